@@ -1,0 +1,50 @@
+# The two commands a newcomer needs: `make play` and `make test`.
+JOBS      ?= $(shell nproc)
+BUILD     ?= build
+ASAN      ?= build-asan
+FUZZBUILD ?= build-fuzz
+CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+FUZZ_SECONDS ?= 20
+
+# Directories the game writes into; the shipped tree keeps them empty.
+LIB_WRITABLE := lib/apex lib/data lib/save lib/user
+
+.PHONY: all build play test test-plain test-asan fuzz bench clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	mkdir -p $(LIB_WRITABLE)
+	./$(BUILD)/dremoor
+
+test: test-plain test-asan fuzz
+
+test-plain: build
+	mkdir -p $(LIB_WRITABLE)
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+
+test-asan:
+	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DDREMOOR_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN) -j $(JOBS)
+	ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
+
+# Short runs of every fuzz target over its corpus; longer runs by hand with
+# FUZZ_SECONDS=600 make fuzz.
+fuzz:
+	@if ls fuzz/*.cpp >/dev/null 2>&1; then \
+	  CXX=clang++ cmake -S . -B $(FUZZBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMOOR_FUZZ=ON >/dev/null && \
+	  cmake --build $(FUZZBUILD) -j $(JOBS) && \
+	  tools/run-fuzz $(FUZZBUILD) $(FUZZ_SECONDS); \
+	else echo "no fuzz targets"; fi
+
+bench:
+	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DDREMOOR_BENCH=ON >/dev/null
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD) build-bench

@@ -1,0 +1,41 @@
+#include "records/player_name.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "data/lib_paths.h"
+#include "terminal/file_io.h"
+#include "terminal/quit.h"
+
+char player_name[player_name_size] = "";
+char savefile_base_name[savefile_base_name_max_length + 1] = "";
+char savefile_path[savefile_path_size] = "";
+
+static void quit_about_name(const char* what) {
+    char message[128];
+    std::snprintf(message, sizeof message, "The name '%s' %s", player_name, what);
+    quit_with_message(message);
+}
+
+void check_player_name(bool build_path) {
+    if (std::strlen(player_name) > player_name_max_length) quit_about_name("is too long!");
+    for (const char* p = player_name; *p; ++p)
+        if (std::iscntrl(static_cast<unsigned char>(*p))) quit_about_name("contains control chars!");
+
+    size_t n = 0;
+    for (const char* p = player_name; *p && n < savefile_base_name_max_length; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (std::isalnum(c))
+            savefile_base_name[n++] = static_cast<char>(c);
+        else if (c == '.' || c == ' ' || c == '_')
+            savefile_base_name[n++] = '_';
+    }
+    savefile_base_name[n] = '\0';
+    if (n == 0) std::strcpy(savefile_base_name, "PLAYER");
+
+    if (build_path) {
+        const char* save_dir = lib_dir_path(LibDir::Save);
+        join_path(savefile_path, sizeof savefile_path, save_dir ? save_dir : "", savefile_base_name);
+    }
+}

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/program_entry.h"
+#include "terminal/memory.h"
+#include "terminal/quit.h"
+
+namespace {
+
+TEST(QuitDeathTest, ExitStatusComesFromTheMessage) {
+    program_name = "dremoor";
+    EXPECT_EXIT(quit_with_message(nullptr), testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(quit_with_message("+2"), testing::ExitedWithCode(2), "^$");
+    // exit(-3) reaches the parent as 253.
+    EXPECT_EXIT(quit_with_message("-3"), testing::ExitedWithCode(253), "^$");
+    EXPECT_EXIT(quit_with_message("+x"), testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(quit_with_message("word"), testing::ExitedWithCode(1), "^dremoor: word\n$");
+}
+
+TEST(QuitDeathTest, UnnamedProgramShowsAQuestionMark) {
+    program_name = nullptr;
+    EXPECT_EXIT(log_diagnostic("lost"); std::exit(0), testing::ExitedWithCode(0), "^\\?: lost\n$");
+}
+
+int hook_runs = 0;
+void counting_hook(const char*) {
+    ++hook_runs;
+    if (hook_runs == 1) quit_with_message("again");  // a quit from inside the hook
+    std::fprintf(stderr, "hook ran %d\n", hook_runs);
+}
+
+TEST(QuitDeathTest, QuitHookRunsOnceEvenWhenReentered) {
+    program_name = "dremoor";
+    set_quit_hook(counting_hook);
+    EXPECT_EXIT(quit_with_message("first"), testing::ExitedWithCode(1), "^dremoor: again\n$");
+    set_quit_hook(nullptr);
+}
+
+TEST(QuitDeathTest, CoreLogsThenQuitsWithCoreFailed) {
+    program_name = "dremoor";
+    EXPECT_EXIT(core("Out of Memory!"), testing::ExitedWithCode(1),
+                "^dremoor: Out of Memory!\ndremoor: core\\(\\) failed\n$");
+}
+
+TEST(MemoryDeathTest, FailedAllocationsAreFatal) {
+    program_name = "dremoor";
+    alloc_hook = [](size_t) -> void* { return nullptr; };
+    EXPECT_EXIT(mem_allocate(16), testing::ExitedWithCode(1), "Out of Memory!\n.*core\\(\\) failed");
+    alloc_hook = nullptr;
+    EXPECT_EXIT(
+        {
+            install_new_handler();
+            std::vector<char> huge;
+            huge.reserve(size_t(1) << 62);
+        },
+        testing::ExitedWithCode(1), "Out of Memory!\n.*core\\(\\) failed");
+}
+
+TEST(Memory, ZeroSizesDoNothing) {
+    EXPECT_EQ(mem_allocate(0), nullptr);
+    static int releases = 0;
+    release_hook = [](void*, size_t) -> void* { ++releases; return nullptr; };
+    int block = 0;
+    EXPECT_EQ(mem_release(&block, 0), nullptr);
+    EXPECT_EQ(releases, 0);
+    release_hook = nullptr;
+    void* memory = mem_allocate(24);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(mem_release(memory, 24), nullptr);
+}
+
+}  // namespace
