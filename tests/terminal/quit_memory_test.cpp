@@ -50,6 +50,13 @@ TEST(MemoryDeathTest, FailedAllocationsAreFatal) {
     alloc_hook = [](size_t) -> void* { return nullptr; };
     EXPECT_EXIT(mem_allocate(16), testing::ExitedWithCode(1), "Out of Memory!\n.*core\\(\\) failed");
     alloc_hook = nullptr;
+}
+
+TEST(MemoryDeathTest, FailedNewIsFatalTheSameWay) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's operator new aborts before any new handler";
+#endif
+    program_name = "dremoor";
     EXPECT_EXIT(
         {
             install_new_handler();
