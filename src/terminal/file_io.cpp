@@ -1,12 +1,167 @@
 #include "terminal/file_io.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "terminal/text_util.h"
+
+// Appends text at buffer[n], never past size - 1; returns the new length.
+static size_t append_cut(char* buffer, size_t size, size_t n, const char* text) {
+    size_t room = size - 1 - n;
+    size_t len = std::strlen(text);
+    if (len > room) len = room;
+    std::memcpy(buffer + n, text, len);
+    n += len;
+    buffer[n] = '\0';
+    return n;
+}
 
 int join_path(char* buffer, size_t size, const char* directory, const char* file) {
     if (size == 0) return 0;
-    if (file[0] == '~' || file[0] == '/' || directory[0] == '\0')
-        std::snprintf(buffer, size, "%s", file);
-    else
-        std::snprintf(buffer, size, "%s/%s", directory, file);
+    buffer[0] = '\0';
+    if (file[0] == '~' || file[0] == '/' || directory[0] == '\0') {
+        append_cut(buffer, size, 0, file);
+    } else {
+        size_t n = append_cut(buffer, size, 0, directory);
+        n = append_cut(buffer, size, n, "/");
+        append_cut(buffer, size, n, file);
+    }
     return 0;
+}
+
+int expand_file_path(char* buffer, size_t size, const char* name) {
+    if (size == 0) return 0;
+    buffer[0] = '\0';
+    append_cut(buffer, size, 0, name);
+    return 0;
+}
+
+int make_temp_path(char* buffer, size_t size) {
+    const char* dir = std::getenv("TMPDIR");
+    if (!dir || !*dir) dir = "/tmp";
+    char name[file_path_size];
+    join_path(name, sizeof name, dir, "dremoor-XXXXXX");
+    // A cut name would lose the X's that mkstemp needs, or name the wrong place.
+    if (!text_ends_with(name, "XXXXXX")) return -1;
+    int fd = mkstemp(name);
+    if (fd < 0) return -1;
+    close(fd);
+    if (std::strlen(name) >= size) {
+        unlink(name);
+        return -1;
+    }
+    std::memcpy(buffer, name, std::strlen(name) + 1);
+    return 0;
+}
+
+FILE* open_text_file(const char* name, const char* mode) {
+    char path[file_path_size];
+    expand_file_path(path, sizeof path, name);
+    return std::fopen(path, mode);
+}
+
+int close_text_file(FILE* stream) {
+    if (!stream) return -1;
+    return std::fclose(stream) == 0 ? 0 : 1;
+}
+
+int read_text_line(FILE* stream, char* buffer, size_t size) {
+    if (size == 0) return 1;
+    buffer[0] = '\0';
+    size_t n = 0;
+    // Reads byte by byte rather than through fgets so that a NUL byte in the
+    // file is dropped like any other non-printing byte instead of ending the line.
+    for (size_t taken = 0; taken < text_line_size - 1; ++taken) {
+        int c = getc_unlocked(stream);
+        if (c == EOF) break;
+        if (c == '\n') {
+            buffer[n] = '\0';
+            return 0;
+        }
+        if (c == '\t') {
+            if (n + 8 >= size) break;
+            do buffer[n++] = ' ';
+            while (n % 8 != 0);
+        } else if (c >= ' ' && c <= '~') {
+            buffer[n++] = static_cast<char>(c);
+            if (n >= size) break;
+        }
+    }
+    buffer[0] = '\0';
+    return 1;
+}
+
+int write_text_line(FILE* stream, const char* text) {
+    if (std::fputs(text, stream) == EOF || std::fputc('\n', stream) == EOF) return 1;
+    return 0;
+}
+
+int create_binary_file(const char* name, int mode) {
+    char path[file_path_size];
+    expand_file_path(path, sizeof path, name);
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+}
+
+int open_binary_file(const char* name, int flags) {
+    char path[file_path_size];
+    expand_file_path(path, sizeof path, name);
+    // A caller asking for O_CREAT gets the same permissions as a created file.
+    return open(path, flags | O_CLOEXEC, 0644);
+}
+
+int seek_file_handle(int handle, long offset) {
+    if (handle < 0) return -1;
+    return lseek(handle, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset) ? 0 : 1;
+}
+
+// Moves count bytes in full chunks and then the remainder; any short chunk
+// fails at once. A transfer cut short by a signal is retried.
+template <typename Byte, typename Transfer>
+static int move_block(int handle, Byte* at, size_t count, Transfer transfer) {
+    if (handle < 0) return -1;
+    while (count > 0) {
+        size_t part = count >= file_block_chunk ? file_block_chunk : count;
+        ssize_t got;
+        do got = transfer(handle, at, part);
+        while (got < 0 && errno == EINTR);
+        if (got < 0 || static_cast<size_t>(got) != part) return 1;
+        at += part;
+        count -= part;
+    }
+    return 0;
+}
+
+int read_file_block(int handle, void* buffer, size_t count) {
+    return move_block(handle, static_cast<char*>(buffer), count, read);
+}
+
+int write_file_block(int handle, const void* buffer, size_t count) {
+    return move_block(handle, static_cast<const char*>(buffer), count, write);
+}
+
+int lock_file_handle(int handle, int) { return handle < 0 ? -1 : 0; }
+
+int close_file_handle(int handle) {
+    if (handle < 0) return -1;
+    return close(handle) == 0 ? 0 : 1;
+}
+
+int remove_file(const char* name) {
+    char path[file_path_size];
+    expand_file_path(path, sizeof path, name);
+    if (unlink(path) == 0 || errno == ENOENT) return 0;
+    return -1;
+}
+
+int rename_file(const char* old_name, const char* new_name) {
+    char old_path[file_path_size];
+    char new_path[file_path_size];
+    expand_file_path(old_path, sizeof old_path, old_name);
+    expand_file_path(new_path, sizeof new_path, new_name);
+    return std::rename(old_path, new_path) == 0 ? 0 : -1;
 }

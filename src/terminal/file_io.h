@@ -1,8 +1,55 @@
-// File helpers: paths and files opened and closed around each use.
+// File helpers: paths, text files line by line and binary files in blocks.
+// Every file is opened and closed around its use; nothing here keeps one open.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+
+// Size of the path buffers that names pass through before a file is touched.
+inline constexpr size_t file_path_size = 1024;
+// Text lines are read through a buffer of this size, so at most 1023 characters.
+inline constexpr size_t text_line_size = 1024;
+// Binary blocks move in chunks of this many bytes.
+inline constexpr size_t file_block_chunk = 16384;
 
 // buffer gets "directory/file", or file alone when it begins with "~" or "/"
-// or the directory is empty; cut to size - 1 characters.
+// or the directory is empty; cut to size - 1 characters. Returns 0.
 int join_path(char* buffer, size_t size, const char* directory, const char* file);
+// Copies the name, cut to size - 1 characters. Returns 0.
+int expand_file_path(char* buffer, size_t size, const char* name);
+// Creates a fresh empty temporary file (exclusively, so nobody can slip in
+// between naming and opening it) and puts its name in buffer: 0, or -1 when
+// none could be made or the name does not fit.
+int make_temp_path(char* buffer, size_t size);
+
+// mode as for fopen ("r", "w", "a", "rb"); null on failure.
+FILE* open_text_file(const char* name, const char* mode);
+// 0, 1 when the close fails (data may be lost), -1 for a null stream.
+int close_text_file(FILE* stream);
+// One line with tabs expanded to 8 and non-printing bytes (CR included)
+// dropped: 0. 1 at end of file, on a read error, when the line does not fit
+// in size, or when it lacks its newline (an over-long or unended last line);
+// the buffer is then empty. Callers treat 1 as the end of the file.
+int read_text_line(FILE* stream, char* buffer, size_t size);
+// Writes the text and a newline: 0, or 1 when the write fails.
+int write_text_line(FILE* stream, const char* text);
+
+// A new file (exclusive: it fails when the name exists) open for writing with
+// the permission mode; -1 on failure.
+int create_binary_file(const char* name, int mode);
+// open(2) flags; -1 on failure.
+int open_binary_file(const char* name, int flags);
+// 0 when positioned at offset, 1 when the seek lands elsewhere, -1 for a bad handle.
+int seek_file_handle(int handle, long offset);
+// 0 when exactly count bytes moved, 1 on a short transfer, -1 for a bad handle.
+int read_file_block(int handle, void* buffer, size_t count);
+int write_file_block(int handle, const void* buffer, size_t count);
+// One user per machine, so nothing is locked: 0, or -1 for a bad handle.
+int lock_file_handle(int handle, int lock_kind);
+// 0, 1 when the close fails, -1 for a bad handle.
+int close_file_handle(int handle);
+
+// 0 when the file is gone afterwards (also when it never existed), else -1.
+int remove_file(const char* name);
+// 0 when renamed, else -1.
+int rename_file(const char* old_name, const char* new_name);

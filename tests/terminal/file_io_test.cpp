@@ -1,0 +1,229 @@
+#include "terminal/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory per test, removed afterwards.
+class FileIoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/dremoor-file-io-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const char* file) const { return (dir / file).string(); }
+
+    void write_raw(const char* file, const std::string& bytes) const {
+        std::ofstream out(path(file), std::ios::binary);
+        out << bytes;
+    }
+
+    // Every line read_text_line gives before it reports the end.
+    std::vector<std::string> read_lines(const char* file, size_t size = text_line_size) const {
+        std::vector<std::string> lines;
+        FILE* f = open_text_file(path(file).c_str(), "r");
+        EXPECT_NE(f, nullptr);
+        if (!f) return lines;
+        std::vector<char> buffer(size);
+        while (read_text_line(f, buffer.data(), size) == 0) lines.emplace_back(buffer.data());
+        EXPECT_STREQ(buffer.data(), "") << "a failed read leaves the buffer empty";
+        close_text_file(f);
+        return lines;
+    }
+
+    fs::path dir;
+};
+
+TEST(FilePaths, JoinPath) {
+    struct Case {
+        const char* directory;
+        const char* file;
+        size_t size;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"./lib/edit", "misc.txt", 1024, "./lib/edit/misc.txt"},
+        {"./lib/edit", "/etc/misc.txt", 1024, "/etc/misc.txt"},
+        {"./lib/edit", "~/misc.txt", 1024, "~/misc.txt"},
+        {"", "misc.txt", 1024, "misc.txt"},
+        {"abc", "defgh", 6, "abc/d"},
+        {"abcdefgh", "x", 4, "abc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.directory) + " + " + c.file);
+        char buffer[1024];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(join_path(buffer, c.size, c.directory, c.file), 0);
+        EXPECT_STREQ(buffer, c.expected);
+    }
+    char buffer[8];
+    expand_file_path(buffer, sizeof buffer, "savefile.new");
+    EXPECT_STREQ(buffer, "savefil");
+}
+
+TEST_F(FileIoTest, TextLinesExpandTabsAndDropNonPrinting) {
+    write_raw("lines.txt", std::string("a\tb\n"
+                                       "abcdefgh\tz\n"
+                                       "\tx\n"
+                                       "dos line\r\n"
+                                       "\x01" "o\x7f" "k\xff\xe9\n"
+                                       "nul") + std::string(1, '\0') + "byte\n" +
+                               "\n"
+                               "no newline at the end");
+    std::vector<std::string> expected = {
+        "a       b", "abcdefgh        z", "        x", "dos line", "ok", "nulbyte", "",
+    };
+    EXPECT_EQ(read_lines("lines.txt"), expected);
+}
+
+TEST_F(FileIoTest, OverlongLineEndsTheFile) {
+    // 1022 characters and the newline fit the 1024-byte read; one more does not.
+    write_raw("long.txt", std::string(1022, 'a') + "\n" + std::string(1023, 'b') + "\nafter\n");
+    auto lines = read_lines("long.txt");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], std::string(1022, 'a'));
+}
+
+TEST_F(FileIoTest, TextLineMustFitTheCallersBuffer) {
+    struct Case {
+        const char* line;
+        size_t size;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"abcd\n", 5, true},
+        {"abcde\n", 5, false},
+        {"\t\n", 9, true},
+        {"\t\n", 8, false},
+        {"abc\t\n", 12, true},
+        {"abc\t\n", 11, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " in " + std::to_string(c.size));
+        write_raw("small.txt", c.line);
+        EXPECT_EQ(read_lines("small.txt", c.size).size(), c.fits ? 1u : 0u);
+    }
+}
+
+TEST_F(FileIoTest, WrittenLinesReadBack) {
+    FILE* f = open_text_file(path("dump.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(write_text_line(f, "first"), 0);
+    EXPECT_EQ(write_text_line(f, ""), 0);
+    EXPECT_EQ(write_text_line(f, "third"), 0);
+    EXPECT_EQ(close_text_file(f), 0);
+    EXPECT_EQ(read_lines("dump.txt"), (std::vector<std::string>{"first", "", "third"}));
+    EXPECT_EQ(close_text_file(nullptr), -1);
+    EXPECT_EQ(open_text_file(path("missing/dump.txt").c_str(), "w"), nullptr);
+}
+
+TEST_F(FileIoTest, BinaryFilesAreCreatedExclusivelyWithTheirMode) {
+    mode_t old_mask = umask(022);
+    std::string name = path("scores.raw");
+    int fd = create_binary_file(name.c_str(), 0644);
+    umask(old_mask);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(close_file_handle(fd), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(create_binary_file(name.c_str(), 0644), -1);
+}
+
+TEST_F(FileIoTest, BlocksOfAnySizeRoundTrip) {
+    for (size_t count : {size_t{0}, size_t{1}, size_t{16383}, size_t{16384}, size_t{20000}, size_t{49152}}) {
+        SCOPED_TRACE(count);
+        std::vector<unsigned char> data(count);
+        for (size_t i = 0; i < count; ++i) data[i] = static_cast<unsigned char>(i * 7 + i / 251);
+        std::string name = path("block.raw");
+        remove_file(name.c_str());
+        int out = create_binary_file(name.c_str(), 0644);
+        ASSERT_GE(out, 0);
+        EXPECT_EQ(write_file_block(out, data.data(), count), 0);
+        close_file_handle(out);
+        EXPECT_EQ(fs::file_size(name), count);
+
+        std::vector<unsigned char> back(count + 1);
+        int in = open_binary_file(name.c_str(), O_RDONLY);
+        ASSERT_GE(in, 0);
+        EXPECT_EQ(read_file_block(in, back.data(), count), 0);
+        back.resize(count);
+        EXPECT_EQ(back, data);
+        // Nothing is left: a further byte is a short read.
+        unsigned char extra;
+        EXPECT_EQ(read_file_block(in, &extra, 1), 1);
+        EXPECT_EQ(seek_file_handle(in, 0), 0);
+        if (count > 16384) {
+            // The file ends inside the remainder after one full chunk.
+            std::vector<unsigned char> more(count + 1);
+            EXPECT_EQ(read_file_block(in, more.data(), count + 1), 1);
+        }
+        close_file_handle(in);
+    }
+}
+
+TEST(FileHandles, NegativeHandlesAreRefused) {
+    char byte = 0;
+    EXPECT_EQ(read_file_block(-1, &byte, 1), -1);
+    EXPECT_EQ(write_file_block(-1, &byte, 1), -1);
+    EXPECT_EQ(seek_file_handle(-1, 0), -1);
+    EXPECT_EQ(lock_file_handle(-1, 0), -1);
+    EXPECT_EQ(close_file_handle(-1), -1);
+    EXPECT_EQ(open_binary_file("/nonexistent-dir/x.raw", O_RDONLY), -1);
+}
+
+TEST(FileHandles, SeekThatCannotLandReportsIt) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    EXPECT_EQ(lock_file_handle(ends[0], 0), 0);
+    EXPECT_EQ(seek_file_handle(ends[0], 10), 1);
+    close(ends[0]);
+    close(ends[1]);
+}
+
+TEST_F(FileIoTest, RemoveAndRenameReportFailures) {
+    std::string a = path("a.sav"), b = path("b.sav");
+    write_raw("a.sav", "x");
+    EXPECT_EQ(rename_file(a.c_str(), b.c_str()), 0);
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_TRUE(fs::exists(b));
+    EXPECT_EQ(rename_file(a.c_str(), b.c_str()), -1) << "the source is gone";
+    EXPECT_TRUE(fs::exists(b)) << "a failed rename leaves the target alone";
+
+    EXPECT_EQ(remove_file(b.c_str()), 0);
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_EQ(remove_file(b.c_str()), 0) << "a missing file is already removed";
+    fs::create_directory(path("sub"));
+    write_raw("sub/keep", "x");
+    EXPECT_EQ(remove_file(path("sub").c_str()), -1);
+}
+
+TEST(FileTemp, TempPathNamesAFreshFileThatExists) {
+    char first[file_path_size], second[file_path_size];
+    ASSERT_EQ(make_temp_path(first, sizeof first), 0);
+    ASSERT_EQ(make_temp_path(second, sizeof second), 0);
+    EXPECT_STRNE(first, second);
+    EXPECT_TRUE(fs::exists(first));
+    EXPECT_EQ(fs::file_size(first), 0u);
+    remove_file(first);
+    remove_file(second);
+    char tiny[8];
+    EXPECT_EQ(make_temp_path(tiny, sizeof tiny), -1);
+}
+
+}  // namespace
