@@ -1,0 +1,33 @@
+#include "object/item.h"
+
+#include <cstring>
+
+#include "terminal/memory.h"
+
+Item* item_list = nullptr;
+int16_t item_list_capacity = 0;
+int16_t item_high_water = 1;
+int16_t item_live_count = 0;
+
+bool item_is_artifact(const Item& item) { return (item.flags3 & item_flag3::INSTA_ART) != 0; }
+
+bool item_is_fixed_artifact(const Item& item) { return item_is_artifact(item) && item.activate >= 128; }
+
+bool item_is_ego(const Item& item) { return !item_is_artifact(item) && item.name != 0; }
+
+bool item_is_potion(const Item& item) { return item.tval == TV_POTION; }
+
+void clear_item(Item& item) { item = Item{}; }
+
+void copy_item(Item& destination, const Item& source) { destination = source; }
+
+void allocate_item_list(int16_t capacity) {
+    if (capacity < 1) capacity = 1;  // slot 0 always exists, even unused
+    if (item_list) item_list = static_cast<Item*>(mem_release(item_list, item_list_capacity * sizeof(Item)));
+    size_t bytes = static_cast<size_t>(capacity) * sizeof(Item);
+    item_list = static_cast<Item*>(mem_allocate(bytes));
+    std::memset(static_cast<void*>(item_list), 0, bytes);
+    item_list_capacity = capacity;
+    item_high_water = 1;
+    item_live_count = 0;
+}

@@ -1,0 +1,136 @@
+// The object record, its state bits and classes, and the level's object list.
+#pragma once
+
+#include <cstdint>
+
+// One object or one stack of identical objects. Copied and cleared whole: a
+// record of all zeros is an empty slot.
+struct Item {
+    int16_t kind;  // 0 marks an empty record
+    int16_t y;
+    int16_t x;
+    uint8_t tval;
+    uint8_t sval;
+    int16_t pval;
+    uint8_t discount;
+    uint8_t number;
+    int16_t wgt;  // one object, tenths of a pound
+    int16_t to_h;
+    int16_t to_d;
+    int16_t to_a;
+    int16_t ac;  // wands and staffs: charges spent since the last recharge
+    int16_t timeout;
+    uint8_t dd;
+    uint8_t ds;
+    uint8_t ident;
+    uint8_t marked;
+    int16_t inscription;  // string-pool index, 0 none
+    int16_t name;         // string-pool index of the ego or artifact name, 0 none
+    uint32_t flags1;
+    uint32_t flags2;
+    uint32_t flags3;
+    uint32_t known_flags1;
+    uint32_t known_flags2;
+    uint32_t known_flags3;
+    int16_t next_item;  // next in the same pile or carried list, 0 ends it
+    int16_t held_by;    // carrying monster, 0 none
+    int32_t cost;
+    uint8_t feeling;
+    uint8_t activate;  // 1..79 numbered activation, 128 + n fixed artifact n
+    int16_t recharge_base;
+    int16_t recharge_dice;
+};
+static_assert(sizeof(Item) == 72, "the savefile and every list assume this layout");
+
+// `ident` bits.
+inline constexpr uint8_t IDENT_SENSED = 0x01;
+inline constexpr uint8_t IDENT_FIXED_PRICE = 0x02;
+inline constexpr uint8_t IDENT_EMPTY = 0x04;
+inline constexpr uint8_t IDENT_KNOWN = 0x08;
+inline constexpr uint8_t IDENT_STORE_BOUGHT = 0x10;
+inline constexpr uint8_t IDENT_FULLY_KNOWN = 0x20;
+inline constexpr uint8_t IDENT_CURSED = 0x40;
+inline constexpr uint8_t IDENT_WORTHLESS = 0x80;
+
+// Flag bits that the object rules here test; the full keyword lists belong to
+// the kind reader.
+namespace item_flag2 {
+inline constexpr uint32_t TWO_HAND = 0x00000040;
+inline constexpr uint32_t HALF_HAND = 0x00000080;
+}  // namespace item_flag2
+namespace item_flag3 {
+inline constexpr uint32_t GUN = 0x00000008;
+inline constexpr uint32_t THROW = 0x00000040;
+inline constexpr uint32_t INSTA_ART = 0x00000800;
+inline constexpr uint32_t LITE = 0x00002000;
+inline constexpr uint32_t BLESSED = 0x10000000;
+inline constexpr uint32_t LIGHT_CURSE = 0x20000000;
+}  // namespace item_flag3
+
+// Item class codes (`tval`).
+enum ItemClass : uint8_t {
+    TV_SKELETON = 1,
+    TV_JUNK = 3,
+    TV_SPIKE = 5,
+    TV_CHEST = 7,
+    TV_FIGURINE = 8,
+    TV_STATUE = 9,
+    TV_SHOT = 16,
+    TV_ARROW = 17,
+    TV_BOLT = 18,
+    TV_BOW = 19,
+    TV_DIGGING = 20,
+    TV_HAFTED = 21,
+    TV_POLEARM = 22,
+    TV_SWORD = 23,
+    TV_BOOTS = 30,
+    TV_GLOVES = 31,
+    TV_HELM = 32,
+    TV_CROWN = 33,
+    TV_SHIELD = 34,
+    TV_CLOAK = 35,
+    TV_SOFT_ARMOR = 36,
+    TV_HARD_ARMOR = 37,
+    TV_DRAG_ARMOR = 38,
+    TV_LITE = 39,
+    TV_AMULET = 40,
+    TV_RING = 45,
+    TV_STAFF = 55,
+    TV_WAND = 65,
+    TV_ROD = 66,
+    TV_SCROLL = 70,
+    TV_POTION = 75,
+    TV_FLASK = 77,
+    TV_FOOD = 80,
+    TV_LIFE_BOOK = 90,
+    TV_SORCERY_BOOK = 91,
+    TV_NATURE_BOOK = 92,
+    TV_CHAOS_BOOK = 93,
+    TV_DEATH_BOOK = 94,
+    TV_TRUMP_BOOK = 95,
+    TV_ARCANE_BOOK = 96,
+    TV_GOLD = 100,
+};
+
+// The book class of realm 1..7.
+constexpr uint8_t book_class_of_realm(int realm) { return static_cast<uint8_t>(89 + realm); }
+
+// An artifact carries INSTA_ART in its own third word; a fixed one also has
+// an activation of 128 or more. A named object that is no artifact is an ego-item.
+bool item_is_artifact(const Item& item);
+bool item_is_fixed_artifact(const Item& item);
+bool item_is_ego(const Item& item);
+bool item_is_potion(const Item& item);
+
+void clear_item(Item& item);
+void copy_item(Item& destination, const Item& source);
+
+// The current level's objects. Slot 0 is never handed out; live records sit
+// in 1 .. item_high_water - 1.
+extern Item* item_list;
+extern int16_t item_list_capacity;
+extern int16_t item_high_water;  // one past the highest slot taken since the last wipe
+extern int16_t item_live_count;
+
+// Allocates the list zeroed, once at start-up, with the "misc.txt" capacity.
+void allocate_item_list(int16_t capacity);
