@@ -12,6 +12,7 @@
 #include "records/player_name.h"
 #include "records/scores.h"
 #include "records/signals.h"
+#include "terminal/format.h"
 #include "terminal/memory.h"
 #include "terminal/prompts.h"
 #include "terminal/quit.h"
@@ -33,21 +34,15 @@ static constexpr int default_score_count = 10;
 void choose_lib_path() {
     const char* env = std::getenv("DREMOOR_PATH");
     char path[1024];
-    std::snprintf(path, sizeof path, "%.*s", lib_path_max_length, env ? env : "./lib/");
+    format_into(path, sizeof path, "%.*s", lib_path_max_length, env ? env : "./lib/");
     size_t n = std::strlen(path);
     if (n == 0 || path[n - 1] != '/') std::strcat(path, "/");
     build_lib_paths(path);
 }
 
-static void quit_about_dir_option(const char* format, const char* text) {
-    char message[1100];
-    std::snprintf(message, sizeof message, format, text);
-    quit_with_message(message);
-}
-
 void apply_dir_option(const char* text) {
     const char* equals = std::strchr(text, '=');
-    if (!equals) quit_about_dir_option("Try '-d<what>=<path>' not '-d%s'", text);
+    if (!equals) quit_formatted("Try '-d<what>=<path>' not '-d%s'", text);
     LibDir dir;
     switch (std::tolower(static_cast<unsigned char>(text[0]))) {
         case 'a': dir = LibDir::Apex; break;
@@ -61,7 +56,7 @@ void apply_dir_option(const char* text) {
         case 'u': dir = LibDir::User; break;
         case 'x': dir = LibDir::Xtra; break;
         case 'z': dir = LibDir::Script; break;
-        default: quit_about_dir_option("Bad semantics in '-d%s'", text);
+        default: quit_formatted("Bad semantics in '-d%s'", text);
     }
     set_lib_dir_path(dir, equals + 1);
 }
@@ -125,7 +120,7 @@ void program_main(int argc, char** argv) {
             case 's': score_count = read_score_count(value); break;
             case 'u':
                 if (!*value) show_usage_and_quit();
-                std::snprintf(player_name, sizeof player_name, "%s", value);
+                format_into(player_name, sizeof player_name, "%s", value);
                 break;
             case 'd': apply_dir_option(value); break;
             case 'm':

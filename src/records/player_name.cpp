@@ -1,21 +1,19 @@
 #include "records/player_name.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "data/lib_paths.h"
 #include "terminal/file_io.h"
+#include "terminal/format.h"
 #include "terminal/quit.h"
 
 char player_name[player_name_size] = "";
 char savefile_base_name[savefile_base_name_max_length + 1] = "";
 char savefile_path[savefile_path_size] = "";
 
-static void quit_about_name(const char* what) {
-    char message[128];
-    std::snprintf(message, sizeof message, "The name '%s' %s", player_name, what);
-    quit_with_message(message);
+[[noreturn]] static void quit_about_name(const char* what) {
+    quit_formatted("The name '%s' %s", player_name, what);
 }
 
 void check_player_name(bool build_path) {
