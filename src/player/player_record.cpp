@@ -2,21 +2,15 @@
 
 #include <cstring>
 
+#include "game/options.h"
 #include "object/inventory.h"
 
 static PlayerRecord player_record_storage{};
 PlayerRecord* const player = &player_record_storage;
 
 // ---- Stand-ins, until the modules that own these land. ----
-// The options module will own the cheat flags, the mutation module the
-// regeneration percentage; the quest, artifact, object-kind, potion-mixing and
+// The mutation module will own the regeneration percentage; the quest, artifact, object-kind, potion-mixing and
 // monster-race modules will give the resets below their real bodies.
-uint8_t cheat_peek = 0;
-uint8_t cheat_hear = 0;
-uint8_t cheat_room = 0;
-uint8_t cheat_xtra = 0;
-uint8_t cheat_know = 0;
-uint8_t cheat_live = 0;
 int mutation_regen_percent = 100;
 
 namespace {

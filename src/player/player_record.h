@@ -273,12 +273,5 @@ extern PlayerRecord* const player;
 void wipe_player_record();
 
 // ---- Stand-ins, until the modules that own these land. ----
-// Cheat flags (the options module), all off at start.
-extern uint8_t cheat_peek;
-extern uint8_t cheat_hear;
-extern uint8_t cheat_room;
-extern uint8_t cheat_xtra;
-extern uint8_t cheat_know;
-extern uint8_t cheat_live;
 // Regeneration percentage implied by the mutations held (the mutation module).
 extern int mutation_regen_percent;

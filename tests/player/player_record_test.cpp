@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "game/options.h"
 #include "object/inventory.h"
 
 namespace {
