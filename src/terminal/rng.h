@@ -1,0 +1,49 @@
+// Random numbers: one generator state with an additive lagged generator for
+// play and a quick linear congruential mode for things rebuilt from a seed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int rng_word_count = 63;
+
+// The whole generator state; the savefile stores it.
+struct RandomState {
+    std::array<uint32_t, rng_word_count> rng_words{};
+    uint16_t rng_index = 0;  // the word last produced
+    // Draws come from the quick generator while set. On at start, so that
+    // nothing drawn before the additive generator is seeded or restored
+    // depends on its unseeded words.
+    uint8_t rng_quick_mode = 1;
+    // Users of the quick mode store their seed here before switching it on.
+    uint32_t rng_quick_state = 0;
+};
+
+extern RandomState random_state;
+
+// The cumulative distribution of |Z| for a standard normal Z in steps of 1/64
+// of a standard deviation, scaled to 32768.
+inline constexpr int normal_table_size = 256;
+extern const std::array<int16_t, normal_table_size> normal_table;
+
+// Pre-drawn coin flips (0 or 1) read round and round.
+inline constexpr int coin_ring_size = 256;
+extern std::array<uint8_t, coin_ring_size> coin_ring;
+extern uint8_t coin_index;
+
+// Seeds the additive generator; the warm-up starts from the current rng_index.
+void rng_seed(uint32_t seed);
+// Uniform in 0..n-1; 0 without drawing when n <= 1. n above 2^28 counts as 2^28.
+int32_t rng_below(int32_t n);
+// mean plus or minus |Z| * sd, |Z| read from normal_table; mean when sd <= 0.
+int16_t rng_normal_deviate(int mean, int sd);
+// The sum of count rolls of 1..sides.
+int16_t dice_sum(int count, int sides);
+int16_t dice_max(int count, int sides);
+// As dice_sum, but every die that shows its top adds one more die; dice of
+// one side do not explode, or the roll would never end.
+int16_t dice_sum_exploding(int count, int sides);
+// The ring entry at coin_index; the index advances.
+int coin_ring_next();
+// Redraws the ring entry at coin_index; the index advances.
+void coin_ring_refresh();
