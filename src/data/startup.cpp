@@ -1,4 +1,83 @@
 #include "data/startup.h"
 
-// Stand-in until the data files load: nothing to read yet.
-void init_game_data() {}
+#include <fcntl.h>
+
+#include <cstdio>
+
+#include "data/array_limits.h"
+#include "data/lib_paths.h"
+#include "data/quests.h"
+#include "terminal/file_io.h"
+#include "terminal/quit.h"
+
+bool map_state_colours = false;
+
+// Temporary stand-ins for the terminal layer until it lands.
+static constexpr int screen_rows = 24;
+static void screen_blank_all() {}
+static void screen_blank_row_from(int, int) {}
+static void screen_put_text(int, int, const char*) {}
+static void screen_refresh() {}
+
+void quit_lib_missing(const char* text) {
+    log_diagnostic(text);
+    log_diagnostic("The 'lib' directory is probably missing or broken.");
+    log_diagnostic("Perhaps the archive was not extracted correctly.");
+    log_diagnostic("See the 'README' file for more information.");
+    quit_with_message("Fatal Error.");
+}
+
+[[noreturn]] static void quit_lib_missing_about(const char* format, const char* path) {
+    char message[file_path_size + 64];
+    std::snprintf(message, sizeof message, format, path);
+    quit_lib_missing(message);
+}
+
+void show_startup_status(const char* text) {
+    screen_blank_row_from(0, startup_status_row);
+    screen_put_text(startup_status_column, startup_status_row, text);
+    screen_refresh();
+}
+
+// The news screen; an unreadable news file is a missing lib directory.
+static void show_news() {
+    char path[file_path_size];
+    join_path(path, sizeof path, lib_dir_path(LibDir::File), "news.txt");
+    int handle = open_binary_file(path, O_RDONLY);
+    if (handle < 0) quit_lib_missing_about("Cannot access the '%s' file!", path);
+    close_file_handle(handle);
+
+    screen_blank_all();
+    if (FILE* file = open_text_file(path, "r")) {
+        char line[text_line_size];
+        for (int row = 0; row < screen_rows && read_text_line(file, line, sizeof line) == 0; ++row)
+            screen_put_text(0, row, line);
+        close_text_file(file);
+    }
+    screen_refresh();
+}
+
+// The score file must exist before play, so that a death can be recorded.
+static void check_score_file() {
+    char path[file_path_size];
+    join_path(path, sizeof path, lib_dir_path(LibDir::Apex), "scores.raw");
+    int handle = open_binary_file(path, O_RDONLY);
+    if (handle < 0) handle = create_binary_file(path, 0644);
+    if (handle < 0) quit_lib_missing_about("Cannot create the '%s' file!", path);
+    close_file_handle(handle);
+}
+
+void init_game_data() {
+    show_news();
+    check_score_file();
+
+    show_startup_status("[Initializing values... (misc)]");
+    load_array_limits();
+    check_array_limits();
+
+    show_startup_status("[Initializing arrays... (quests)]");
+    allocate_quest_array();
+
+    map_state_colours = true;
+    show_startup_status("[Initialization complete]");
+}

@@ -1,0 +1,26 @@
+// A throw-away lib directory for start-up tests: sub-directories made,
+// lib paths pointing at it, files written and read by relative name.
+#pragma once
+
+#include <string>
+
+class TempLib {
+public:
+    TempLib();
+    ~TempLib();
+    TempLib(const TempLib&) = delete;
+    TempLib& operator=(const TempLib&) = delete;
+
+    const std::string& root() const { return root_; }
+    std::string path(const std::string& relative) const { return root_ + relative; }
+    void write(const std::string& relative, const std::string& contents) const;
+    std::string read(const std::string& relative) const;
+    bool exists(const std::string& relative) const;
+    // Copies every file of a fixture directory below tests/fixtures into sub.
+    void copy_fixture(const std::string& fixture, const std::string& sub) const;
+    // Moves a file's modification time by seconds.
+    void age(const std::string& relative, int seconds) const;
+
+private:
+    std::string root_;  // ends in "/"
+};
