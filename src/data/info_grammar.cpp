@@ -164,9 +164,12 @@ int parse_info_lines(FILE* file, char* line, const InfoFileGrammar& grammar) {
 
         if (letter == 'N') {
             int index = read_info_number(text);
-            char* name = std::strchr(text, ':');
-            if (!name || name[1] == '\0') return info_error_parse;
-            ++name;
+            char* name = nullptr;
+            if (grammar.has_names) {
+                name = std::strchr(text, ':');
+                if (!name || name[1] == '\0') return info_error_parse;
+                ++name;
+            }
             if (index <= last_index) return info_error_non_sequential;
             if (index >= grammar.record_count) return grammar.index_beyond_count_error;
             last_index = index;

@@ -81,11 +81,14 @@ struct InfoFileGrammar {
     int record_count = 0;
     // w_info and t_info carry no "V:" line.
     bool has_version_line = true;
+    // w_info's "N:" lines hold the index alone.
+    bool has_names = true;
     // The code for an "N:" index not below record_count.
     int index_beyond_count_error = info_error_obsolete;
     // Optional: lines that the file treats as comments beyond "#" ones.
     bool (*is_comment)(const char* line) = nullptr;
-    // An "N:" line that passed the checks: index and name (non-empty).
+    // An "N:" line that passed the checks: index and name (non-empty; null
+    // for a file without names).
     int (*begin_record)(void* context, int index, const char* name) = nullptr;
     // Any other line while a record is current: its letter and the text after
     // "X:", which the handler may cut in place. 0 or an error code (6 for a

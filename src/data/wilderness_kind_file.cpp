@@ -1,0 +1,177 @@
+#include "data/wilderness_kind_file.h"
+
+#include <cstring>
+#include <vector>
+
+#include "data/array_limits.h"
+#include "data/info_grammar.h"
+#include "data/lib_paths.h"
+#include "terminal/file_io.h"
+#include "terminal/memory.h"
+#include "terminal/quit.h"
+
+WildGenRecord* wild_gen_records = nullptr;
+uint8_t* wilderness_scratch = nullptr;
+
+namespace {
+
+constexpr FlagKeywordTable wilderness_flag_keywords = {
+    "FOREST1", "FOREST2", "MOUNT1", "MOUNT2", "WASTE1", "WASTE2", "SWAMP1", "SWAMP2"};
+
+struct WildParse {
+    WildGenRecord* current = nullptr;
+    int current_index = 0;
+    bool have_box = false;
+    WildBox box{};
+};
+
+uint8_t chance_of_kind(uint16_t kind) {
+    return kind < array_limits.wild_kind_count ? wild_gen_records[kind].chance : 0;
+}
+
+// Reads exactly count numbers separated by ":"; false when one is missing.
+bool read_numbers(const char* text, int* values, int count) {
+    const char* p = text;
+    for (int i = 0; i < count; ++i) {
+        int used = 0;
+        if (std::sscanf(p, "%d%n", &values[i], &used) != 1) return false;
+        p += used;
+        if (i + 1 < count) {
+            if (*p != ':') return false;
+            ++p;
+        }
+    }
+    return true;
+}
+
+bool is_terrain(int value) { return value >= 0 && value < array_limits.terrain_count; }
+
+// The terrain features among the generator data must be real terrain kinds.
+bool generator_data_fits(const WildGenRecord& record) {
+    switch (record.generator) {
+        case WILD_GEN_PLASMA:
+        case WILD_GEN_CHAIN:
+            for (int i = 0; i < 8; i += 2)
+                if (!is_terrain(record.data[i])) return false;
+            return true;
+        case WILD_GEN_PATCH:
+            if (record.data[0] >= array_limits.wild_kind_count) return false;
+            for (int i = 1; i < 4; ++i)
+                if (!is_terrain(record.data[i])) return false;
+            return true;
+        default:
+            return false;
+    }
+}
+
+int begin_record(void* context, int index, const char*) {
+    auto* parse = static_cast<WildParse*>(context);
+    parse->current = &wild_gen_records[index];
+    parse->current_index = index;
+    return 0;
+}
+
+int match_flag(void* record, const char* keyword) {
+    return match_wilderness_flag_name(*static_cast<WildGenRecord*>(record), keyword);
+}
+
+int apply_line(void* context, char letter, char* text) {
+    auto* parse = static_cast<WildParse*>(context);
+    WildGenRecord& record = *parse->current;
+    int v[8];
+    switch (letter) {
+        case 'M':
+            if (!read_numbers(text, v, 1) || !is_terrain(v[0])) return info_error_parse;
+            record.map_feature = static_cast<uint8_t>(v[0]);
+            return 0;
+        case 'W':
+            if (!read_numbers(text, v, 6)) return info_error_parse;
+            for (int i = 0; i < 6; ++i) parse->box[i] = static_cast<uint8_t>(v[i]);
+            parse->have_box = true;
+            return 0;
+        case 'T':
+            if (!read_numbers(text, v, 2)) return info_error_parse;
+            if (v[0] < WILD_GEN_PLASMA || v[0] > WILD_GEN_PATCH) return info_error_parse;
+            record.generator = static_cast<uint8_t>(v[0]);
+            record.chance = static_cast<uint8_t>(v[1]);
+            return 0;
+        case 'F':
+            return apply_flag_keywords(text, match_flag, &record);
+        case 'E': {
+            if (!read_numbers(text, v, 8)) return info_error_parse;
+            for (int i = 0; i < 8; ++i) record.data[i] = static_cast<uint8_t>(v[i]);
+            // A kind needs its generator and its box before it can join the tree.
+            if (!parse->have_box || !generator_data_fits(record)) return info_error_parse;
+            uint16_t kind = static_cast<uint16_t>(parse->current_index);
+            uint16_t joined = kind == 1 ? start_wild_tree(parse->box, kind) : add_wild_tree_box(parse->box, kind);
+            return joined ? 0 : info_error_out_of_memory;
+        }
+        default:
+            return info_error_undefined_directive;
+    }
+}
+
+// A patch kind builds on its base kind first; the chain must end in a kind
+// with a generator of its own.
+bool base_chains_end(uint16_t count) {
+    for (uint16_t kind = 1; kind < count; ++kind) {
+        uint16_t at = kind;
+        for (uint16_t steps = 0; wild_gen_records[at].generator == WILD_GEN_PATCH; ++steps) {
+            at = wild_gen_records[at].data[0];
+            if (at == 0 || steps > count || wild_gen_records[at].generator == 0) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int match_wilderness_flag_name(WildGenRecord& record, const char* keyword) {
+    uint32_t word = record.flags;
+    const FlagWordRef ref = {&wilderness_flag_keywords, &word};
+    int result = match_flag_keyword(keyword, {&ref, 1}, "Unknown wilderness flag '%s'.");
+    record.flags = static_cast<uint8_t>(word);
+    return result;
+}
+
+int parse_wilderness_text_file(FILE* file, char* line) {
+    WildParse parse;
+    InfoFileGrammar grammar;
+    grammar.record_count = array_limits.wild_kind_count;
+    grammar.has_version_line = false;
+    grammar.has_names = false;
+    grammar.index_beyond_count_error = info_error_out_of_memory;
+    grammar.begin_record = begin_record;
+    grammar.apply_line = apply_line;
+    grammar.context = &parse;
+    wild_kind_chance = chance_of_kind;
+    int result = parse_info_lines(file, line, grammar);
+    if (result) return result;
+    return base_chains_end(array_limits.wild_kind_count) ? 0 : info_error_parse;
+}
+
+void allocate_wilderness_arrays() {
+    const uint16_t nodes = array_limits.wild_node_count;
+    const uint16_t kinds = array_limits.wild_kind_count;
+    auto* tree = static_cast<WildTreeNode*>(mem_allocate(sizeof(WildTreeNode) * nodes));
+    if (tree) std::memset(tree, 0, sizeof(WildTreeNode) * nodes);
+    init_wild_tree(tree, nodes);
+    wild_gen_records = static_cast<WildGenRecord*>(mem_allocate(sizeof(WildGenRecord) * kinds));
+    if (wild_gen_records) std::memset(wild_gen_records, 0, sizeof(WildGenRecord) * kinds);
+    wilderness_scratch = static_cast<uint8_t*>(mem_allocate(array_limits.wilderness_size));
+    if (wilderness_scratch) std::memset(wilderness_scratch, 0, array_limits.wilderness_size);
+}
+
+int load_wilderness_types() {
+    allocate_wilderness_arrays();
+
+    char path[file_path_size];
+    join_path(path, sizeof path, lib_dir_path(LibDir::Edit), "w_info.txt");
+    FILE* file = open_text_file(path, "r");
+    if (!file) quit_with_message("Cannot open 'w_info.txt' file.");
+    char line[info_line_size];
+    int result = parse_wilderness_text_file(file, line);
+    close_text_file(file);
+    if (result) quit_info_parse_error("w_info.txt", result, line);
+    return 0;
+}
