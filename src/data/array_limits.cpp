@@ -7,6 +7,7 @@
 #include "data/edit_file.h"
 #include "data/info_grammar.h"
 #include "data/startup.h"
+#include "terminal/format.h"
 
 ArrayLimits array_limits{};
 
@@ -79,10 +80,10 @@ void check_array_limits() {
     for (const LimitRange& range : ranges) {
         char message[160];
         if (range.value < range.least)
-            std::snprintf(message, sizeof message, "The limit 'M:%s' of 'misc.txt' is %u but must be at least %u.",
+            format_into(message, sizeof message, "The limit 'M:%s' of 'misc.txt' is %u but must be at least %u.",
                           range.key, range.value, range.least);
         else if (range.value > range.greatest)
-            std::snprintf(message, sizeof message, "The limit 'M:%s' of 'misc.txt' is %u but must be at most %u.",
+            format_into(message, sizeof message, "The limit 'M:%s' of 'misc.txt' is %u but must be at most %u.",
                           range.key, range.value, range.greatest);
         else
             continue;

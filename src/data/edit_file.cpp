@@ -7,9 +7,13 @@
 #include "data/info_grammar.h"
 #include "data/lib_paths.h"
 #include "data/quests.h"
+#include "game/options.h"
 #include "platform/program_entry.h"
+#include "player/player_record.h"
+#include "player/player_tables.h"
 #include "records/player_name.h"
 #include "terminal/file_io.h"
+#include "terminal/format.h"
 
 static bool ends_word(char c) {
     return !std::isprint(static_cast<unsigned char>(c)) || c == ' ' || c == '[' || c == ']';
@@ -81,21 +85,15 @@ std::string evaluate_condition(char** cursor, char* terminator, const ConditionR
     return result;
 }
 
-// Temporary stand-ins for the player record until it lands: a character
-// that has not been made yet.
-static const char* player_race_name() { return ""; }
-static const char* player_class_name() { return ""; }
-static int player_realm(int) { return 0; }
-static int player_town_index() { return 0; }
-static int player_level() { return 0; }
-static int player_quest_index() { return 0; }
+// Temporary stand-in until the level loop lands: leaving no quest.
 static int player_leaving_quest() { return 0; }
-static bool birth_vanilla_town() { return false; }
 
-static const char* realm_name(int realm) {
-    static constexpr const char* names[] = {"no magic", "Life",  "Sorcery", "Nature",
-                                            "Chaos",    "Death", "Trump",   "Arcane"};
-    return realm >= 0 && realm < 8 ? names[realm] : "no magic";
+static const char* player_race_name() {
+    return race_index_valid(player->race_id) ? race_record(player->race_id).name : "";
+}
+
+static const char* player_class_name() {
+    return class_index_valid(player->class_id) ? class_record(player->class_id).name : "";
 }
 
 // The status of quest n; "0" for a quest that does not exist (or no quest
@@ -113,16 +111,16 @@ static bool edit_variable(const char* name, std::string& value) {
     else if (is("MONOCHROME")) value = monochrome_requested ? "ON" : "OFF";
     else if (is("RACE")) value = player_race_name();
     else if (is("CLASS")) value = player_class_name();
-    else if (is("REALM1")) value = realm_name(player_realm(1));
-    else if (is("REALM2")) value = realm_name(player_realm(2));
+    else if (is("REALM1")) value = realm_name(player->realm1);
+    else if (is("REALM2")) value = realm_name(player->realm2);
     else if (is("PLAYER")) value = savefile_base_name;
-    else if (is("TOWN")) value = std::to_string(player_town_index());
-    else if (is("LEVEL")) value = std::to_string(player_level());
-    else if (is("QUEST_NUMBER")) value = std::to_string(player_quest_index());
+    else if (is("TOWN")) value = std::to_string(player->town_index);
+    else if (is("LEVEL")) value = std::to_string(player->level);
+    else if (is("QUEST_NUMBER")) value = std::to_string(player->quest_index);
     else if (is("LEAVING_QUEST")) value = std::to_string(player_leaving_quest());
     else if (std::strncmp(name, "QUEST", 5) == 0) value = quest_status_text(name + 5);
     else if (is("VARIANT")) value = "KESTRUNE";
-    else if (is("WILDERNESS")) value = birth_vanilla_town() ? "NONE" : "NORMAL";
+    else if (is("WILDERNESS")) value = option_on(opt::vanilla_town) ? "NONE" : "NORMAL";
     else return false;
     return true;
 }
@@ -199,10 +197,10 @@ int process_conditional_lines(FILE* file, const char* file_name, int mode, const
 
 static void report_edit_error(int code, int line_number, const char* file_name, const char* line) {
     char message[info_line_size + 128];
-    std::snprintf(message, sizeof message, "Error %d (%s) at line %d of '%s'.", code, info_error_name(code),
+    format_into(message, sizeof message, "Error %d (%s) at line %d of '%s'.", code, info_error_name(code),
                   line_number, file_name);
     show_message(message);
-    std::snprintf(message, sizeof message, "Parsing '%s'.", line);
+    format_into(message, sizeof message, "Parsing '%s'.", line);
     show_message(message);
     flush_message_line();
 }

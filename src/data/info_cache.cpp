@@ -9,6 +9,7 @@
 #include "data/lib_paths.h"
 #include "terminal/file_io.h"
 #include "terminal/quit.h"
+#include "terminal/format.h"
 
 bool info_cache_write_failed = false;
 
@@ -155,12 +156,6 @@ static bool try_read_current_cache(const InfoArrayDescriptor& array) {
     return loaded;
 }
 
-[[noreturn]] static void quit_about_file(const char* format, const char* file) {
-    char message[file_path_size + 64];
-    std::snprintf(message, sizeof message, format, file);
-    quit_with_message(message);
-}
-
 static void parse_text_file(const InfoArrayDescriptor& array, const InfoFileHeader& expected) {
     info_block_allocate(*array.names, info_name_capacity);
     info_block_allocate(*array.texts, info_text_capacity);
@@ -169,7 +164,7 @@ static void parse_text_file(const InfoArrayDescriptor& array, const InfoFileHead
     char line[file_path_size];
     join_lib_path(line, LibDir::Edit, array.text_file_name);
     FILE* file = open_text_file(line, "r");
-    if (!file) quit_about_file("Cannot open '%s' file.", array.text_file_name);
+    if (!file) quit_formatted("Cannot open '%s' file.", array.text_file_name);
     int code = array.parse_text_file(file, line);
     close_text_file(file);
     if (code) quit_info_parse_error(array.text_file_name, code, line);
@@ -181,7 +176,7 @@ static bool write_cache(const InfoArrayDescriptor& array, const InfoFileHeader& 
     char path[file_path_size];
     join_lib_path(path, LibDir::Data, array.raw_file_name);
     char temp[file_path_size + 8];
-    std::snprintf(temp, sizeof temp, "%s.new", path);
+    format_into(temp, sizeof temp, "%s.new", path);
     remove_file(temp);
     int handle = create_binary_file(temp, 0644);
     if (handle < 0) return false;
@@ -203,7 +198,7 @@ static void warn_cache_unwritable() {
     if (info_cache_write_failed) return;
     info_cache_write_failed = true;
     char message[file_path_size + 64];
-    std::snprintf(message, sizeof message, "Cannot write the compiled files in '%s'.", lib_dir_path(LibDir::Data));
+    format_into(message, sizeof message, "Cannot write the compiled files in '%s'.", lib_dir_path(LibDir::Data));
     show_message(message);
 }
 
@@ -228,9 +223,9 @@ int load_info_array(const InfoArrayDescriptor& array) {
     join_lib_path(path, LibDir::Data, array.raw_file_name);
     int handle = open_binary_file(path, O_RDONLY);
     const char* cannot_load = array.cannot_load_format ? array.cannot_load_format : "Cannot load '%s' file.";
-    if (handle < 0) quit_about_file(cannot_load, array.raw_file_name);
+    if (handle < 0) quit_formatted(cannot_load, array.raw_file_name);
     int result = read_info_raw_file(handle, array);
     close_file_handle(handle);
-    if (result != 0) quit_about_file("Cannot parse '%s' file.", array.raw_file_name);
+    if (result != 0) quit_formatted("Cannot parse '%s' file.", array.raw_file_name);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "terminal/file_io.h"
 #include "terminal/quit.h"
+#include "terminal/format.h"
 
 int info_parse_record = -1;
 int info_parse_line = -1;
@@ -74,7 +75,7 @@ const char* activation_name(int index) {
 // Shows a message built from one of our own formats and one outside text.
 static void show_message_with_text(const char* format, const char* text) {
     char message[info_line_size + 128];
-    std::snprintf(message, sizeof message, format, text);
+    format_into(message, sizeof message, format, text);
     show_message(message);
 }
 
@@ -224,14 +225,14 @@ int apply_flag_keywords(char* text, int (*match)(void* record, const char* keywo
 
 void quit_info_parse_error(const char* text_file, int code, const char* line) {
     char message[info_line_size + 128];
-    std::snprintf(message, sizeof message, "Error %d at line %d of '%s'.", code, info_parse_line, text_file);
+    format_into(message, sizeof message, "Error %d at line %d of '%s'.", code, info_parse_line, text_file);
     show_message(message);
-    std::snprintf(message, sizeof message, "Record %d contains a '%s' error.", info_parse_record,
+    format_into(message, sizeof message, "Record %d contains a '%s' error.", info_parse_record,
                   info_error_name(code));
     show_message(message);
     show_message_with_text("Parsing '%s'.", line);
     flush_message_line();
-    std::snprintf(message, sizeof message, "Error in '%s' file.", text_file);
+    format_into(message, sizeof message, "Error in '%s' file.", text_file);
     quit_with_message(message);
 }
 

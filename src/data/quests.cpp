@@ -7,6 +7,7 @@
 #include "data/array_limits.h"
 #include "data/edit_file.h"
 #include "data/info_grammar.h"
+#include "terminal/format.h"
 
 std::vector<QuestRecord> quest_records;
 char quest_text[quest_text_line_count][quest_text_line_size];
@@ -36,7 +37,7 @@ static int16_t read_int16_field(const char* text) {
 }
 
 static void copy_cut(char* out, size_t size, const char* text) {
-    std::snprintf(out, size, "%s", text);
+    format_into(out, size, "%s", text);
 }
 
 static int apply_quest_record(QuestRecord& quest, char** fields, int count) {

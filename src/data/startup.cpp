@@ -9,15 +9,12 @@
 #include "data/quests.h"
 #include "terminal/file_io.h"
 #include "terminal/quit.h"
+#include "terminal/terminal.h"
+#include "terminal/format.h"
 
 bool map_state_colours = false;
 
-// Temporary stand-ins for the terminal layer until it lands.
-static constexpr int screen_rows = 24;
-static void screen_blank_all() {}
-static void screen_blank_row_from(int, int) {}
-static void screen_put_text(int, int, const char*) {}
-static void screen_refresh() {}
+static constexpr uint8_t white_colour = 1;
 
 void quit_lib_missing(const char* text) {
     log_diagnostic(text);
@@ -29,14 +26,14 @@ void quit_lib_missing(const char* text) {
 
 [[noreturn]] static void quit_lib_missing_about(const char* format, const char* path) {
     char message[file_path_size + 64];
-    std::snprintf(message, sizeof message, format, path);
+    format_into(message, sizeof message, format, path);
     quit_lib_missing(message);
 }
 
 void show_startup_status(const char* text) {
-    screen_blank_row_from(0, startup_status_row);
-    screen_put_text(startup_status_column, startup_status_row, text);
-    screen_refresh();
+    terminal_blank_run(0, startup_status_row, 255);
+    terminal_emit_text_at(startup_status_column, startup_status_row, -1, white_colour, text);
+    terminal_refresh();
 }
 
 // The news screen; an unreadable news file is a missing lib directory.
@@ -47,14 +44,16 @@ static void show_news() {
     if (handle < 0) quit_lib_missing_about("Cannot access the '%s' file!", path);
     close_file_handle(handle);
 
-    screen_blank_all();
+    terminal_blank_all();
     if (FILE* file = open_text_file(path, "r")) {
+        int width, height;
+        terminal_dimensions(&width, &height);
         char line[text_line_size];
-        for (int row = 0; row < screen_rows && read_text_line(file, line, sizeof line) == 0; ++row)
-            screen_put_text(0, row, line);
+        for (int row = 0; row < height && read_text_line(file, line, sizeof line) == 0; ++row)
+            terminal_emit_text_at(0, row, -1, white_colour, line);
         close_text_file(file);
     }
-    screen_refresh();
+    terminal_refresh();
 }
 
 // The score file must exist before play, so that a death can be recorded.

@@ -1,0 +1,115 @@
+#include "data/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/array_limits.h"
+#include "data/lib_paths.h"
+#include "data/quests.h"
+#include "data/temp_lib.h"
+#include "platform/program_entry.h"
+#include "terminal/terminal.h"
+
+namespace {
+
+const char* lib_missing_tail =
+    "dremoor: The 'lib' directory is probably missing or broken.\n"
+    "dremoor: Perhaps the archive was not extracted correctly.\n"
+    "dremoor: See the 'README' file for more information.\n"
+    "dremoor: Fatal Error.\n$";
+
+class Startup : public testing::Test {
+protected:
+    void SetUp() override {
+        program_name = "dremoor";
+        array_limits = ArrayLimits{};
+        lib.copy_fixture("startup_lib", "");
+        terminal_setup(&screen, 80, 24, 64);
+        terminal_make_current(&screen);
+    }
+    void TearDown() override {
+        terminal_make_current(nullptr);
+        terminal_release(&screen);
+    }
+
+    std::string row(int y) const {
+        std::string text;
+        for (int x = 0; x < 80; ++x) {
+            uint8_t attr;
+            char ch;
+            terminal_read_cell(x, y, &attr, &ch);
+            text += ch;
+        }
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+
+    TempLib lib;
+    Terminal screen{};
+};
+
+TEST_F(Startup, LoadsTheLibAndShowsNewsAndStatus) {
+    init_game_data();
+    EXPECT_EQ(row(0), "News line 0");
+    EXPECT_EQ(row(22), "News line 22");
+    EXPECT_EQ(row(23), std::string(20, ' ') + "[Initialization complete]");
+    EXPECT_TRUE(lib.exists("apex/scores.raw"));
+    EXPECT_EQ(lib.read("apex/scores.raw"), "");
+    EXPECT_EQ(array_limits.wilderness_size, 32u);
+    EXPECT_EQ(quest_records.size(), 89u);
+    EXPECT_TRUE(map_state_colours);
+}
+
+TEST_F(Startup, StatusLineBlanksTheWholeRow) {
+    terminal_emit_text_at(0, 23, -1, 1, std::string(80, 'x').c_str());
+    show_startup_status("[Initializing arrays... (quests)]");
+    EXPECT_EQ(row(23), std::string(20, ' ') + "[Initializing arrays... (quests)]");
+}
+
+TEST_F(Startup, NoNewsMeansNoLib) {
+    set_lib_dir_path(LibDir::File, "/nonexistent/file");
+    EXPECT_EXIT(init_game_data(), testing::ExitedWithCode(1),
+                std::string("^dremoor: Cannot access the '/nonexistent/file/news.txt' file!\n") + lib_missing_tail);
+}
+
+TEST_F(Startup, ScoreFileThatCannotBeMade) {
+    lib.write("not-a-dir", "");
+    std::string apex = lib.path("not-a-dir");
+    set_lib_dir_path(LibDir::Apex, apex.c_str());
+    EXPECT_EXIT(init_game_data(), testing::ExitedWithCode(1),
+                "^dremoor: Cannot create the '" + apex + "/scores.raw' file!\n" + lib_missing_tail);
+}
+
+TEST_F(Startup, LimitsThatLaterCodeCannotLiveWith) {
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"M:O:0", "The limit 'M:O' of 'misc.txt' is 0 but must be at least 1."},
+        {"M:M:0", "The limit 'M:M' of 'misc.txt' is 0 but must be at least 1."},
+        {"M:D:0", "The limit 'M:D' of 'misc.txt' is 0 but must be at least 1."},
+        {"M:WS:16", "The limit 'M:WS' of 'misc.txt' is 16 but must be at least 17."},
+        {"M:WS:257", "The limit 'M:WS' of 'misc.txt' is 257 but must be at most 256."},
+        {"M:Q:88", "The limit 'M:Q' of 'misc.txt' is 88 but must be at least 89."},
+    };
+    const std::string misc = lib.read("edit/misc.txt");
+    for (const Case& c : cases) {
+        lib.write("edit/misc.txt", misc + c.line + "\n");
+        EXPECT_EXIT(init_game_data(), testing::ExitedWithCode(1),
+                    std::string("^dremoor: ") + c.message + "\n" + lib_missing_tail)
+            << c.line;
+    }
+}
+
+TEST_F(Startup, ErrorInMiscIsReportedAndStartUpGoesOn) {
+    lib.write("edit/misc.txt", lib.read("edit/misc.txt") + "M:K\nM:F:1\n");
+    testing::internal::CaptureStderr();
+    init_game_data();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "dremoor: Error 1 (parse error) at line 16 of 'misc.txt'.\n"
+              "dremoor: Parsing 'M:K'.\n");
+    EXPECT_EQ(array_limits.terrain_count, 8);
+    EXPECT_EQ(row(23), std::string(20, ' ') + "[Initialization complete]");
+}
+
+}  // namespace
