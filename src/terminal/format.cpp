@@ -24,8 +24,63 @@ constexpr size_t shared_first_size = 1024;
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// A spec of "%" and the letter alone, the common case, skips the C library.
-bool is_bare(const char* spec, char letter) { return spec[1] == letter && spec[2] == '\0'; }
+// The common specs, "%" with at most "-", a width and (for texts) a
+// precision, are written here: the C library's parsing costs more than the
+// conversion itself.
+struct PlainSpec {
+    bool plain = false;
+    bool left = false;
+    int width = 0;
+    int precision = -1;
+};
+
+PlainSpec read_plain_spec(const char* spec, char letter) {
+    PlainSpec p;
+    const char* s = spec + 1;
+    if (*s == '-') {
+        p.left = true;
+        ++s;
+    }
+    if (*s == '0') return p;  // the zero flag
+    auto number = [&s]() {
+        int value = 0;
+        while (*s >= '0' && *s <= '9' && value < 10000) value = value * 10 + (*s++ - '0');
+        return value;
+    };
+    p.width = number();
+    if (*s == '.') {
+        ++s;
+        p.precision = number();
+    }
+    p.plain = s[0] == letter && s[1] == '\0' && p.width < static_cast<int>(conversion_size);
+    return p;
+}
+
+// The body padded with spaces to the spec's width.
+int write_padded(char* out, const char* body, size_t length, const PlainSpec& p) {
+    size_t width = static_cast<size_t>(p.width);
+    size_t pad = width > length ? width - length : 0;
+    if (p.left) {
+        std::memcpy(out, body, length);
+        std::memset(out + length, ' ', pad);
+    } else {
+        std::memset(out, ' ', pad);
+        std::memcpy(out + pad, body, length);
+    }
+    out[length + pad] = '\0';
+    return static_cast<int>(length + pad);
+}
+
+template <typename Integer>
+int convert_integer(char* out, const char* spec, char letter, Integer value) {
+    PlainSpec p = read_plain_spec(spec, letter);
+    if (p.plain && p.precision < 0) {
+        char digits[24];
+        size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        return write_padded(out, digits, length, p);
+    }
+    return std::snprintf(out, conversion_size, spec, value);
+}
 
 // Formats one conversion into out (conversion_size bytes); the length of the
 // result, or -1 when the spec is malformed.
@@ -36,19 +91,12 @@ int convert(char* out, const char* spec, char letter, int longs, va_list& args) 
             got = std::snprintf(out, conversion_size, spec, va_arg(args, double));
             break;
         case 'd': case 'i':
-            if (longs == 0) {
-                int value = va_arg(args, int);
-                if (is_bare(spec, letter)) {
-                    auto end = std::to_chars(out, out + conversion_size - 1, value).ptr;
-                    *end = '\0';
-                    return static_cast<int>(end - out);
-                }
-                got = std::snprintf(out, conversion_size, spec, value);
-            } else if (longs == 1) {
-                got = std::snprintf(out, conversion_size, spec, va_arg(args, long));
-            } else {
-                got = std::snprintf(out, conversion_size, spec, va_arg(args, long long));
-            }
+            if (longs == 0)
+                got = convert_integer(out, spec, letter, va_arg(args, int));
+            else if (longs == 1)
+                got = convert_integer(out, spec, letter, va_arg(args, long));
+            else
+                got = convert_integer(out, spec, letter, va_arg(args, long long));
             break;
         case 'o': case 'u': case 'x': case 'X':
             if (longs == 0)
@@ -69,18 +117,17 @@ int convert(char* out, const char* spec, char letter, int longs, va_list& args) 
             if (!text) text = "";
             // Texts longer than the temporary are cut first.
             size_t length = strnlen(text, conversion_size);
+            if (length > conversion_size - 1) length = conversion_size - 1;
+            PlainSpec p = read_plain_spec(spec, letter);
+            if (p.plain) {
+                if (p.precision >= 0 && length > static_cast<size_t>(p.precision))
+                    length = static_cast<size_t>(p.precision);
+                return write_padded(out, text, length, p);
+            }
             char cut[conversion_size];
-            if (length > conversion_size - 1) {
-                length = conversion_size - 1;
-                std::memcpy(cut, text, length);
-                cut[length] = '\0';
-                text = cut;
-            }
-            if (is_bare(spec, letter)) {
-                std::memcpy(out, text, length + 1);
-                return static_cast<int>(length);
-            }
-            got = std::snprintf(out, conversion_size, spec, text);
+            std::memcpy(cut, text, length);
+            cut[length] = '\0';
+            got = std::snprintf(out, conversion_size, spec, cut);
             break;
         }
         case 'v': case 'V': {

@@ -39,7 +39,9 @@ TEST(Format, AgreesWithSnprintfOnStandardConversions) {
     expect_like_snprintf("%lld %llu", LLONG_MIN, ULLONG_MAX);
     expect_like_snprintf("100%% sure, %d%%", 50);
     expect_like_snprintf("%s and %s", "", "nothing");
-    expect_like_snprintf("%1000d|", 1);
+    expect_like_snprintf("%1000d|%-999s|", 1, "wide");
+    expect_like_snprintf("%.0s|%.s|%-.2s|%-3.1s|%3d|%-3d|%1d|%-12ld|%12lld", "ab", "cd", "efg", "hij", -7, -7,
+                         -1234, -5L, 6LL);
 }
 
 TEST(Format, EngineConversions) {
