@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "data/array_limits.h"
+#include "data/artifact_file.h"
 #include "data/edit_file.h"
 #include "data/info_grammar.h"
+#include "data/item_kind_file.h"
+#include "data/monster_race_file.h"
 #include "terminal/format.h"
 
 std::vector<QuestRecord> quest_records;
@@ -27,10 +30,18 @@ int allocate_quest_array() {
     return 0;
 }
 
-// Temporary stand-ins until the monster races and artifacts land: the flags
-// that tie a race and an artifact to a quest.
-static void mark_quest_race(int) {}
-static void mark_quest_artifact(int) {}
+// A unique race that a quest asks for is its questor; the artifact is the
+// quest's prize. The arrays may not be loaded yet, so only what exists is marked.
+static void mark_quest_race(int race) {
+    if (static_cast<size_t>(race) >= monster_races.count) return;
+    uint32_t& flags1 = monster_races.records[race].flags[0];
+    if (flags1 & MONSTER1_UNIQUE) flags1 |= MONSTER1_QUESTOR;
+}
+
+static void mark_quest_artifact(int artifact) {
+    if (static_cast<size_t>(artifact) >= artifacts.count) return;
+    artifacts.records[artifact].flags[2] |= ITEM3_QUESTITEM;
+}
 
 static int16_t read_int16_field(const char* text) {
     return static_cast<int16_t>(std::clamp(read_info_number(text), int{INT16_MIN}, int{INT16_MAX}));

@@ -5,8 +5,14 @@
 #include <cstdio>
 
 #include "data/array_limits.h"
+#include "data/artifact_file.h"
+#include "data/ego_item_file.h"
+#include "data/game_arrays.h"
+#include "data/item_kind_file.h"
 #include "data/lib_paths.h"
+#include "data/monster_race_file.h"
 #include "data/quests.h"
+#include "data/terrain_file.h"
 #include "terminal/file_io.h"
 #include "terminal/quit.h"
 #include "terminal/terminal.h"
@@ -74,8 +80,27 @@ void init_game_data() {
     load_array_limits();
     check_array_limits();
 
+    show_startup_status("[Initializing arrays... (features)]");
+    load_terrain_kinds();
+    show_startup_status("[Initializing arrays... (objects)]");
+    load_item_kinds();
+    show_startup_status("[Initializing arrays... (artifacts)]");
+    load_artifacts();
+    show_startup_status("[Initializing arrays... (ego-items)]");
+    load_ego_item_kinds();
+    show_startup_status("[Initializing arrays... (monsters)]");
+    load_monster_races();
+
     show_startup_status("[Initializing arrays... (quests)]");
     allocate_quest_array();
+    show_startup_status("[Initializing arrays... (other)]");
+    allocate_game_arrays();
+    show_startup_status("[Initializing arrays... (alloc)]");
+    build_monster_allocation_table();
+
+    // Temporary: the start-up preference files are read here once their
+    // reader lands.
+    show_startup_status("[Initializing user pref files...]");
 
     map_state_colours = true;
     show_startup_status("[Initialization complete]");

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <map>
 #include <string>
 
 #include "data/array_limits.h"
+#include "data/info_cache.h"
 #include "data/lib_paths.h"
 #include "data/quests.h"
 #include "data/temp_lib.h"
@@ -25,6 +29,7 @@ protected:
         program_name = "dremoor";
         array_limits = ArrayLimits{};
         lib.copy_fixture("startup_lib", "");
+        lib.copy_fixture("records", "edit");
         terminal_setup(&screen, 80, 24, 64);
         terminal_make_current(&screen);
     }
@@ -58,6 +63,64 @@ TEST_F(Startup, LoadsTheLibAndShowsNewsAndStatus) {
     EXPECT_EQ(array_limits.wilderness_size, 32u);
     EXPECT_EQ(quest_records.size(), 89u);
     EXPECT_TRUE(map_state_colours);
+}
+
+struct RawFile {
+    const char* name;
+    uint16_t count;
+    uint16_t size;
+};
+// The caches of start-up with the fixture's limits.
+const RawFile raw_files[] = {
+    {"f_info", 8, 16}, {"k_info", 8, 64}, {"a_info", 4, 52}, {"e_info", 4, 36}, {"r_info", 8, 144},
+};
+
+ino_t inode_of(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST_F(Startup, CachesAreWrittenOnceAndRebuiltWhenStale) {
+    init_game_data();
+    std::map<std::string, ino_t> first;
+    for (const RawFile& raw : raw_files) {
+        std::string path = std::string("data/") + raw.name + ".raw";
+        std::string bytes = lib.read(path);
+        ASSERT_GE(bytes.size(), info_header_size) << raw.name;
+        InfoFileHeader header = decode_info_header(reinterpret_cast<const uint8_t*>(bytes.data()));
+        EXPECT_EQ(std::string(bytes, 0, 4), std::string("\x02\x08\x01\x00", 4)) << raw.name;
+        EXPECT_EQ(header.record_count, raw.count) << raw.name;
+        EXPECT_EQ(header.record_size, raw.size) << raw.name;
+        EXPECT_EQ(header.header_size, 24u);
+        EXPECT_EQ(header.array_size, uint32_t{raw.count} * raw.size);
+        EXPECT_GT(header.name_size, 1u);
+        EXPECT_EQ(bytes.size(), 24 + header.array_size + header.name_size + header.text_size) << raw.name;
+        first[raw.name] = inode_of(lib.path(path));
+    }
+
+    init_game_data();
+    for (const RawFile& raw : raw_files)
+        EXPECT_EQ(inode_of(lib.path(std::string("data/") + raw.name + ".raw")), first[raw.name]) << raw.name;
+
+    lib.age("edit/k_info.txt", 10);
+    init_game_data();
+    for (const RawFile& raw : raw_files) {
+        bool rebuilt = inode_of(lib.path(std::string("data/") + raw.name + ".raw")) != first[raw.name];
+        EXPECT_EQ(rebuilt, std::string(raw.name) == "k_info") << raw.name;
+    }
+
+    lib.write("edit/misc.txt", lib.read("edit/misc.txt") + "M:K:9\n");
+    init_game_data();
+    std::string k_raw = lib.read("data/k_info.raw");
+    EXPECT_EQ(k_raw[4], 9);
+    EXPECT_EQ(inode_of(lib.path("data/f_info.raw")), first["f_info"]);
+}
+
+TEST_F(Startup, ErrorInAnInfoFileQuits) {
+    lib.write("edit/f_info.txt", "V:2.8.1\nN:1:floor\nX:1\n");
+    EXPECT_EXIT(init_game_data(), testing::ExitedWithCode(1),
+                "Error 6 at line 2 of 'f_info.txt'.\n.*Record 1 contains a 'undefined directive' error.\n"
+                ".*Parsing 'X:1'.\n.*dremoor: Error in 'f_info.txt' file.\n$");
 }
 
 TEST_F(Startup, StatusLineBlanksTheWholeRow) {
