@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/quests.h"
 #include "game/options.h"
 #include "object/inventory.h"
 
@@ -9,12 +10,12 @@ static PlayerRecord player_record_storage{};
 PlayerRecord* const player = &player_record_storage;
 
 // ---- Stand-ins, until the modules that own these land. ----
-// The mutation module will own the regeneration percentage; the quest, artifact, object-kind, potion-mixing and
-// monster-race modules will give the resets below their real bodies.
+// The mutation module will own the regeneration percentage; the artifact,
+// object-kind, potion-mixing and monster-race modules will give the resets
+// below their real bodies.
 int mutation_regen_percent = 100;
 
 namespace {
-void reset_quest_progress() {}
 void reset_artifact_creation() {}
 void forget_all_kinds() {}
 void clear_known_mixtures() {}
@@ -36,7 +37,10 @@ void wipe_player_record() {
     player->max_level = 1;
     for (auto& line : player->history) line[0] = '\0';
 
-    reset_quest_progress();
+    for (QuestRecord& quest : quest_records) {
+        quest.status = 0;
+        quest.current_count = 0;
+    }
 
     clear_inventory();
     reset_artifact_creation();

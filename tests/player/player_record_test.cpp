@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "data/quests.h"
 #include "game/options.h"
 #include "object/inventory.h"
 
@@ -31,6 +32,11 @@ TEST(PlayerRecord, WipeKeepsOptionsAndResetsEverythingElse) {
     inventory[INVEN_FEET].kind = 40;
     cheat_peek = cheat_live = cheat_know = 1;
     mutation_regen_percent = 30;
+    quest_records.assign(2, QuestRecord{});
+    quest_records[1].status = 1;
+    quest_records[1].current_count = 7;
+    quest_records[1].maximum_count = 9;
+    quest_records[1].level = 40;
 
     wipe_player_record();
 
@@ -55,6 +61,12 @@ TEST(PlayerRecord, WipeKeepsOptionsAndResetsEverythingElse) {
     for (const Item& item : inventory) EXPECT_EQ(item.kind, 0);
     EXPECT_EQ(cheat_peek | cheat_hear | cheat_room | cheat_xtra | cheat_know | cheat_live, 0);
     EXPECT_EQ(mutation_regen_percent, 100);
+    // Progress goes; what the quest is stays.
+    EXPECT_EQ(quest_records[1].status, 0);
+    EXPECT_EQ(quest_records[1].current_count, 0);
+    EXPECT_EQ(quest_records[1].maximum_count, 9);
+    EXPECT_EQ(quest_records[1].level, 40);
+    quest_records.clear();
 }
 
 }  // namespace
