@@ -1,5 +1,6 @@
 #include "object/inventory.h"
 
+#include "data/item_kind_file.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 
@@ -9,21 +10,28 @@ ItemTester item_tester_hook = nullptr;
 uint8_t item_tester_class = 0;
 uint8_t item_tester_show_all = 0;
 
-// ---- Stand-ins until the object kinds land: what an item's kind adds. ----
 namespace {
-uint32_t kind_flags2(int16_t) { return 0; }
-uint32_t kind_flags3(int16_t) { return 0; }
-int16_t kind_recharge_time(int16_t) { return 0; }
-}  // namespace
-// ---- End of stand-ins. ----
 
-namespace {
+// The kind of an item, or null for an index the kind array does not hold
+// (an empty slot, or a record read from a damaged file).
+const ItemKind* kind_of(const Item& item) {
+    if (item.kind <= 0 || static_cast<size_t>(item.kind) >= item_kinds.count) return nullptr;
+    return &item_kinds.records[item.kind];
+}
+
+uint32_t kind_flags3(const Item& item) {
+    const ItemKind* kind = kind_of(item);
+    return kind ? kind->flags[2] : 0;
+}
 
 bool tval_in(const Item& item, int low, int high) { return item.tval >= low && item.tval <= high; }
 
 bool slot_holds_object(int slot) { return inventory[slot].kind != 0; }
 
-bool kind_is_two_handed(const Item& item) { return (kind_flags2(item.kind) & item_flag2::TWO_HAND) != 0; }
+bool kind_is_two_handed(const Item& item) {
+    const ItemKind* kind = kind_of(item);
+    return kind && (kind->flags[1] & ITEM2_TWO_HAND) != 0;
+}
 
 // The slot holds more than the player's strength lets them wield freely.
 bool too_heavy_to_hold(int slot) {
@@ -115,13 +123,13 @@ const char* equip_slot_phrase(int slot) { return slot_names(slot).phrase; }
 bool second_weapon_slot_hidden() {
     return !slot_holds_object(INVEN_ARM) &&
            (slot_holds_object(INVEN_SHIELD) || slot_holds_object(INVEN_BOW) ||
-            (slot_holds_object(INVEN_WIELD) && kind_is_two_handed(inventory[INVEN_WIELD])));
+            kind_is_two_handed(inventory[INVEN_WIELD]));
 }
 
 bool shield_slot_hidden() {
     return !slot_holds_object(INVEN_SHIELD) &&
            (slot_holds_object(INVEN_ARM) ||
-            (slot_holds_object(INVEN_WIELD) && kind_is_two_handed(inventory[INVEN_WIELD])));
+            kind_is_two_handed(inventory[INVEN_WIELD]));
 }
 
 bool launcher_slot_hidden() { return slot_holds_object(INVEN_ARM); }
@@ -129,10 +137,11 @@ bool launcher_slot_hidden() { return slot_holds_object(INVEN_ARM); }
 bool item_is_charging(const Item& item) {
     if (item.timeout == 0) return false;
     // An ordinary light's timeout is its fuel, not a recharge.
-    if (item.tval == TV_LITE) return (item.flags3 & item_flag3::INSTA_ART) != 0;
+    if (item.tval == TV_LITE) return (item.flags3 & ITEM3_INSTA_ART) != 0;
     if (item.tval == TV_ROD) {
-        int recharge = kind_recharge_time(item.kind);
-        if (recharge == 0) return false;
+        const ItemKind* kind = kind_of(item);
+        int recharge = kind ? kind->pval : 0;
+        if (recharge <= 0) return false;
         // A rod stack's timeout is the charging left over the whole stack.
         int charging = (recharge + item.timeout - 1) / recharge;
         return charging >= item.number;
@@ -195,7 +204,7 @@ bool tester_jewellery(const Item& item) { return item.tval == TV_AMULET || item.
 bool tester_matches_tval(const Item& item) { return item.tval == item_tester_class; }
 
 bool tester_blessed_or_not_polearm_or_sword(const Item& item) {
-    if (((item.flags3 | kind_flags3(item.kind)) & item_flag3::BLESSED) != 0) return true;
+    if (((item.flags3 | kind_flags3(item)) & ITEM3_BLESSED) != 0) return true;
     return item.tval != TV_POLEARM && item.tval != TV_SWORD;
 }
 

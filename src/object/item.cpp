@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/item_kind_file.h"
 #include "terminal/memory.h"
 
 Item* item_list = nullptr;
@@ -9,7 +10,7 @@ int16_t item_list_capacity = 0;
 int16_t item_high_water = 1;
 int16_t item_live_count = 0;
 
-bool item_is_artifact(const Item& item) { return (item.flags3 & item_flag3::INSTA_ART) != 0; }
+bool item_is_artifact(const Item& item) { return (item.flags3 & ITEM3_INSTA_ART) != 0; }
 
 bool item_is_fixed_artifact(const Item& item) { return item_is_artifact(item) && item.activate >= 128; }
 

@@ -52,21 +52,6 @@ inline constexpr uint8_t IDENT_FULLY_KNOWN = 0x20;
 inline constexpr uint8_t IDENT_CURSED = 0x40;
 inline constexpr uint8_t IDENT_WORTHLESS = 0x80;
 
-// Flag bits that the object rules here test; the full keyword lists belong to
-// the kind reader.
-namespace item_flag2 {
-inline constexpr uint32_t TWO_HAND = 0x00000040;
-inline constexpr uint32_t HALF_HAND = 0x00000080;
-}  // namespace item_flag2
-namespace item_flag3 {
-inline constexpr uint32_t GUN = 0x00000008;
-inline constexpr uint32_t THROW = 0x00000040;
-inline constexpr uint32_t INSTA_ART = 0x00000800;
-inline constexpr uint32_t LITE = 0x00002000;
-inline constexpr uint32_t BLESSED = 0x10000000;
-inline constexpr uint32_t LIGHT_CURSE = 0x20000000;
-}  // namespace item_flag3
-
 // Item class codes (`tval`).
 enum ItemClass : uint8_t {
     TV_SKELETON = 1,

@@ -1,7 +1,11 @@
 #include "player/player_record.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "data/artifact_file.h"
+#include "data/item_kind_file.h"
+#include "data/monster_race_file.h"
 #include "data/quests.h"
 #include "game/options.h"
 #include "object/inventory.h"
@@ -10,18 +14,40 @@ static PlayerRecord player_record_storage{};
 PlayerRecord* const player = &player_record_storage;
 
 // ---- Stand-ins, until the modules that own these land. ----
-// The mutation module will own the regeneration percentage; the artifact,
-// object-kind, potion-mixing and monster-race modules will give the resets
-// below their real bodies.
+// The mutation module will own the regeneration percentage, the object
+// knowledge module forget_all_kinds, and potion mixing its table of known
+// mixtures.
 int mutation_regen_percent = 100;
 
 namespace {
-void reset_artifact_creation() {}
-void forget_all_kinds() {}
+void forget_all_kinds() {
+    for (size_t k = 0; k < item_kinds.count; ++k) {
+        item_kinds.records[k].aware = 0;
+        item_kinds.records[k].tried = 0;
+    }
+}
 void clear_known_mixtures() {}
-void reset_race_counts() {}
 }  // namespace
 // ---- End of stand-ins. ----
+
+namespace {
+
+void reset_race_counts() {
+    for (size_t r = 1; r < monster_races.count; ++r) {
+        MonsterRace& race = monster_races.records[r];
+        race.now_alive = 0;
+        race.lore_kills = 0;
+        race.lore_armour_kills = 0;
+        if (race.flags[0] & MONSTER1_UNIQUE)
+            race.max_alive = 1;
+        else if (race.flags[2] & MONSTER3_SEMI_UNIQUE)
+            race.max_alive = static_cast<uint8_t>(std::clamp<int>(race.population_limit, 0, 255));
+        else
+            race.max_alive = 100;
+    }
+}
+
+}  // namespace
 
 void wipe_player_record() {
     // The player's option settings survive every new character.
@@ -43,7 +69,7 @@ void wipe_player_record() {
     }
 
     clear_inventory();
-    reset_artifact_creation();
+    for (size_t a = 0; a < artifacts.count; ++a) artifacts.records[a].created = 0;
     forget_all_kinds();
     clear_known_mixtures();
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/item_kind_file.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 
@@ -162,6 +163,21 @@ TEST_F(InventoryTest, SlotsHiddenByWhatIsWorn) {
     EXPECT_FALSE(second_weapon_slot_hidden());
     EXPECT_TRUE(shield_slot_hidden());
     EXPECT_TRUE(launcher_slot_hidden());
+    clear_item(inventory[INVEN_ARM]);
+
+    // A two-handed main weapon hides both the second weapon and the shield.
+    item_kinds.allocate(3);
+    item_kinds.records[2].flags[1] = ITEM2_TWO_HAND;
+    inventory[INVEN_WIELD] = object_of(TV_POLEARM);
+    EXPECT_FALSE(second_weapon_slot_hidden());
+    inventory[INVEN_WIELD].kind = 2;
+    EXPECT_TRUE(second_weapon_slot_hidden());
+    EXPECT_TRUE(shield_slot_hidden());
+    EXPECT_FALSE(launcher_slot_hidden());
+    // A kind index beyond the kind array counts as no kind.
+    inventory[INVEN_WIELD].kind = 300;
+    EXPECT_FALSE(shield_slot_hidden());
+    item_kinds.release();
 }
 
 TEST_F(InventoryTest, ChargingObjects) {
@@ -174,8 +190,29 @@ TEST_F(InventoryTest, ChargingObjects) {
     Item torch = object_of(TV_LITE);
     torch.timeout = 2500;
     EXPECT_FALSE(item_is_charging(torch));
-    torch.flags3 = item_flag3::INSTA_ART;
+    torch.flags3 = ITEM3_INSTA_ART;
     EXPECT_TRUE(item_is_charging(torch));
+
+    // A rod stack charges while at least as many rods as it holds are charging.
+    item_kinds.allocate(3);
+    item_kinds.records[1].pval = 10;  // recharge time of one rod
+    struct RodCase {
+        int16_t timeout;
+        uint8_t number;
+        bool charging;
+    };
+    const RodCase rods[] = {{25, 3, true}, {20, 3, false}, {21, 3, true}, {1, 1, true}, {0, 1, false}, {9, 2, false}};
+    for (const RodCase& c : rods) {
+        Item rod = object_of(TV_ROD);
+        rod.number = c.number;
+        rod.timeout = c.timeout;
+        EXPECT_EQ(item_is_charging(rod), c.charging) << c.timeout << " x" << int(c.number);
+    }
+    item_kinds.records[1].pval = 0;  // a kind without recharge time never charges
+    Item rod = object_of(TV_ROD);
+    rod.timeout = 5;
+    EXPECT_FALSE(item_is_charging(rod));
+    item_kinds.release();
 }
 
 TEST_F(InventoryTest, TesterGate) {
@@ -268,8 +305,15 @@ TEST_F(InventoryTest, TestersOfStateAndTheTesterClass) {
     EXPECT_FALSE(tester_blessed_or_not_polearm_or_sword(blade));
     EXPECT_FALSE(tester_blessed_or_not_polearm_or_sword(object_of(TV_POLEARM)));
     EXPECT_TRUE(tester_blessed_or_not_polearm_or_sword(object_of(TV_HAFTED)));
-    blade.flags3 = item_flag3::BLESSED;
+    blade.flags3 = ITEM3_BLESSED;
     EXPECT_TRUE(tester_blessed_or_not_polearm_or_sword(blade));
+    // A blessing of the kind counts as well.
+    item_kinds.allocate(3);
+    item_kinds.records[2].flags[2] = ITEM3_BLESSED;
+    Item blessed_kind = object_of(TV_POLEARM);
+    blessed_kind.kind = 2;
+    EXPECT_TRUE(tester_blessed_or_not_polearm_or_sword(blessed_kind));
+    item_kinds.release();
 
     struct GoodCase {
         int16_t name, to_h, to_d, to_a;

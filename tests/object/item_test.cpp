@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "data/item_kind_file.h"
+
 namespace {
 
 TEST(Item, RecordKeepsItsLayout) {
@@ -30,10 +32,10 @@ TEST(Item, ArtifactEgoAndPlainObjects) {
     const Case cases[] = {
         {0, 0, 0, false, false, false},
         {0, 0, 5, false, false, true},                           // named, no artifact: ego-item
-        {item_flag3::INSTA_ART, 12, 5, true, false, false},      // random artifact
-        {item_flag3::INSTA_ART, 128, 5, true, true, false},      // fixed artifact 0
-        {item_flag3::INSTA_ART | item_flag3::LITE, 200, 0, true, true, false},
-        {item_flag3::LITE, 200, 0, false, false, false},         // activation alone makes no artifact
+        {ITEM3_INSTA_ART, 12, 5, true, false, false},      // random artifact
+        {ITEM3_INSTA_ART, 128, 5, true, true, false},      // fixed artifact 0
+        {ITEM3_INSTA_ART | ITEM3_LITE, 200, 0, true, true, false},
+        {ITEM3_LITE, 200, 0, false, false, false},         // activation alone makes no artifact
     };
     for (const Case& c : cases) {
         Item item{};

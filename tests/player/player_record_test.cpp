@@ -5,6 +5,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "data/artifact_file.h"
+#include "data/item_kind_file.h"
+#include "data/monster_race_file.h"
 #include "data/quests.h"
 #include "game/options.h"
 #include "object/inventory.h"
@@ -67,6 +70,54 @@ TEST(PlayerRecord, WipeKeepsOptionsAndResetsEverythingElse) {
     EXPECT_EQ(quest_records[1].maximum_count, 9);
     EXPECT_EQ(quest_records[1].level, 40);
     quest_records.clear();
+}
+
+TEST(PlayerRecord, WipeForgetsKindsArtifactsAndThisLifesMonsters) {
+    item_kinds.allocate(3);
+    item_kinds.records[2].aware = 1;
+    item_kinds.records[2].tried = 1;
+    item_kinds.records[2].easy_know = 1;
+    artifacts.allocate(3);
+    artifacts.records[1].created = 2;
+    monster_races.allocate(5);
+    for (size_t r = 0; r < 5; ++r) {
+        MonsterRace& race = monster_races.records[r];
+        race.now_alive = 3;
+        race.max_alive = 7;
+        race.lore_kills = 11;
+        race.lore_armour_kills = 4;
+        race.lore_total_kills = 20;
+        race.lore_ancestors_slain = 2;
+    }
+    monster_races.records[2].flags[0] = MONSTER1_UNIQUE;
+    monster_races.records[3].flags[2] = MONSTER3_SEMI_UNIQUE;
+    monster_races.records[3].population_limit = 4;
+    monster_races.records[4].flags[0] = MONSTER1_UNIQUE;
+    monster_races.records[4].flags[2] = MONSTER3_SEMI_UNIQUE;
+
+    wipe_player_record();
+
+    EXPECT_EQ(item_kinds.records[2].aware, 0);
+    EXPECT_EQ(item_kinds.records[2].tried, 0);
+    EXPECT_EQ(item_kinds.records[2].easy_know, 1);
+    EXPECT_EQ(artifacts.records[1].created, 0);
+    // Race 0 is no race and stays untouched.
+    EXPECT_EQ(monster_races.records[0].now_alive, 3);
+    EXPECT_EQ(monster_races.records[0].max_alive, 7);
+    const int expected_max[] = {-1, 100, 1, 4, 1};
+    for (size_t r = 1; r < 5; ++r) {
+        const MonsterRace& race = monster_races.records[r];
+        EXPECT_EQ(race.now_alive, 0) << r;
+        EXPECT_EQ(race.max_alive, expected_max[r]) << r;
+        EXPECT_EQ(race.lore_kills, 0) << r;
+        EXPECT_EQ(race.lore_armour_kills, 0) << r;
+        // What earlier characters learnt is kept.
+        EXPECT_EQ(race.lore_total_kills, 20) << r;
+        EXPECT_EQ(race.lore_ancestors_slain, 2) << r;
+    }
+    item_kinds.release();
+    artifacts.release();
+    monster_races.release();
 }
 
 }  // namespace
