@@ -8,46 +8,51 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "terminal/text_util.h"
-
-// Appends text at buffer[n], never past size - 1; returns the new length.
-static size_t append_cut(char* buffer, size_t size, size_t n, const char* text) {
+// Appends text at buffer[n], never past size - 1, and moves n on; false
+// when the text had to be cut.
+static bool append_cut(char* buffer, size_t size, size_t& n, const char* text) {
     size_t room = size - 1 - n;
     size_t len = std::strlen(text);
-    if (len > room) len = room;
+    bool whole = len <= room;
+    if (!whole) len = room;
     std::memcpy(buffer + n, text, len);
     n += len;
     buffer[n] = '\0';
-    return n;
+    return whole;
 }
 
 int join_path(char* buffer, size_t size, const char* directory, const char* file) {
-    if (size == 0) return 0;
+    if (size == 0) return -1;
+    size_t n = 0;
     buffer[0] = '\0';
-    if (file[0] == '~' || file[0] == '/' || directory[0] == '\0') {
-        append_cut(buffer, size, 0, file);
-    } else {
-        size_t n = append_cut(buffer, size, 0, directory);
-        n = append_cut(buffer, size, n, "/");
-        append_cut(buffer, size, n, file);
-    }
-    return 0;
+    bool whole;
+    if (file[0] == '~' || file[0] == '/' || directory[0] == '\0')
+        whole = append_cut(buffer, size, n, file);
+    else
+        whole = append_cut(buffer, size, n, directory) && append_cut(buffer, size, n, "/") &&
+                append_cut(buffer, size, n, file);
+    return whole ? 0 : -1;
 }
 
 int expand_file_path(char* buffer, size_t size, const char* name) {
-    if (size == 0) return 0;
-    buffer[0] = '\0';
-    append_cut(buffer, size, 0, name);
-    return 0;
+    if (size == 0) return -1;
+    size_t n = 0;
+    return append_cut(buffer, size, n, name) ? 0 : -1;
+}
+
+// The name in a path buffer, or false (errno set) when it does not fit: a
+// cut name could be another file, such as the savefile instead of its ".new".
+static bool take_path(char (&path)[file_path_size], const char* name) {
+    if (expand_file_path(path, sizeof path, name) == 0) return true;
+    errno = ENAMETOOLONG;
+    return false;
 }
 
 int make_temp_path(char* buffer, size_t size) {
     const char* dir = std::getenv("TMPDIR");
     if (!dir || !*dir) dir = "/tmp";
     char name[file_path_size];
-    join_path(name, sizeof name, dir, "dremoor-XXXXXX");
-    // A cut name would lose the X's that mkstemp needs, or name the wrong place.
-    if (!text_ends_with(name, "XXXXXX")) return -1;
+    if (join_path(name, sizeof name, dir, "dremoor-XXXXXX") != 0) return -1;
     int fd = mkstemp(name);
     if (fd < 0) return -1;
     close(fd);
@@ -61,7 +66,7 @@ int make_temp_path(char* buffer, size_t size) {
 
 FILE* open_text_file(const char* name, const char* mode) {
     char path[file_path_size];
-    expand_file_path(path, sizeof path, name);
+    if (!take_path(path, name)) return nullptr;
     return std::fopen(path, mode);
 }
 
@@ -103,13 +108,13 @@ int write_text_line(FILE* stream, const char* text) {
 
 int create_binary_file(const char* name, int mode) {
     char path[file_path_size];
-    expand_file_path(path, sizeof path, name);
+    if (!take_path(path, name)) return -1;
     return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
 }
 
 int open_binary_file(const char* name, int flags) {
     char path[file_path_size];
-    expand_file_path(path, sizeof path, name);
+    if (!take_path(path, name)) return -1;
     // A caller asking for O_CREAT gets the same permissions as a created file.
     return open(path, flags | O_CLOEXEC, 0644);
 }
@@ -153,7 +158,7 @@ int close_file_handle(int handle) {
 
 int remove_file(const char* name) {
     char path[file_path_size];
-    expand_file_path(path, sizeof path, name);
+    if (!take_path(path, name)) return -1;
     if (unlink(path) == 0 || errno == ENOENT) return 0;
     return -1;
 }
@@ -161,7 +166,6 @@ int remove_file(const char* name) {
 int rename_file(const char* old_name, const char* new_name) {
     char old_path[file_path_size];
     char new_path[file_path_size];
-    expand_file_path(old_path, sizeof old_path, old_name);
-    expand_file_path(new_path, sizeof new_path, new_name);
+    if (!take_path(old_path, old_name) || !take_path(new_path, new_name)) return -1;
     return std::rename(old_path, new_path) == 0 ? 0 : -1;
 }

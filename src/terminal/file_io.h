@@ -13,9 +13,12 @@ inline constexpr size_t text_line_size = 1024;
 inline constexpr size_t file_block_chunk = 16384;
 
 // buffer gets "directory/file", or file alone when it begins with "~" or "/"
-// or the directory is empty; cut to size - 1 characters. Returns 0.
+// or the directory is empty; cut to size - 1 characters. 0, or -1 when it
+// was cut (the cut path may name another file).
 int join_path(char* buffer, size_t size, const char* directory, const char* file);
-// Copies the name, cut to size - 1 characters. Returns 0.
+// Copies the name, cut to size - 1 characters: 0, or -1 when it was cut.
+// The operations below that open, create, remove or rename pass their names
+// through it and refuse a name that does not fit their 1024-byte buffer.
 int expand_file_path(char* buffer, size_t size, const char* name);
 // Creates a fresh empty temporary file (exclusively, so nobody can slip in
 // between naming and opening it) and puts its name in buffer: 0, or -1 when

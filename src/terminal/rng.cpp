@@ -14,8 +14,10 @@ uint32_t lcg_next(uint32_t x) { return x * lcg_multiplier + lcg_increment; }
 
 uint32_t additive_step() {
     RandomState& r = random_state;
-    int j = (r.rng_index + 1) % rng_word_count;
-    r.rng_words[j] += r.rng_words[r.rng_index];
+    // The index may come from a savefile; keep it inside the words.
+    int i = r.rng_index % rng_word_count;
+    int j = (i + 1) % rng_word_count;
+    r.rng_words[j] += r.rng_words[i];
     r.rng_index = static_cast<uint16_t>(j);
     return r.rng_words[j];
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,25 +56,42 @@ TEST(FilePaths, JoinPath) {
         const char* file;
         size_t size;
         const char* expected;
+        int result;
     };
     const Case cases[] = {
-        {"./lib/edit", "misc.txt", 1024, "./lib/edit/misc.txt"},
-        {"./lib/edit", "/etc/misc.txt", 1024, "/etc/misc.txt"},
-        {"./lib/edit", "~/misc.txt", 1024, "~/misc.txt"},
-        {"", "misc.txt", 1024, "misc.txt"},
-        {"abc", "defgh", 6, "abc/d"},
-        {"abcdefgh", "x", 4, "abc"},
+        {"./lib/edit", "misc.txt", 1024, "./lib/edit/misc.txt", 0},
+        {"./lib/edit", "/etc/misc.txt", 1024, "/etc/misc.txt", 0},
+        {"./lib/edit", "~/misc.txt", 1024, "~/misc.txt", 0},
+        {"", "misc.txt", 1024, "misc.txt", 0},
+        {"abc", "de", 7, "abc/de", 0},
+        {"abc", "defgh", 6, "abc/d", -1},
+        {"abcdefgh", "x", 4, "abc", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.directory) + " + " + c.file);
         char buffer[1024];
         std::memset(buffer, '#', sizeof buffer);
-        EXPECT_EQ(join_path(buffer, c.size, c.directory, c.file), 0);
+        EXPECT_EQ(join_path(buffer, c.size, c.directory, c.file), c.result);
         EXPECT_STREQ(buffer, c.expected);
     }
     char buffer[8];
-    expand_file_path(buffer, sizeof buffer, "savefile.new");
+    EXPECT_EQ(expand_file_path(buffer, sizeof buffer, "savefile.new"), -1);
     EXPECT_STREQ(buffer, "savefil");
+    EXPECT_EQ(expand_file_path(buffer, sizeof buffer, "save.new"), -1);
+    EXPECT_EQ(expand_file_path(buffer, sizeof buffer, "sav.new"), 0);
+}
+
+TEST_F(FileIoTest, NamesTooLongForAPathAreRefusedNotCut) {
+    // Cut to 1023 characters this would be the file "keep" itself.
+    std::string keep = path("keep");
+    std::string name = std::string(1023 - keep.size(), '/') + keep + ".new";
+    write_raw("keep", "x");
+    EXPECT_EQ(open_text_file(name.c_str(), "w"), nullptr);
+    EXPECT_EQ(create_binary_file(name.c_str(), 0644), -1);
+    EXPECT_EQ(open_binary_file(name.c_str(), O_WRONLY | O_TRUNC), -1);
+    EXPECT_EQ(remove_file(name.c_str()), -1);
+    EXPECT_EQ(rename_file(keep.c_str(), name.c_str()), -1);
+    EXPECT_EQ(fs::file_size(keep), 1u);
 }
 
 TEST_F(FileIoTest, TextLinesExpandTabsAndDropNonPrinting) {
@@ -117,6 +135,26 @@ TEST_F(FileIoTest, TextLineMustFitTheCallersBuffer) {
         SCOPED_TRACE(std::string(c.line) + " in " + std::to_string(c.size));
         write_raw("small.txt", c.line);
         EXPECT_EQ(read_lines("small.txt", c.size).size(), c.fits ? 1u : 0u);
+    }
+}
+
+TEST_F(FileIoTest, AnyBytesGivePrintableLinesThatFit) {
+    // Random files of short lines, tabs and stray bytes; buffers of exact
+    // size on the heap so that a write past them shows under the sanitizer.
+    std::mt19937 gen(20261227);
+    const char pieces[] = {'a', 'Z', ' ', '\t', '\t', '\n', '\n', '\r', '\0', '\x7f', '\x80', '\xff', '\x1b'};
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        int length = static_cast<int>(gen() % 3000);
+        for (int k = 0; k < length; ++k) bytes += pieces[gen() % sizeof pieces];
+        write_raw("noise.txt", bytes);
+        for (size_t size : {size_t{1}, size_t{8}, size_t{9}, size_t{17}, text_line_size}) {
+            SCOPED_TRACE(round * 10000 + size);
+            for (const std::string& line : read_lines("noise.txt", size)) {
+                EXPECT_LT(line.size(), size);
+                for (char c : line) EXPECT_TRUE(c >= ' ' && c <= '~') << int(c);
+            }
+        }
     }
 }
 

@@ -77,6 +77,15 @@ TEST_F(RngTest, SameSeedFromTheSameIndexRepeats) {
     EXPECT_NE(draws(1000, 20), first) << "the warm-up starts from the current index";
 }
 
+TEST_F(RngTest, IndexOutsideTheWordsIsTakenModuloTheirCount) {
+    seed_additive(11);
+    RandomState saved = random_state;
+    auto expected = draws(1000, 10);
+    random_state = saved;
+    random_state.rng_index = static_cast<uint16_t>(saved.rng_index + 63 * 100);
+    EXPECT_EQ(draws(1000, 10), expected);
+}
+
 TEST_F(RngTest, QuickSeedRepeatsWhateverTheAdditiveState) {
     std::vector<int32_t> runs[2];
     for (uint32_t additive_seed : {1u, 99u}) {
