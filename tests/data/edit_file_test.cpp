@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "data/array_limits.h"
+#include "data/artifact_file.h"
 #include "data/info_grammar.h"
+#include "data/item_kind_file.h"
+#include "data/monster_race_file.h"
 #include "data/quests.h"
 #include "data/temp_lib.h"
 #include "platform/program_entry.h"
@@ -273,6 +276,20 @@ TEST_F(QuestLines, ModesAdmitTheirLines) {
     EXPECT_STREQ(quest_text[0], "First line");
     EXPECT_EQ(apply("8:T:Second", 2), 0);
     EXPECT_EQ(quest_text_lines, 1);
+}
+
+TEST_F(QuestLines, QuestRecordsMarkTheirRaceAndArtifact) {
+    monster_races.allocate(900);
+    artifacts.allocate(10);
+    monster_races.records[862].flags[0] = MONSTER1_UNIQUE;
+    EXPECT_EQ(apply("8:Q:1:0:0:1:100:862:0", 2), 0);
+    EXPECT_EQ(apply("9:Q:1:0:0:1:100:5:3", 2), 0);
+    EXPECT_TRUE(monster_races.records[862].flags[0] & MONSTER1_QUESTOR);
+    EXPECT_FALSE(monster_races.records[5].flags[0] & MONSTER1_QUESTOR) << "only a unique race is a questor";
+    EXPECT_TRUE(artifacts.records[0].flags[2] & ITEM3_QUESTITEM) << "artifact 0 is marked too";
+    EXPECT_TRUE(artifacts.records[3].flags[2] & ITEM3_QUESTITEM);
+    monster_races.release();
+    artifacts.release();
 }
 
 TEST_F(QuestLines, IndexesOutsideTheirArraysAreRefused) {
