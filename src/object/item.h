@@ -118,4 +118,6 @@ extern int16_t item_high_water;  // one past the highest slot taken since the la
 extern int16_t item_live_count;
 
 // Allocates the list zeroed, once at start-up, with the "misc.txt" capacity.
-void allocate_item_list(int16_t capacity);
+// Object indices are 16-bit and negated for floor objects, so the capacity is
+// held to 1..32767 whatever the file asks for.
+void allocate_item_list(int capacity);

@@ -83,6 +83,12 @@ TEST(Item, ObjectListStartsEmptyWithSlotZeroReserved) {
     allocate_item_list(4);
     EXPECT_EQ(item_list_capacity, 4);
     EXPECT_EQ(item_list[3].kind, 0);
+    // A capacity past what a 16-bit index reaches is held to it.
+    allocate_item_list(40000);
+    EXPECT_EQ(item_list_capacity, 32767);
+    item_list[32766].kind = 1;
+    allocate_item_list(0);
+    EXPECT_EQ(item_list_capacity, 1);
 }
 
 }  // namespace
