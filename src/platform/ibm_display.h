@@ -1,5 +1,64 @@
-// The text display module.
+// The text display module "ibm": the main terminal drawn into an off-screen
+// copy of the 80x25 text screen and shown row by row, keys read from the PC
+// keyboard, colours from the colour table. It talks to the screen only
+// through the PC services of a port.
 #pragma once
 
-// 0 when the display is up.
+#include <cstdint>
+
+#include "platform/pc_services.h"
+#include "terminal/terminal.h"
+
+// One colour of the colour table.
+struct ColourEntry {
+    uint8_t bios_colour;
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+};
+
+inline constexpr int colour_table_size = 256;
+// Process-wide; preference files and the colour command change it.
+extern ColourEntry colour_table[colour_table_size];
+
+inline constexpr int screen_rows = text_screen_rows;
+inline constexpr int screen_columns = text_screen_columns;
+inline constexpr int display_colours = 16;
+
+// Module state.
+extern uint8_t off_screen[screen_rows][screen_columns][2];  // (character, colour byte)
+extern uint8_t blank_row[screen_columns][2];
+extern uint8_t vga_present;
+extern uint8_t ibm_colour_map[display_colours];
+extern uint32_t palette_cache[display_colours];  // 6-bit red, green, blue in bytes 0, 1, 2
+extern int cursor_shown;
+extern uint8_t cursor_start_line;
+extern uint8_t cursor_end_line;
+extern Terminal ibm_terminal;
+
+// Starts on the real terminal; non-zero when it cannot be used.
 int ibm_display_start();
+// Starts on the given port; always 0.
+int ibm_display_start_with(PcServices* services);
+
+// The module's hooks.
+void ibm_display_init_hook(Terminal* terminal);
+void ibm_display_release(Terminal* terminal);
+int ibm_display_control(int code, int argument);
+int ibm_display_move_cursor(int x, int y);
+int ibm_display_wipe(int x, int y, int n);
+int ibm_display_text(int x, int y, int n, uint8_t attr, const char* chars);
+int ibm_display_picture(int x, int y, int n, const uint8_t* attrs, const char* chars);
+
+// 1 when wait is 0 and no key is waiting, else 0 after reading one key.
+int ibm_display_poll_key(int wait);
+void ibm_display_cursor_visible(int flag);
+void ibm_display_react();
+void vga_program_palette();
+
+// For signal handlers: gives the screen back with async-signal-safe calls.
+void ibm_display_release_from_signal();
+
+// The colour table and colour map as they are before any preference file;
+// for tests that start the module more than once.
+void ibm_display_reset_colours();
