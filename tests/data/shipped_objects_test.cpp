@@ -1,0 +1,204 @@
+// The shipped object data: every (class, sub-class) pair, artifact and ego
+// index that the code makes or names must be in the lib tree, with the shape
+// the code expects of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/array_limits.h"
+#include "data/artifact_file.h"
+#include "data/ego_item_file.h"
+#include "data/item_kind_file.h"
+#include "data/record_file_support.h"
+
+namespace {
+
+// The smallest limits that the code's fixed numbers need; the shipped
+// misc.txt may give more.
+constexpr uint16_t kind_limit = 498;
+constexpr uint16_t artifact_limit = 127;
+constexpr uint16_t ego_limit = 128;
+
+std::string shipped(const std::string& relative) {
+    std::ifstream in(std::string(DREMOOR_SOURCE_DIR) + "/lib/" + relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+using Pair = std::pair<int, int>;
+
+class ShippedObjects : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        array_limits.item_kind_count = kind_limit;
+        const RecordParse parse =
+            parse_record_text(item_kinds, parse_item_kind_text_file, kind_limit, shipped("edit/k_info.txt"));
+        kind_parse = parse.code;
+        kind_line = parse.line;
+        for (size_t i = 1; i < item_kinds.count; ++i) {
+            const ItemKind& kind = item_kinds.records[i];
+            if (kind.name != 0) kinds.emplace(Pair{kind.tval, kind.sval}, static_cast<int>(i));
+        }
+    }
+    static void TearDownTestSuite() { item_kinds.release(); }
+
+    static bool has(int tval, int sval) { return kinds.count({tval, sval}) != 0; }
+
+    static int kind_parse, kind_line;
+    // (tval, sval) -> first kind index, as the kind lookup finds it.
+    static std::map<Pair, int> kinds;
+};
+int ShippedObjects::kind_parse = -1;
+int ShippedObjects::kind_line = -1;
+std::map<Pair, int> ShippedObjects::kinds;
+
+TEST_F(ShippedObjects, KindFileParses) { ASSERT_EQ(kind_parse, 0) << "at line " << kind_line; }
+
+TEST_F(ShippedObjects, EveryPairTheCodeCreatesExists) {
+    std::vector<Pair> wanted = {
+        // starting kits and their substitutions
+        {45, 38}, {45, 10}, {45, 11}, {23, 16}, {23, 4}, {23, 10}, {22, 11}, {21, 5}, {37, 4}, {37, 3},
+        {36, 4}, {36, 11}, {70, 37}, {70, 32}, {70, 0}, {75, 37}, {75, 40}, {80, 35}, {39, 1}, {17, 1},
+        {19, 12}, {65, 15},
+        // the lights, lanterns and flasks that refuelling and light radius test
+        {39, 2}, {39, 22}, {39, 24}, {77, 0},
+    };
+    for (int realm = 1; realm <= 7; ++realm)
+        for (int book = 0; book < 4; ++book) wanted.push_back({89 + realm, book});
+    // every sword a chaos patron may hand out (the last also the chaos blade)
+    for (int sval = 4; sval <= 31; ++sval) wanted.push_back({23, sval});
+    // the launchers that set the ammunition
+    for (int sval : {2, 12, 13, 14, 15}) wanted.push_back({19, sval});
+    // effect tables by sub-class
+    for (int sval : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 32, 33, 35, 36, 37, 38,
+                     39, 40})
+        wanted.push_back({80, sval});
+    for (int sval = 0; sval <= 63; ++sval)
+        if (sval != 3 && sval != 8 && sval != 10 && sval != 12 && sval != 14 && sval != 54) wanted.push_back({75, sval});
+    for (int sval = 0; sval <= 52; ++sval)
+        if (sval != 6 && sval != 19 && sval != 31 && sval != 40 && sval != 43) wanted.push_back({70, sval});
+    for (int sval = 0; sval <= 29; ++sval) {
+        wanted.push_back({55, sval});
+        wanted.push_back({65, sval});
+        wanted.push_back({66, sval});
+    }
+    for (int sval : {0, 2, 3, 16, 17, 18, 19, 23, 24, 25, 26, 27, 28, 29, 30, 31, 37, 48, 49}) wanted.push_back({45, sval});
+    for (int sval : {0, 5, 6, 7, 8, 13, 14, 15}) wanted.push_back({40, sval});
+    for (const Pair& pair : wanted)
+        EXPECT_TRUE(has(pair.first, pair.second)) << "no kind (" << pair.first << "," << pair.second << ")";
+}
+
+TEST_F(ShippedObjects, FixedKindIndexes) {
+    ASSERT_GT(item_kinds.count, 497u);
+    EXPECT_EQ(item_kinds.records[21].tval, 80) << "the hobbit's cooking must be food";
+    int32_t previous = 0;
+    for (int index = 480; index <= 497; ++index) {
+        const ItemKind& coin = item_kinds.records[index];
+        EXPECT_EQ(coin.tval, 100) << index;
+        EXPECT_GT(coin.cost, previous) << "coin kinds must rise in worth at " << index;
+        previous = coin.cost;
+    }
+}
+
+TEST_F(ShippedObjects, KindsFitFlavoursAndAllocation) {
+    const std::map<int, int> flavours = {{40, 18}, {45, 56}, {55, 34}, {65, 39}, {66, 39}, {70, 54}, {75, 66}};
+    std::set<int> shallow, deep;
+    bool town = false;
+    for (size_t i = 1; i < item_kinds.count; ++i) {
+        const ItemKind& kind = item_kinds.records[i];
+        if (kind.name == 0) continue;
+        const auto limit = flavours.find(kind.tval);
+        if (limit != flavours.end()) {
+            EXPECT_LT(kind.sval, limit->second) << "kind " << i;
+        }
+        // food from 20 to 31 would be read as a mushroom without a flavour
+        if (kind.tval == 80) {
+            EXPECT_TRUE(kind.sval < 20 || kind.sval >= 32) << "kind " << i;
+        }
+        for (size_t slot = 0; slot < ITEM_ALLOC_SLOTS; ++slot) {
+            if (kind.alloc_rarity[slot] == 0) continue;
+            EXPECT_LE(kind.alloc_depth[slot], 127) << "kind " << i;
+            if (kind.alloc_depth[slot] == 0) town = true;
+            (kind.alloc_depth[slot] <= 10 ? shallow : deep).insert(kind.tval);
+            if (kind.alloc_depth[slot] >= 40) deep.insert(kind.tval);
+        }
+    }
+    EXPECT_TRUE(town) << "the town stores need kinds at depth 0";
+    for (int tval : {16, 17, 18, 19, 20, 21, 22, 23, 30, 31, 32, 34, 35, 36, 37, 40, 45, 55, 65, 66, 70, 75, 80})
+        EXPECT_TRUE(shallow.count(tval) && deep.count(tval)) << "class " << tval << " needs shallow and deep kinds";
+}
+
+TEST_F(ShippedObjects, ArtifactsStandOnKinds) {
+    array_limits.artifact_count = artifact_limit;
+    const RecordParse parse =
+        parse_record_text(artifacts, parse_artifact_text_file, artifact_limit, shipped("edit/a_info.txt"));
+    ASSERT_EQ(parse.code, 0) << "at line " << parse.line;
+    for (size_t i = 1; i < artifacts.count; ++i) {
+        const ArtifactRecord& artifact = artifacts.records[i];
+        if (artifact.name == 0) continue;
+        EXPECT_TRUE(has(artifact.tval, artifact.sval)) << "artifact " << i << " has no kind";
+        EXPECT_GE(artifact.rarity, 1) << "artifact " << i;
+    }
+    // Indexes with a behaviour of their own: monster drops, own activation
+    // effects, extra powers and the two blades known by their code.
+    const std::vector<int> bound = {2,  3,  8,  11, 12, 13, 16, 17, 21,  22,  23,  24,  25,  27,  28,  30,  31,
+                                    32, 34, 35, 36, 39, 41, 42, 46, 49,  55,  59,  62,  64,  65,  66,  67,  68,
+                                    70, 72, 73, 75, 76, 77, 81, 83, 84,  85,  88,  89,  92,  98,  99,  108, 109,
+                                    110, 111, 117, 120, 122, 126};
+    for (int index : bound) {
+        ASSERT_LT(static_cast<size_t>(index), artifacts.count);
+        EXPECT_NE(artifacts.records[index].name, 0u) << "artifact " << index << " is missing";
+    }
+    // Own effects run only without a numbered activation in the record.
+    for (int index : {3, 8, 13, 16, 17, 22, 39, 41, 84, 85, 92, 109, 110, 126})
+        EXPECT_EQ(artifacts.records[index].activation, 0) << "artifact " << index;
+    for (int index : {3, 8, 13, 16, 17, 22, 39, 41, 84, 109, 110, 126})
+        EXPECT_TRUE(artifacts.records[index].flags[2] & ITEM3_ACTIVATE) << "artifact " << index;
+    EXPECT_EQ(artifacts.records[3].tval, 39);
+    EXPECT_EQ(artifacts.records[3].sval, 24) << "the draining jewel is the light of sub-class 24";
+    EXPECT_EQ(artifacts.records[126].tval, 19);
+    EXPECT_EQ(artifacts.records[109].tval, 22);
+    artifacts.release();
+}
+
+TEST_F(ShippedObjects, EgoKindsFitTheirSlots) {
+    array_limits.ego_count = ego_limit;
+    const RecordParse parse = parse_record_text(ego_item_kinds, parse_ego_text_file, ego_limit, shipped("edit/e_info.txt"));
+    ASSERT_EQ(parse.code, 0) << "at line " << parse.line;
+    const auto& egos = ego_item_kinds.records;
+    std::set<Pair> slot_goodness;
+    for (size_t i = 1; i < ego_item_kinds.count; ++i) {
+        if (egos[i].name == 0 || egos[i].slot == 0) continue;
+        EXPECT_GE(egos[i].rarity, 1) << "ego " << i;
+        slot_goodness.insert({egos[i].slot, egos[i].rating != 0});
+    }
+    for (int slot : {21, 22, 23, 24, 26, 30, 31, 32, 33, 34, 35, 36})
+        EXPECT_TRUE(slot_goodness.count({slot, true})) << "no good ego for slot " << slot;
+    for (int slot : {23, 24, 32, 34, 35, 36})
+        EXPECT_TRUE(slot_goodness.count({slot, false})) << "no bad ego for slot " << slot;
+    // The code picks these by number; each must sit in the slot it is used on.
+    const std::vector<Pair> bound = {
+        {8, 31},  {11, 31}, {12, 30}, {13, 30}, {14, 30}, {15, 30}, {20, 33}, {30, 34}, {56, 36}, {64, 24},
+        {65, 24}, {68, 24}, {69, 24}, {70, 24}, {74, 24}, {75, 24}, {76, 24}, {77, 24}, {78, 24}, {79, 24},
+        {95, 24}, {96, 24}, {98, 24}, {99, 24}, {120, 23}, {122, 23}, {123, 23},
+    };
+    for (const Pair& ego : bound) {
+        EXPECT_NE(egos[ego.first].name, 0u) << "ego " << ego.first << " is missing";
+        EXPECT_EQ(egos[ego.first].slot, ego.second) << "ego " << ego.first;
+        EXPECT_NE(egos[ego.first].rating, 0) << "ego " << ego.first;
+    }
+    EXPECT_EQ(egos[102].slot, 24);
+    EXPECT_EQ(egos[102].rating, 0) << "ego 102 is a curse";
+    for (int ruin : {126, 127}) EXPECT_NE(egos[ruin].name, 0u) << "ego " << ruin << " is missing";
+    ego_item_kinds.release();
+}
+
+}  // namespace
