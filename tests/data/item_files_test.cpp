@@ -131,8 +131,10 @@ TEST(ArtifactFile, LinesOfAnArtifact) {
 
     // A later activation replaces the earlier one here.
     ASSERT_EQ(parse("H:SUNLIGHT|BA_POIS_1\nF:LITE\n").code, 0);
-    EXPECT_EQ(artifact.activation, 3);
-    EXPECT_EQ(artifact.flags[2], ARTIFACT_IGNORE_FLAGS | ITEM3_LITE);
+    // Each parse allocates the records anew.
+    const ArtifactRecord& lit = artifacts.records[2];
+    EXPECT_EQ(lit.activation, 3);
+    EXPECT_EQ(lit.flags[2], ARTIFACT_IGNORE_FLAGS | ITEM3_LITE);
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(parse("F:BOGUS\n").code, 5);
