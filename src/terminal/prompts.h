@@ -1,5 +1,33 @@
-// Prompts and screen text.
+// Screen text by (row, column) on the current terminal, and the standard
+// questions asked on the top row.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+// A text is written whole, cut at the row end.
+void put_text_colour(int colour, const char* text, int row, int column);
+void put_text(const char* text, int row, int column);
+// Blanks the row from the column on, then writes the text there.
+void put_line_colour(int colour, const char* text, int row, int column);
+void put_line(const char* text, int row, int column);
+// At the cursor, carrying a word that would cross the right edge to the next row.
+void flow_text_colour(int colour, const char* text);
+void flow_text(const char* text);
+void clear_rows_from(int row);
+void place_cursor(int row, int column);
+
+// True for "y" or "Y".
+bool ask_yes_no(const char* prompt);
+// The key pressed; 0 without asking for a null or empty key list.
+uint8_t ask_one_of_keys(const char* prompt, const char* keys);
+// False when the key is Escape.
+bool prompt_for_key(const char* prompt, uint8_t* key);
+// Edits the default text in the buffer (at least max_length + 1 bytes) at the
+// cursor; false when Escape ended the edit, which leaves the buffer empty.
+bool edit_input_line(char* buffer, int max_length);
+bool prompt_for_text(const char* prompt, char* buffer, int max_length);
+// 0 to maximum; a null prompt asks "Quantity (1-maximum): ".
+int16_t prompt_for_quantity(const char* prompt, int maximum);
 // "[Press any key to continue]" on the given row, then waits for a key.
 void prompt_press_any_key(int row);
