@@ -7,6 +7,7 @@
 #include "player/player_record.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
+#include "terminal/quit.h"
 #include "terminal/terminal.h"
 
 // ---- Stand-in until the deferred-work module lands: its message-window bit. ----
@@ -194,6 +195,12 @@ void wait_for_more_key(int column) {
 void show_message(const char* text) { show_message_colour(1, text); }
 
 void show_message_colour(int colour, const char* text) {
+    // With no screen to show it on (before the display is up, or in tools)
+    // a message goes to the diagnostic log rather than nowhere.
+    if (!current_terminal) {
+        if (text) log_diagnostic(text);
+        return;
+    }
     colour = apply_colour_rule(colour);
     if (!message_line_busy) message_column = 0;
     int n = text ? static_cast<int>(std::strlen(text)) : 0;

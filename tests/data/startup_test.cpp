@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "data/quests.h"
 #include "data/temp_lib.h"
 #include "platform/program_entry.h"
+#include "terminal/quit.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -116,11 +118,22 @@ TEST_F(Startup, CachesAreWrittenOnceAndRebuiltWhenStale) {
     EXPECT_EQ(inode_of(lib.path("data/f_info.raw")), first["f_info"]);
 }
 
+// The report goes to the message line; on the way out the test shows what
+// the top row held.
+void print_top_row(const char*) {
+    char text[81] = {};
+    for (int x = 0; x < 80; ++x) {
+        uint8_t attr;
+        terminal_read_cell(x, 0, &attr, &text[x]);
+    }
+    std::fprintf(stderr, "top row: %s\n", text);
+}
+
 TEST_F(Startup, ErrorInAnInfoFileQuits) {
     lib.write("edit/f_info.txt", "V:2.8.1\nN:1:floor\nX:1\n");
-    EXPECT_EXIT(init_game_data(), testing::ExitedWithCode(1),
-                "Error 6 at line 2 of 'f_info.txt'.\n.*Record 1 contains a 'undefined directive' error.\n"
-                ".*Parsing 'X:1'.\n.*dremoor: Error in 'f_info.txt' file.\n$");
+    EXPECT_EXIT((set_quit_hook(print_top_row), init_game_data()), testing::ExitedWithCode(1),
+                "top row: Record 1 contains a 'undefined directive' error. Parsing 'X:1'. *\n"
+                "dremoor: Error in 'f_info.txt' file.\n$");
 }
 
 TEST_F(Startup, StatusLineBlanksTheWholeRow) {
@@ -166,11 +179,8 @@ TEST_F(Startup, LimitsThatLaterCodeCannotLiveWith) {
 
 TEST_F(Startup, ErrorInMiscIsReportedAndStartUpGoesOn) {
     lib.write("edit/misc.txt", lib.read("edit/misc.txt") + "M:K\nM:F:1\n");
-    testing::internal::CaptureStderr();
     init_game_data();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "dremoor: Error 1 (parse error) at line 16 of 'misc.txt'.\n"
-              "dremoor: Parsing 'M:K'.\n");
+    EXPECT_EQ(row(0), "Error 1 (parse error) at line 16 of 'misc.txt'. Parsing 'M:K'.");
     EXPECT_EQ(array_limits.terrain_count, 8);
     EXPECT_EQ(row(23), std::string(20, ' ') + "[Initialization complete]");
 }
