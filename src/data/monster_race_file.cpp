@@ -222,8 +222,9 @@ int apply_monster_race_line(char letter, char* text, MonsterRace& race, InfoText
         long experience = 0;
         if (std::sscanf(text, "%d:%d:%d:%ld", &level, &rarity, &population, &experience) != 4)
             return info_error_parse;
-        // The level indexes the allocation table's per-level counts.
-        if (level < 0 || level >= RACE_LEVELS) return info_error_parse;
+        // The level indexes the allocation table's per-level counts; a rarity
+        // that wrapped in its byte would make a race common or never seen.
+        if (level < 0 || level >= RACE_LEVELS || rarity < 0 || rarity > 255) return info_error_parse;
         race.level = static_cast<uint8_t>(level);
         race.rarity = static_cast<uint8_t>(rarity);
         race.population_limit = static_cast<int16_t>(population);

@@ -38,6 +38,7 @@ TEST(MonsterRaceFile, NumberLines) {
         int code;
     };
     for (const Case& c : {Case{"W:127:1:0:0\n", 0}, Case{"W:128:1:0:0\n", 1}, Case{"W:-1:1:0:0\n", 1},
+                          Case{"W:1:255:0:0\n", 0}, Case{"W:1:256:0:0\n", 1},
                           Case{"W:1:1:0\n", 1}, Case{"I:110:1d3:10:1\n", 1}, Case{"X:1\n", 6}})
         EXPECT_EQ(parse_race(c.line).code, c.code) << c.line;
 }
