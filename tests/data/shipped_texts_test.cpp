@@ -1,0 +1,118 @@
+// The shipped help files and text tables: every help anchor and menu entry
+// the game opens must lead somewhere, and every table the game draws a line
+// from must have one to give.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/options.h"
+#include "player/player_tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path lib_root = fs::path(DREMOOR_SOURCE_DIR) / "lib";
+
+std::vector<std::string> lines_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The jump targets and menu entries of a help file, read as the viewer reads
+// them: "***** <tag>" drops its last character, "***** [k] name" names a file
+// from the eleventh character on.
+struct HelpMarkup {
+    std::set<std::string> tags;
+    std::vector<std::string> menu_files;
+};
+
+HelpMarkup markup_of(const std::string& name) {
+    HelpMarkup markup;
+    for (const std::string& line : lines_of(lib_root / "help" / name)) {
+        if (line.rfind("***** ", 0) != 0 || line.size() < 8) continue;
+        if (line[6] == '<') markup.tags.insert(line.substr(7, line.size() - 8));
+        if (line[6] == '[' && std::isalnum(static_cast<unsigned char>(line[7])) && line.size() > 10)
+            markup.menu_files.push_back(line.substr(10, 31));
+    }
+    return markup;
+}
+
+TEST(ShippedTexts, EveryFileEndsInANewlineWithShortLines) {
+    for (const auto& entry : fs::recursive_directory_iterator(lib_root)) {
+        if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.empty()) continue;
+        // The line reader loses a last line without newline and stops at a
+        // line that does not fit its 1024-byte buffer.
+        EXPECT_EQ(text.back(), '\n') << entry.path();
+        std::istringstream lines(text);
+        int number = 0;
+        for (std::string line; std::getline(lines, line); ++number)
+            EXPECT_LT(line.size(), 1024u) << entry.path() << " line " << number;
+    }
+}
+
+TEST(ShippedTexts, HelpMenusLeadToFiles) {
+    std::vector<std::string> pending = {"help.hlp"};
+    std::set<std::string> seen;
+    while (!pending.empty()) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        if (!seen.insert(name).second) continue;
+        ASSERT_TRUE(fs::exists(lib_root / "help" / name)) << "the help menus name a missing " << name;
+        for (const std::string& file : markup_of(name).menu_files) pending.push_back(file);
+    }
+    // The files the game opens by name must be reachable or at least present.
+    for (const char* name : {"helpinfo.txt", "birth.txt", "charattr.txt", "magic.txt", "option.txt", "gambling.txt",
+                             "wizard.txt"})
+        EXPECT_TRUE(fs::exists(lib_root / "help" / name)) << name;
+}
+
+TEST(ShippedTexts, HelpAnchorsTheGameJumpsTo) {
+    const std::set<std::string> birth = markup_of("birth.txt").tags;
+    for (const char* tag : {"Female", "Male", "CharDisplay"}) EXPECT_TRUE(birth.count(tag)) << "birth.txt#" << tag;
+    EXPECT_TRUE(markup_of("magic.txt").tags.count("MagicRealms"));
+
+    const std::set<std::string> traits = markup_of("charattr.txt").tags;
+    for (int race = 0; race < race_count; ++race)
+        EXPECT_TRUE(traits.count(race_record(race).name)) << "charattr.txt#" << race_record(race).name;
+    for (int id = 0; id < class_count; ++id)
+        EXPECT_TRUE(traits.count(class_record(id).name)) << "charattr.txt#" << class_record(id).name;
+
+    const std::set<std::string> options = markup_of("option.txt").tags;
+    for (const OptionEntry& row : option_table)
+        if (row.key != nullptr) EXPECT_TRUE(options.count(row.key)) << "option.txt#" << row.key;
+}
+
+// Entry 0 of a table: its count line and that many lines after it.
+TEST(ShippedTexts, TablesHaveALineToDraw) {
+    for (const char* name : {"rumors.txt", "death.txt", "error.txt", "chainswd.txt", "elvish.txt", "a_cursed.txt",
+                             "a_low.txt", "a_med.txt", "a_high.txt", "w_cursed.txt", "w_low.txt", "w_med.txt",
+                             "w_high.txt"}) {
+        const std::vector<std::string> lines = lines_of(lib_root / "file" / name);
+        size_t at = 0;
+        while (at < lines.size() && !(lines[at].rfind("N:", 0) == 0 &&
+                                      (lines[at].substr(2) == "*" || std::atoi(lines[at].c_str() + 2) == 0) &&
+                                      lines[at].size() > 2))
+            ++at;
+        ASSERT_LT(at, lines.size()) << name << " has no entry 0";
+        ++at;
+        while (at < lines.size() && !std::isdigit(static_cast<unsigned char>(lines[at][0]))) ++at;
+        ASSERT_LT(at, lines.size()) << name << " has no count";
+        const int count = std::atoi(lines[at].c_str());
+        EXPECT_GE(count, 1) << name;
+        EXPECT_GE(lines.size() - at - 1, static_cast<size_t>(count)) << name << " ends before its count";
+    }
+}
+
+}  // namespace
