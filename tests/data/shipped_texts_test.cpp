@@ -90,8 +90,11 @@ TEST(ShippedTexts, HelpAnchorsTheGameJumpsTo) {
         EXPECT_TRUE(traits.count(class_record(id).name)) << "charattr.txt#" << class_record(id).name;
 
     const std::set<std::string> options = markup_of("option.txt").tags;
-    for (const OptionEntry& row : option_table)
-        if (row.key != nullptr) EXPECT_TRUE(options.count(row.key)) << "option.txt#" << row.key;
+    for (const OptionEntry& row : option_table) {
+        if (row.key != nullptr) {
+            EXPECT_TRUE(options.count(row.key)) << "option.txt#" << row.key;
+        }
+    }
 }
 
 // Entry 0 of a table: its count line and that many lines after it.
