@@ -1,0 +1,276 @@
+// The shipped world data: terrain, monsters, vaults, wilderness kinds and
+// quests must parse, and hold every number and name the code relies on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/array_limits.h"
+#include "data/edit_file.h"
+#include "data/lib_paths.h"
+#include "data/monster_race_file.h"
+#include "data/quests.h"
+#include "data/record_file_support.h"
+#include "data/terrain_file.h"
+#include "data/vault_file.h"
+#include "data/wilderness_kind_file.h"
+#include "player/player_record.h"
+#include "world/wild_tree.h"
+
+namespace {
+
+std::string shipped_path(const std::string& relative) { return std::string(DREMOOR_SOURCE_DIR) + "/lib/" + relative; }
+
+std::string shipped(const std::string& relative) {
+    std::ifstream in(shipped_path(relative), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+constexpr uint32_t dungeon_bits = MONSTER8_WILD_DUNGEON_01 | MONSTER8_WILD_DUNGEON_02 | MONSTER8_WILD_DUNGEON_03 |
+                                  MONSTER8_WILD_DUNGEON_04 | MONSTER8_WILD_DUNGEON_05 | MONSTER8_WILD_DUNGEON_06 |
+                                  MONSTER8_WILD_DUNGEON_07 | MONSTER8_WILD_DUNGEON_08 | MONSTER8_WILD_DUNGEON_09 |
+                                  MONSTER8_WILD_DUNGEON_10 | MONSTER8_WILD_DUNGEON_11 | MONSTER8_WILD_DUNGEON_12;
+
+// The limits come from the shipped misc.txt, as at start-up.
+class ShippedWorld : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        build_lib_paths((std::string(DREMOOR_SOURCE_DIR) + "/lib/").c_str());
+        array_limits = {};
+        load_array_limits();
+        limits = array_limits;
+    }
+    void SetUp() override { array_limits = limits; }
+    void TearDown() override {
+        terrain_kinds.release();
+        monster_races.release();
+        vault_templates.release();
+    }
+
+    static void parse_races() {
+        ASSERT_EQ(parse_record_text(monster_races, parse_monster_race_text_file, limits.race_count,
+                                    shipped("edit/r_info.txt"))
+                      .code,
+                  0);
+    }
+    static const MonsterRace& race(size_t i) { return monster_races.records[i]; }
+    static std::string race_name(size_t i) { return monster_races.name_of(race(i)); }
+    static bool in_dungeon(const MonsterRace& r) { return (r.flags[7] & dungeon_bits) != 0; }
+    static bool unique(const MonsterRace& r) { return (r.flags[0] & MONSTER1_UNIQUE) != 0; }
+
+    static ArrayLimits limits;
+};
+ArrayLimits ShippedWorld::limits;
+
+TEST_F(ShippedWorld, FilesEndInANewlineWithNoOverlongLine) {
+    for (const char* name : {"edit/misc.txt", "edit/f_info.txt", "edit/r_info.txt", "edit/v_info.txt",
+                             "edit/w_info.txt", "edit/t_info.txt", "edit/q_info.txt", "file/silly.txt",
+                             "file/monspeak.txt", "file/monfear.txt", "file/monfrien.txt", "file/mondeath.txt",
+                             "file/crime.txt"}) {
+        const std::string text = shipped(name);
+        ASSERT_FALSE(text.empty()) << name;
+        EXPECT_EQ(text.back(), '\n') << name;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LT(end - start, 1024u) << name << " at byte " << start;
+    }
+}
+
+TEST_F(ShippedWorld, LimitsHoldWhatTheCodeNumbers) {
+    EXPECT_GE(limits.terrain_count, 138);
+    EXPECT_GE(limits.field_kind_count, 142);
+    EXPECT_GE(limits.quest_count, 89);
+    EXPECT_GE(limits.wilderness_size, 17u);
+    EXPECT_LE(limits.wilderness_size, 256u);
+    // Town placement loops until every town exists: leave the map plenty of room.
+    const uint32_t town_room = (limits.wilderness_size / 16) * (limits.wilderness_size / 16);
+    EXPECT_GE(limits.town_count, 2);
+    EXPECT_LE(4u * (limits.town_count - 1u), town_room);
+}
+
+TEST_F(ShippedWorld, TerrainHasEveryKindTheCodeNumbers) {
+    ASSERT_EQ(parse_record_text(terrain_kinds, parse_terrain_text_file, limits.terrain_count,
+                                shipped("edit/f_info.txt"))
+                  .code,
+              0);
+    std::vector<int> wanted;
+    for (int n = 0; n <= 15; ++n) wanted.push_back(n);
+    for (int n = 32; n <= 73; ++n) wanted.push_back(n);
+    for (int n : {83, 84, 85, 86, 88, 89, 92, 93, 94, 95}) wanted.push_back(n);
+    for (int n = 96; n <= 137; ++n) wanted.push_back(n);
+    for (int n : wanted) EXPECT_STRNE(terrain_kinds.name_of(terrain_kinds.records[n]), "") << "terrain " << n;
+
+    // The overview map ranks these by glyph, so no two may share one.
+    std::map<std::pair<int, int>, int> seen;
+    for (int n : {0, 1, 4, 5, 6, 7, 32, 48, 49, 50, 51, 54, 55, 83, 84, 85, 86, 88, 89, 96, 97}) {
+        const TerrainKind& kind = terrain_kinds.records[n];
+        auto [at, fresh] = seen.emplace(std::pair{kind.default_colour, kind.default_symbol}, n);
+        EXPECT_TRUE(fresh) << "terrain " << n << " looks like terrain " << at->second;
+    }
+    EXPECT_EQ(terrain_kinds.records[0].default_symbol, ' ');
+}
+
+TEST_F(ShippedWorld, RacesCoverTheTownTheWildAndEveryDepth) {
+    parse_races();
+    ASSERT_EQ(monster_races.count, limits.race_count);
+    // Hallucination draws names from every record: none may be empty.
+    for (size_t i = 0; i < monster_races.count; ++i) EXPECT_NE(race_name(i), "") << "race " << i;
+    EXPECT_EQ(race(0).default_symbol, '@');
+    EXPECT_FALSE(unique(race(0)));
+
+    bool town = false;
+    for (size_t i = 1; i < monster_races.count; ++i) {
+        const MonsterRace& r = race(i);
+        if (r.level == 0 && r.rarity > 0) {
+            EXPECT_TRUE(r.flags[7] & MONSTER8_WILD_TOWN) << race_name(i) << " is level 0 outside the town";
+            town = true;
+        }
+    }
+    EXPECT_TRUE(town);
+
+    const std::vector<std::pair<const char*, uint32_t>> surface = {
+        {"grass", MONSTER8_WILD_GRASS}, {"shore", MONSTER8_WILD_SHORE}, {"ocean", MONSTER8_WILD_OCEAN},
+        {"forest", MONSTER8_WILD_FOREST1 | MONSTER8_WILD_FOREST2}, {"mountain", MONSTER8_WILD_MOUNT1 | MONSTER8_WILD_MOUNT2},
+        {"waste", MONSTER8_WILD_WASTE1 | MONSTER8_WILD_WASTE2}, {"swamp", MONSTER8_WILD_SWAMP1 | MONSTER8_WILD_SWAMP2}};
+    for (auto [what, bits] : surface) {
+        int lowest = 256;
+        for (size_t i = 1; i < monster_races.count; ++i)
+            if ((race(i).flags[7] & bits) && race(i).rarity > 0 && race(i).level < lowest) lowest = race(i).level;
+        EXPECT_LE(lowest, 6) << "the " << what << " has nothing for its safest blocks";
+    }
+
+    // Every band of eight levels has a common dungeon race, and random quests
+    // find a foe that moves and comes alone near every level they ask for.
+    for (int band = 1; band < RACE_LEVELS; band += 8) {
+        bool common = false, quest_foe = false;
+        for (size_t i = 1; i < monster_races.count; ++i) {
+            const MonsterRace& r = race(i);
+            if (!in_dungeon(r) || r.rarity == 0 || r.level < band || r.level >= band + 8) continue;
+            common |= !unique(r);
+            quest_foe |= !(r.flags[0] & (MONSTER1_FRIENDS | MONSTER1_NEVER_MOVE)) &&
+                         !(r.flags[1] & MONSTER2_MULTIPLY) && !(r.flags[6] & (MONSTER7_AQUATIC | MONSTER7_FRIENDLY));
+        }
+        EXPECT_TRUE(common) << "levels " << band << " to " << band + 7;
+        EXPECT_TRUE(quest_foe) << "levels " << band << " to " << band + 7;
+    }
+}
+
+TEST_F(ShippedWorld, RacesTheCodeNamesExist) {
+    parse_races();
+    auto named = [](const char* part) {
+        for (size_t i = 1; i < monster_races.count; ++i)
+            if (race_name(i).find(part) != std::string::npos) return static_cast<int>(i);
+        return 0;
+    };
+    // Special drops and summons by name; the artifact droppers choose their drop.
+    for (const char* part : {"Stormbringer", "of the Dawn", "ink horror", "lue horror", "Unmaker", "Bloodletter",
+                             "Greater hell-beast", "Cthulhu,", "Gandalf", "Phantom", "lemental", "Cyber", "leper",
+                             "riest", "Tome "})
+        EXPECT_NE(named(part), 0) << part;
+    for (const char* part : {"Morgoth", "Oberon,", "Barimen", "Sauron,", "Brand, ", "Corwin,", "Saruman of",
+                             "Fiona the", "Julian, ", "Klings", "Groo", "Hagen,", "Caine,"}) {
+        const int i = named(part);
+        ASSERT_NE(i, 0) << part;
+        EXPECT_TRUE(race(i).flags[0] & MONSTER1_DROP_CHOSEN) << part;
+    }
+    const int pattern = named("Pattern");
+    ASSERT_NE(pattern, 0);
+    EXPECT_EQ(race(pattern).default_symbol, 'v');
+    for (const char* coin : {" copper ", " silver ", " gold ", " mithril ", " adamantite "}) {
+        const int i = named(coin);
+        ASSERT_NE(i, 0) << coin;
+        EXPECT_EQ(race(i).default_symbol, '$') << coin;
+    }
+
+    // Summons by symbol find a race that is not unique and lives below ground.
+    for (char symbol : std::string("aSCZMALVWDmbQv$!?=|U")) {
+        bool found = false;
+        for (size_t i = 1; i < monster_races.count; ++i)
+            found |= race(i).default_symbol == symbol && in_dungeon(race(i)) && !unique(race(i)) && race(i).rarity;
+        EXPECT_TRUE(found) << "symbol " << symbol;
+    }
+    for (uint32_t bit : {MONSTER3_DEMON, MONSTER3_UNDEAD, MONSTER3_DRAGON, MONSTER3_ANIMAL, MONSTER3_AMBERITE}) {
+        bool found = false;
+        for (size_t i = 1; i < monster_races.count; ++i) found |= (race(i).flags[2] & bit) && in_dungeon(race(i));
+        EXPECT_TRUE(found) << "flag bit " << bit;
+    }
+}
+
+TEST_F(ShippedWorld, QuestsAreDefinedWithTheirGuardians) {
+    parse_races();
+    ASSERT_EQ(allocate_quest_array(), 0);
+    for (int number : {8, 9, 40}) {
+        player->quest_index = static_cast<int16_t>(number);
+        ASSERT_EQ(process_edit_file("q_info.txt", 2), 0) << "quest " << number;
+    }
+    player->quest_index = 0;
+    const std::vector<std::pair<int, const char*>> guardians = {{8, "Oberon"}, {9, "Serpent of Chaos"}};
+    for (auto [number, name] : guardians) {
+        const QuestRecord& quest = quest_records[number];
+        EXPECT_EQ(quest.type, quest_type_kill_level) << number;
+        EXPECT_EQ(quest.maximum_count, 1) << number;
+        EXPECT_NE(race_name(quest.race).find(name), std::string::npos) << number;
+        EXPECT_TRUE(race(quest.race).flags[0] & MONSTER1_QUESTOR) << number;
+        EXPECT_GT(quest.level, 0) << number;
+    }
+    EXPECT_LT(quest_records[8].level, quest_records[9].level);
+    for (int number = 40; number <= 88; ++number) {
+        const QuestRecord& quest = quest_records[number];
+        EXPECT_EQ(quest.type, quest_type_random) << number;
+        EXPECT_STRNE(quest.name, "") << number;
+        EXPECT_GT(quest.level, 0) << number;
+        EXPECT_LT(quest.level, RACE_LEVELS) << number;
+    }
+
+    // The quest page shows only the text of the quest asked for.
+    player->quest_index = 8;
+    quest_text_lines = 0;
+    ASSERT_EQ(process_edit_file("q_info.txt", 1), 0);
+    player->quest_index = 0;
+    EXPECT_GT(quest_text_lines, 0);
+    EXPECT_LE(quest_text_lines, quest_text_line_count);
+    EXPECT_NE(std::strstr(quest_text[0], "Oberon"), nullptr);
+}
+
+TEST_F(ShippedWorld, VaultsOfBothKindsFitTheirMaps) {
+    ASSERT_EQ(parse_record_text(vault_templates, parse_vault_text_file, limits.vault_count,
+                                shipped("edit/v_info.txt"))
+                  .code,
+              0);
+    int kinds[2] = {};
+    for (size_t i = 1; i < vault_templates.count; ++i) {
+        const VaultTemplate& vault = vault_templates.records[i];
+        ASSERT_TRUE(vault.kind == VAULT_LESSER || vault.kind == VAULT_GREATER) << "vault " << i;
+        ++kinds[vault.kind - VAULT_LESSER];
+        EXPECT_TRUE(vault_map_fits(vault, vault_templates.texts)) << vault_templates.name_of(vault);
+        // Turned a quarter, height and width swap; the level takes 66 either way.
+        EXPECT_LE(vault.height, 66) << vault_templates.name_of(vault);
+        EXPECT_LE(vault.width, 66) << vault_templates.name_of(vault);
+    }
+    EXPECT_GT(kinds[0], 0);
+    EXPECT_GT(kinds[1], 0);
+}
+
+TEST_F(ShippedWorld, WildernessKindsCoverEveryCell) {
+    allocate_wilderness_arrays();
+    FILE* file = std::fopen(shipped_path("edit/w_info.txt").c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    char line[info_line_size];
+    const int code = parse_wilderness_text_file(file, line);
+    std::fclose(file);
+    ASSERT_EQ(code, 0) << line;
+    for (int height = 0; height <= 254; ++height)
+        for (int population = 0; population <= 255; population += 5)
+            for (int law = 0; law <= 255; law += 5)
+                ASSERT_NE(wild_tree_type(height, population, law), 0) << height << " " << population << " " << law;
+    EXPECT_NE(wild_tree_type(254, 255, 255), 0);
+}
+
+}  // namespace
