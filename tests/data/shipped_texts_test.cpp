@@ -47,18 +47,23 @@ HelpMarkup markup_of(const std::string& name) {
 }
 
 TEST(ShippedTexts, EveryFileEndsInANewlineWithShortLines) {
-    for (const auto& entry : fs::recursive_directory_iterator(lib_root)) {
-        if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.empty()) continue;
-        // The line reader loses a last line without newline and stops at a
-        // line that does not fit its 1024-byte buffer.
-        EXPECT_EQ(text.back(), '\n') << entry.path();
-        std::istringstream lines(text);
-        int number = 0;
-        for (std::string line; std::getline(lines, line); ++number)
-            EXPECT_LT(line.size(), 1024u) << entry.path() << " line " << number;
+    // Only the directories the game reads text from: data/, save/, user/ and
+    // apex/ hold what the game writes itself.
+    for (const char* directory : {"edit", "file", "help", "info", "pref"}) {
+        if (!fs::exists(lib_root / directory)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(lib_root / directory)) {
+            if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (text.empty()) continue;
+            // The line reader loses a last line without newline and stops at a
+            // line that does not fit its 1024-byte buffer.
+            EXPECT_EQ(text.back(), '\n') << entry.path();
+            std::istringstream lines(text);
+            int number = 0;
+            for (std::string line; std::getline(lines, line); ++number)
+                EXPECT_LT(line.size(), 1024u) << entry.path() << " line " << number;
+        }
     }
 }
 
