@@ -9,10 +9,8 @@
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
+#include "terminal/string_pool.h"
 #include "terminal/text_util.h"
-
-// ---- Stand-in until the string pool lands: no inscription has a text. ----
-static const char* interned_string_text(int16_t) { return nullptr; }
 
 KeymapTable keymap_table = {};
 std::array<char, keymap_action_max + 1> keymap_buffer = {};

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "terminal/key_input.h"
-#include "terminal/text_util.h"
+#include "terminal/screen_fixture.h"
 
 namespace {
 
@@ -80,17 +79,6 @@ TEST(KeyText, DigitHelpers) {
     EXPECT_EQ(hex_digit_value('-'), 0);
     EXPECT_EQ(octal_digit_value('9'), 9);
     EXPECT_EQ(octal_digit_value('a'), 0);
-}
-
-// The table is process-wide and only ever grows; tests start from empty.
-void clear_macro_table() {
-    for (int i = 0; i < macro_count; ++i) {
-        text_release(macro_patterns[i]);
-        text_release(macro_actions[i]);
-        macro_patterns[i] = macro_actions[i] = nullptr;
-    }
-    macro_count = 0;
-    macro_first_key.fill(0);
 }
 
 TEST(Macros, LookupsFindExactPrefixLongerAndLongestMatch) {
