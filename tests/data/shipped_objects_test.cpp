@@ -68,6 +68,8 @@ TEST_F(ShippedObjects, EveryPairTheCodeCreatesExists) {
         {45, 38}, {45, 10}, {45, 11}, {23, 16}, {23, 4}, {23, 10}, {22, 11}, {21, 5}, {37, 4}, {37, 3},
         {36, 4}, {36, 11}, {70, 37}, {70, 32}, {70, 0}, {75, 37}, {75, 40}, {80, 35}, {39, 1}, {17, 1},
         {19, 12}, {65, 15},
+        // the shirt a few great kills leave behind
+        {36, 0},
         // the lights, lanterns and flasks that refuelling and light radius test
         {39, 2}, {39, 22}, {39, 24}, {77, 0},
     };
