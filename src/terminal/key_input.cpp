@@ -251,9 +251,10 @@ uint8_t read_key_with_macros() {
     size_t used = std::strlen(macro_patterns[entry]);
     if (!push_back_text(gathered + used, n - used)) return 0;
     macro_in_progress = true;
-    if (!push_back(key_macro_end)) return 0;
     const char* action = macro_actions[entry];
-    push_back_text(action, std::strlen(action));
+    // A full queue loses everything in it, the end marker too: the expansion
+    // is over, and later macros must still expand.
+    if (!push_back(key_macro_end) || !push_back_text(action, std::strlen(action))) macro_in_progress = false;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "records/save_state.h"
 #include "terminal/screen_fixture.h"
 
 namespace {
@@ -123,6 +124,26 @@ TEST_F(KeyReader, PendingKeymapTextComesFirst) {
     });
     EXPECT_EQ(keys, "xyz");
     EXPECT_EQ(pending_keymap_text, nullptr);
+}
+
+TEST_F(KeyReader, ActionTooLongForTheQueueIsLostButMacrosGoOn) {
+    std::string huge(300, 'a');
+    ASSERT_EQ(define_macro("q", huge.c_str()), 0);
+    ASSERT_EQ(define_macro("w", "W"), 0);
+    harness->type("q").pause(100).type("wz");
+    EXPECT_EQ(read_keys(2), "Wz");
+}
+
+TEST_F(KeyReader, SignalStateClearsOnlyWhenTheReadHasToWait) {
+    harness->type("a").pause(100).type("b");
+    save_is_current = 1;
+    interrupt_count = 3;
+    run_to_end([] { read_key(); });
+    EXPECT_EQ(save_is_current, 1);
+    EXPECT_EQ(interrupt_count, 3);
+    run_to_end([] { read_key(); });
+    EXPECT_EQ(save_is_current, 0);
+    EXPECT_EQ(interrupt_count, 0);
 }
 
 }  // namespace
