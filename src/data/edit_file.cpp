@@ -14,6 +14,7 @@
 #include "records/player_name.h"
 #include "terminal/file_io.h"
 #include "terminal/format.h"
+#include "terminal/message_log.h"
 
 static bool ends_word(char c) {
     return !std::isprint(static_cast<unsigned char>(c)) || c == ' ' || c == '[' || c == ']';
@@ -202,7 +203,7 @@ static void report_edit_error(int code, int line_number, const char* file_name, 
     show_message(message);
     format_into(message, sizeof message, "Parsing '%s'.", line);
     show_message(message);
-    flush_message_line();
+    show_message(nullptr);
 }
 
 static const ConditionalFileKind edit_file_kind = {&edit_condition_rules, process_edit_file, apply_edit_line,

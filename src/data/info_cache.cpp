@@ -10,6 +10,7 @@
 #include "terminal/file_io.h"
 #include "terminal/quit.h"
 #include "terminal/format.h"
+#include "terminal/message_log.h"
 
 bool info_cache_write_failed = false;
 

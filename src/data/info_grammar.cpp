@@ -6,6 +6,7 @@
 #include "terminal/file_io.h"
 #include "terminal/quit.h"
 #include "terminal/format.h"
+#include "terminal/message_log.h"
 
 int info_parse_record = -1;
 int info_parse_line = -1;
@@ -231,15 +232,7 @@ void quit_info_parse_error(const char* text_file, int code, const char* line) {
                   info_error_name(code));
     show_message(message);
     show_message_with_text("Parsing '%s'.", line);
-    flush_message_line();
+    show_message(nullptr);
     format_into(message, sizeof message, "Error in '%s' file.", text_file);
     quit_with_message(message);
 }
-
-// Temporary stand-ins for the message line, weak so that the real module
-// takes over as soon as it is linked.
-__attribute__((weak)) void show_message(const char* text) {
-    if (text) log_diagnostic(text);
-}
-
-__attribute__((weak)) void flush_message_line() {}

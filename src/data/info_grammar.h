@@ -126,8 +126,3 @@ int apply_flag_keywords(char* text, int (*match)(void* record, const char* keywo
 // Shows the three report lines of a failed info file and quits with "Error
 // in '<file>' file.".
 [[noreturn]] void quit_info_parse_error(const char* text_file, int code, const char* line);
-
-// Temporary stand-ins for the message line until its module lands: they
-// write the message to the diagnostic log.
-void show_message(const char* text);
-void flush_message_line();

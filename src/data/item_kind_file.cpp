@@ -5,6 +5,7 @@
 
 #include "data/array_limits.h"
 #include "data/terrain_file.h"
+#include "terminal/message_log.h"
 
 InfoArray<ItemKind> item_kinds;
 

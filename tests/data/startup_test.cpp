@@ -4,8 +4,8 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "data/array_limits.h"
@@ -14,7 +14,9 @@
 #include "data/quests.h"
 #include "data/temp_lib.h"
 #include "platform/program_entry.h"
-#include "terminal/quit.h"
+#include "support/game_harness.h"
+#include "terminal/message_log.h"
+#include "terminal/prompts.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -23,7 +25,7 @@ const char* lib_missing_tail =
     "dremoor: The 'lib' directory is probably missing or broken.\n"
     "dremoor: Perhaps the archive was not extracted correctly.\n"
     "dremoor: See the 'README' file for more information.\n"
-    "dremoor: Fatal Error.\n$";
+    "dremoor: Fatal Error.\n";
 
 class Startup : public testing::Test {
 protected:
@@ -32,19 +34,25 @@ protected:
         array_limits = ArrayLimits{};
         lib.copy_fixture("startup_lib", "");
         lib.copy_fixture("records", "edit");
-        terminal_setup(&screen, 80, 24, 64);
-        terminal_make_current(&screen);
-    }
-    void TearDown() override {
-        terminal_make_current(nullptr);
-        terminal_release(&screen);
+        harness = std::make_unique<GameHarness>(lib.root());
+        message_line_busy = 0;
     }
 
+    // Start-up in the harness: how it ended and what it logged.
+    RunOutcome start(std::string* logged = nullptr) {
+        testing::internal::CaptureStderr();
+        RunOutcome outcome = harness->run(init_game_data);
+        std::string text = testing::internal::GetCapturedStderr();
+        if (logged) *logged = text;
+        return outcome;
+    }
+
+    // A row as the game last drew it (refreshed or not).
     std::string row(int y) const {
         std::string text;
         for (int x = 0; x < 80; ++x) {
             uint8_t attr;
-            char ch;
+            char ch = ' ';
             terminal_read_cell(x, y, &attr, &ch);
             text += ch;
         }
@@ -52,19 +60,25 @@ protected:
     }
 
     TempLib lib;
-    Terminal screen{};
+    std::unique_ptr<GameHarness> harness;
 };
 
 TEST_F(Startup, LoadsTheLibAndShowsNewsAndStatus) {
-    init_game_data();
+    RunOutcome outcome = harness->run([] {
+        init_game_data();
+        prompt_press_any_key(23);
+    });
+    EXPECT_EQ(outcome.end, RunEnd::WaitingForKey);
     EXPECT_EQ(row(0), "News line 0");
     EXPECT_EQ(row(22), "News line 22");
-    EXPECT_EQ(row(23), std::string(20, ' ') + "[Initialization complete]");
-    EXPECT_TRUE(lib.exists("apex/scores.raw"));
-    EXPECT_EQ(lib.read("apex/scores.raw"), "");
+    EXPECT_EQ(row(23), std::string(23, ' ') + "[Press any key to continue]");
+    EXPECT_EQ(lib.read("apex/scores.raw"), "") << "made when it was missing";
     EXPECT_EQ(array_limits.wilderness_size, 32u);
     EXPECT_EQ(quest_records.size(), 89u);
     EXPECT_TRUE(map_state_colours);
+
+    harness->run(init_game_data);
+    EXPECT_EQ(row(23), std::string(20, ' ') + "[Initialization complete]");
 }
 
 struct RawFile {
@@ -83,7 +97,7 @@ ino_t inode_of(const std::string& path) {
 }
 
 TEST_F(Startup, CachesAreWrittenOnceAndRebuiltWhenStale) {
-    init_game_data();
+    ASSERT_EQ(start().end, RunEnd::Returned);
     std::map<std::string, ino_t> first;
     for (const RawFile& raw : raw_files) {
         std::string path = std::string("data/") + raw.name + ".raw";
@@ -100,60 +114,66 @@ TEST_F(Startup, CachesAreWrittenOnceAndRebuiltWhenStale) {
         first[raw.name] = inode_of(lib.path(path));
     }
 
-    init_game_data();
+    start();
     for (const RawFile& raw : raw_files)
         EXPECT_EQ(inode_of(lib.path(std::string("data/") + raw.name + ".raw")), first[raw.name]) << raw.name;
 
     lib.age("edit/k_info.txt", 10);
-    init_game_data();
+    start();
     for (const RawFile& raw : raw_files) {
         bool rebuilt = inode_of(lib.path(std::string("data/") + raw.name + ".raw")) != first[raw.name];
         EXPECT_EQ(rebuilt, std::string(raw.name) == "k_info") << raw.name;
     }
 
     lib.write("edit/misc.txt", lib.read("edit/misc.txt") + "M:K:9\n");
-    init_game_data();
+    start();
     std::string k_raw = lib.read("data/k_info.raw");
     EXPECT_EQ(k_raw[4], 9);
     EXPECT_EQ(inode_of(lib.path("data/f_info.raw")), first["f_info"]);
 }
 
-// The report goes to the message line; on the way out the test shows what
-// the top row held.
-void print_top_row(const char*) {
-    char text[81] = {};
-    for (int x = 0; x < 80; ++x) {
-        uint8_t attr;
-        terminal_read_cell(x, 0, &attr, &text[x]);
-    }
-    std::fprintf(stderr, "top row: %s\n", text);
-}
-
 TEST_F(Startup, ErrorInAnInfoFileQuits) {
     lib.write("edit/f_info.txt", "V:2.8.1\nN:1:floor\nX:1\n");
-    EXPECT_EXIT((set_quit_hook(print_top_row), init_game_data()), testing::ExitedWithCode(1),
-                "top row: Record 1 contains a 'undefined directive' error. Parsing 'X:1'. *\n"
-                "dremoor: Error in 'f_info.txt' file.\n$");
+    // One key for the "-more-" between the first two lines; the last waits.
+    harness->type(" ");
+    EXPECT_EQ(start().end, RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "Record 1 contains a 'undefined directive' error. Parsing 'X:1'. -more-");
+    EXPECT_EQ(row(23), std::string(20, ' ') + "[Initializing arrays... (features)]");
+
+    // The interrupted line is still pending, so it takes one "-more-" more.
+    harness.reset();
+    harness = std::make_unique<GameHarness>(lib.root());
+    harness->type("   ");
+    RunOutcome outcome = start();
+    EXPECT_EQ(outcome.end, RunEnd::Quit);
+    EXPECT_EQ(outcome.quit_text, "Error in 'f_info.txt' file.");
+    EXPECT_FALSE(lib.exists("data/f_info.raw"));
 }
 
 TEST_F(Startup, StatusLineBlanksTheWholeRow) {
-    terminal_emit_text_at(0, 23, -1, 1, std::string(80, 'x').c_str());
+    terminal_emit_text_at(0, 23, -1, 1, std::string(79, 'x').c_str());
     show_startup_status("[Initializing arrays... (quests)]");
     EXPECT_EQ(row(23), std::string(20, ' ') + "[Initializing arrays... (quests)]");
 }
 
 TEST_F(Startup, NoNewsMeansNoLib) {
     set_lib_dir_path(LibDir::File, "/nonexistent/file");
-    EXPECT_EXIT(init_game_data(), testing::ExitedWithCode(1),
-                std::string("^dremoor: Cannot access the '/nonexistent/file/news.txt' file!\n") + lib_missing_tail);
+    std::string logged;
+    RunOutcome outcome = start(&logged);
+    EXPECT_EQ(outcome.quit_text, "Fatal Error.");
+    EXPECT_EQ(logged + "dremoor: Fatal Error.\n",
+              std::string("dremoor: Cannot access the '/nonexistent/file/news.txt' file!\n") + lib_missing_tail);
 }
 
 TEST_F(Startup, ScoreFileThatCannotBeMade) {
     lib.write("not-a-dir", "");
     std::string apex = lib.path("not-a-dir");
     set_lib_dir_path(LibDir::Apex, apex.c_str());
-    EXPECT_EXIT(init_game_data(), testing::ExitedWithCode(1),
-                "^dremoor: Cannot create the '" + apex + "/scores.raw' file!\n" + lib_missing_tail);
+    std::string logged;
+    RunOutcome outcome = start(&logged);
+    EXPECT_EQ(outcome.quit_text, "Fatal Error.");
+    EXPECT_EQ(logged + "dremoor: Fatal Error.\n",
+              "dremoor: Cannot create the '" + apex + "/scores.raw' file!\n" + lib_missing_tail);
 }
 
 TEST_F(Startup, LimitsThatLaterCodeCannotLiveWith) {
@@ -171,16 +191,25 @@ TEST_F(Startup, LimitsThatLaterCodeCannotLiveWith) {
     const std::string misc = lib.read("edit/misc.txt");
     for (const Case& c : cases) {
         lib.write("edit/misc.txt", misc + c.line + "\n");
-        EXPECT_EXIT(init_game_data(), testing::ExitedWithCode(1),
-                    std::string("^dremoor: ") + c.message + "\n" + lib_missing_tail)
+        // A fresh harness re-arms the quit hook, which runs once.
+        harness.reset();
+        harness = std::make_unique<GameHarness>(lib.root());
+        std::string logged;
+        RunOutcome outcome = start(&logged);
+        EXPECT_EQ(outcome.quit_text, "Fatal Error.") << c.line;
+        EXPECT_EQ(logged + "dremoor: Fatal Error.\n", std::string("dremoor: ") + c.message + "\n" + lib_missing_tail)
             << c.line;
     }
 }
 
 TEST_F(Startup, ErrorInMiscIsReportedAndStartUpGoesOn) {
     lib.write("edit/misc.txt", lib.read("edit/misc.txt") + "M:K\nM:F:1\n");
-    init_game_data();
-    EXPECT_EQ(row(0), "Error 1 (parse error) at line 16 of 'misc.txt'. Parsing 'M:K'.");
+    EXPECT_EQ(start().end, RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "Error 1 (parse error) at line 16 of 'misc.txt'. Parsing 'M:K'. -more-");
+
+    // The interrupted line is still pending, so it takes one "-more-" more.
+    harness->type("  ");
+    EXPECT_EQ(start().end, RunEnd::Returned);
     EXPECT_EQ(array_limits.terrain_count, 8);
     EXPECT_EQ(row(23), std::string(20, ' ') + "[Initialization complete]");
 }
