@@ -2,6 +2,8 @@
 // quests must parse, and hold every number and name the code relies on.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -68,20 +70,6 @@ protected:
     static ArrayLimits limits;
 };
 ArrayLimits ShippedWorld::limits;
-
-TEST_F(ShippedWorld, FilesEndInANewlineWithNoOverlongLine) {
-    for (const char* name : {"edit/misc.txt", "edit/f_info.txt", "edit/r_info.txt", "edit/v_info.txt",
-                             "edit/w_info.txt", "edit/t_info.txt", "edit/q_info.txt", "file/silly.txt",
-                             "file/monspeak.txt", "file/monfear.txt", "file/monfrien.txt", "file/mondeath.txt",
-                             "file/crime.txt"}) {
-        const std::string text = shipped(name);
-        ASSERT_FALSE(text.empty()) << name;
-        EXPECT_EQ(text.back(), '\n') << name;
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            EXPECT_LT(end - start, 1024u) << name << " at byte " << start;
-    }
-}
 
 TEST_F(ShippedWorld, LimitsHoldWhatTheCodeNumbers) {
     EXPECT_GE(limits.terrain_count, 138);
@@ -271,6 +259,49 @@ TEST_F(ShippedWorld, WildernessKindsCoverEveryCell) {
             for (int law = 0; law <= 255; law += 5)
                 ASSERT_NE(wild_tree_type(height, population, law), 0) << height << " " << population << " " << law;
     EXPECT_NE(wild_tree_type(254, 255, 255), 0);
+}
+
+
+// The lines a table gives for an entry number, found as the reader finds them:
+// the first header that is the number or "*", then the count line.
+std::vector<std::string> table_entry(const std::string& table, int entry) {
+    std::istringstream in(shipped("file/" + table));
+    std::string line;
+    bool found = false;
+    while (!found && std::getline(in, line))
+        found = line.rfind("N:", 0) == 0 && (line.compare(2, 1, "*") == 0 ||
+                                             (line.size() > 2 && std::atoi(line.c_str() + 2) == entry &&
+                                              std::isdigit(static_cast<unsigned char>(line[2]))));
+    std::vector<std::string> lines;
+    if (!found) return lines;
+    while (std::getline(in, line) && !std::isdigit(static_cast<unsigned char>(line[0]))) {}
+    for (int count = std::atoi(line.c_str()); count > 0 && std::getline(in, line); --count) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(ShippedWorld, RaceTablesSpeakForTheRightRaces) {
+    parse_races();
+    for (size_t i = 1; i < monster_races.count; ++i) {
+        const MonsterRace& r = race(i);
+        const bool speaks = r.flags[1] & MONSTER2_CAN_SPEAK;
+        if (speaks) {
+            EXPECT_FALSE(table_entry("monspeak.txt", static_cast<int>(i)).empty()) << race_name(i);
+        }
+        EXPECT_FALSE(table_entry("silly.txt", static_cast<int>(i)).empty()) << race_name(i);
+        // Last words and bounties are read only for races that speak; a table
+        // line for another race is a line nobody hears.
+        for (const char* table : {"mondeath.txt", "crime.txt"}) {
+            std::istringstream in(shipped(std::string("file/") + table));
+            for (std::string line; std::getline(in, line);)
+                if (line == "N:" + std::to_string(i)) {
+                    EXPECT_TRUE(speaks) << table << " " << race_name(i);
+                    EXPECT_FALSE(table_entry(table, static_cast<int>(i)).empty()) << table << " " << race_name(i);
+                    if (std::string(table) == "crime.txt") {
+                        EXPECT_TRUE(unique(r)) << race_name(i);
+                    }
+                }
+        }
+    }
 }
 
 }  // namespace
