@@ -104,6 +104,11 @@ TEST_F(MessageLine, RepeatsInPlayFoldInTheLog) {
     EXPECT_TRUE(player->window & 0x40);
 }
 
+TEST_F(MessageLine, FormattedMessagesGoThroughTheFormatEngine) {
+    run_to_end([] { show_message_formatted("%^s hits you (%d).", "the orc", 7); });
+    EXPECT_EQ(row(0), "The orc hits you (7).");
+}
+
 TEST_F(MessageLine, OverlongTextIsNeitherShownNorLogged) {
     character_in_play = 1;
     std::string text = text_of('z', 1001);
