@@ -105,16 +105,23 @@ static std::string quest_status_text(const char* number) {
     return std::to_string(quest ? quest->status : 0);
 }
 
-static bool edit_variable(const char* name, std::string& value) {
+bool shared_condition_variable(const char* name, std::string& value) {
     auto is = [name](const char* candidate) { return std::strcmp(name, candidate) == 0; };
     if (is("SYS")) value = display_module_name;
     else if (is("GRAF")) value = "old";
     else if (is("MONOCHROME")) value = monochrome_requested ? "ON" : "OFF";
     else if (is("RACE")) value = player_race_name();
     else if (is("CLASS")) value = player_class_name();
-    else if (is("REALM1")) value = realm_name(player->realm1);
-    else if (is("REALM2")) value = realm_name(player->realm2);
     else if (is("PLAYER")) value = savefile_base_name;
+    else return false;
+    return true;
+}
+
+static bool edit_variable(const char* name, std::string& value) {
+    if (shared_condition_variable(name, value)) return true;
+    auto is = [name](const char* candidate) { return std::strcmp(name, candidate) == 0; };
+    if (is("REALM1")) value = realm_name(player->realm1);
+    else if (is("REALM2")) value = realm_name(player->realm2);
     else if (is("TOWN")) value = std::to_string(player->town_index);
     else if (is("LEVEL")) value = std::to_string(player->level);
     else if (is("QUEST_NUMBER")) value = std::to_string(player->quest_index);

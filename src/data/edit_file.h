@@ -22,6 +22,10 @@ inline constexpr const char* condition_unclosed = "?x?x?";
 // end of the text, ']' at the end of an expression).
 std::string evaluate_condition(char** cursor, char* terminator, const ConditionRules& rules);
 
+// The variables both kinds of file know: SYS, GRAF, MONOCHROME, RACE, CLASS
+// and PLAYER.
+bool shared_condition_variable(const char* name, std::string& value);
+
 // The variables and rules of edit files.
 extern const ConditionRules edit_condition_rules;
 std::string evaluate_edit_condition(char** cursor, char* terminator);

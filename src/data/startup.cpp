@@ -11,8 +11,10 @@
 #include "data/item_kind_file.h"
 #include "data/lib_paths.h"
 #include "data/monster_race_file.h"
+#include "data/pref_file.h"
 #include "data/quests.h"
 #include "data/terrain_file.h"
+#include "platform/program_entry.h"
 #include "terminal/file_io.h"
 #include "terminal/quit.h"
 #include "terminal/terminal.h"
@@ -98,9 +100,14 @@ void init_game_data() {
     show_startup_status("[Initializing arrays... (alloc)]");
     build_monster_allocation_table();
 
-    // Temporary: the start-up preference files are read here once their
-    // reader lands.
     show_startup_status("[Initializing user pref files...]");
+    load_pref_file("pref.prf");
+    load_pref_file("user.prf");
+    char name[64];
+    format_into(name, sizeof name, "pref-%s.prf", display_module_name);
+    load_pref_file(name);
+    format_into(name, sizeof name, "user-%s.prf", display_module_name);
+    load_pref_file(name);
 
     map_state_colours = true;
     show_startup_status("[Initialization complete]");
