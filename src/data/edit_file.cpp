@@ -164,6 +164,9 @@ int split_pref_fields(char* text, int max, char** fields, int mode) {
 
 // Nesting of the conditional files being read right now.
 static int include_depth = 0;
+// Set when an include reached the depth limit, until the nest has unwound to
+// its outermost file.
+static bool include_cycle = false;
 
 static bool skipped_line(const char* line) {
     return line[0] == '\0' || std::isspace(static_cast<unsigned char>(line[0])) || line[0] == '#';
@@ -177,6 +180,12 @@ int process_conditional_lines(FILE* file, const char* file_name, int mode, const
     bool bypass = false;
     int result = 0;
     while (read_text_line(file, line, sizeof line) == 0) {
+        // Every file inside a cycle of includes stops, so that a file with
+        // several such lines cannot multiply the work at each level.
+        if (include_cycle) {
+            if (include_depth > 1) break;
+            include_cycle = false;
+        }
         ++line_number;
         if (skipped_line(line)) continue;
         if (line[0] == '?' && line[1] == ':') {
@@ -189,8 +198,12 @@ int process_conditional_lines(FILE* file, const char* file_name, int mode, const
         std::memcpy(copy, line, sizeof line);
         if (line[0] == '%') {
             // A file that includes itself would otherwise recurse without end.
-            if (include_depth >= include_depth_limit) kind.report(info_error_parse, line_number, file_name, copy);
-            else kind.include(line[1] ? line + 2 : line + 1, mode);
+            if (include_depth >= include_depth_limit) {
+                kind.report(info_error_parse, line_number, file_name, copy);
+                include_cycle = true;
+            } else {
+                kind.include(line[1] ? line + 2 : line + 1, mode);
+            }
             continue;
         }
         result = kind.apply(line, mode);
@@ -199,7 +212,7 @@ int process_conditional_lines(FILE* file, const char* file_name, int mode, const
             break;
         }
     }
-    --include_depth;
+    if (--include_depth == 0) include_cycle = false;
     return result;
 }
 

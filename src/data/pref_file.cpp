@@ -235,7 +235,7 @@ static void report_pref_error(int code, int line_number, const char* path, const
     show_message(message);
     format_into(message, sizeof message, "Parsing '%s'", line);
     show_message(message);
-    flush_message_line();
+    show_message(nullptr);
 }
 
 static int include_pref_file(const char* name, int) { return load_pref_file(name); }

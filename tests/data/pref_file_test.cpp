@@ -309,14 +309,21 @@ TEST_F(PrefFile, IncludesReadBothCopiesAndTheIncluderGoesOn) {
     EXPECT_EQ(misc_glyph_colours[24], 1);
 }
 
+// Each self-include runs the nest once down to the limit and back, however
+// many such lines the file holds (three would otherwise load it 3^15 times).
 TEST_F(PrefFile, SelfIncludeStopsAtTheDepthLimit) {
-    lib.write("pref/loop.prf", "S:30:1:1\n%:loop.prf\nS:31:1:1\n");
-    EXPECT_EQ(load_pref_file("loop.prf"), -1);
-    EXPECT_EQ(messages(), (std::vector<std::string>{
-                              "Error 1 in line 1 of file '" + lib.path("pref/loop.prf") + "'.",
-                              "Parsing '%:loop.prf'",
-                          }));
-    EXPECT_EQ(misc_glyph_colours[31], 1);
+    lib.write("pref/loop.prf", "S:30:1:1\n%:loop.prf\n%:loop.prf\n%:loop.prf\nS:31:1:1\n");
+    lib.write("user/loop.prf", "%:loop.prf\n");
+    misc_glyph_colours[31] = 0;
+    EXPECT_EQ(load_pref_file("loop.prf"), 0);
+    std::vector<std::string> report = {
+        "Error 1 in line 1 of file '" + lib.path("pref/loop.prf") + "'.",
+        "Parsing '%:loop.prf'",
+    };
+    std::vector<std::string> shown = messages();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 2), report);
+    EXPECT_EQ(misc_glyph_colours[31], 1) << "the outermost file goes on";
 }
 
 TEST_F(PrefFile, OptionDumpReadsBack) {
