@@ -175,6 +175,8 @@ TEST_F(ShippedWorld, RacesTheCodeNamesExist) {
         const int i = named(coin);
         ASSERT_NE(i, 0) << coin;
         EXPECT_EQ(race(i).default_symbol, '$') << coin;
+        // Disguised as loot, a coin race shows its name from the tenth letter on.
+        EXPECT_EQ(race_name(i).substr(9), std::string(coin + 1) + "coins") << coin;
     }
 
     // Summons by symbol find a race that is not unique and lives below ground.
