@@ -35,35 +35,36 @@ static std::string evaluate_expression(char*& s, char& terminator, const Conditi
     ++s;  // the "["
     char t = '\0';
     std::string op = evaluate_condition(&s, &t, rules);
-    std::string result = condition_unknown;
+    // Every verdict is one of the fixed texts.
+    const char* verdict = condition_unknown;
     bool first = true;
     std::string previous;
 
-    if (op == "IOR") result = "0";
-    if (op == "AND" || op == "NOT" || op == "EQU" || op == "LEQ" || op == "GEQ") result = "1";
+    if (op == "IOR") verdict = "0";
+    if (op == "AND" || op == "NOT" || op == "EQU" || op == "LEQ" || op == "GEQ") verdict = "1";
     while (*s && t != ']') {
         std::string operand = evaluate_condition(&s, &t, rules);
         if (op == "IOR") {
-            if (!operand.empty() && operand != "0") result = "1";
+            if (!operand.empty() && operand != "0") verdict = "1";
         } else if (op == "AND") {
-            if (operand == "0") result = "0";
+            if (operand == "0") verdict = "0";
         } else if (op == "NOT") {
-            if (!operand.empty() && operand != "0") result = "0";
+            if (!operand.empty() && operand != "0") verdict = "0";
         } else if (op == "EQU" || op == "LEQ" || op == "GEQ") {
             if (!first && !operand.empty()) {
                 int order = std::strcmp(previous.c_str(), operand.c_str());
                 bool holds = op == "EQU"   ? order == 0
                              : op == "LEQ" ? (rules.strict_order ? order < 0 : order <= 0)
                                            : (rules.strict_order ? order > 0 : order >= 0);
-                if (!holds) result = "0";
+                if (!holds) verdict = "0";
             }
         }
         previous = std::move(operand);
         first = false;
     }
-    if (t != ']') result = condition_unclosed;
+    if (t != ']') verdict = condition_unclosed;
     terminator = consume_terminator(s);
-    return result;
+    return verdict;
 }
 
 std::string evaluate_condition(char** cursor, char* terminator, const ConditionRules& rules) {

@@ -34,10 +34,12 @@ std::string read_file(const std::string& path) {
 ProgramRun run_in_terminal(const std::vector<std::string>& args, const std::string& lib_path) {
     char dir_name[] = "/tmp/dremoor-tty-XXXXXX";
     std::string dir = mkdtemp(dir_name);
-    std::string command = "env DREMOOR_PATH=" + shell_quoted(lib_path) + " " + shell_quoted(program_path());
-    for (const std::string& a : args) command += " " + shell_quoted(a);
-    command += " 2>" + shell_quoted(dir + "/err") + "; echo $? >" + shell_quoted(dir + "/rc.tmp") + "; mv " +
-               shell_quoted(dir + "/rc.tmp") + " " + shell_quoted(dir + "/rc");
+    std::string command = "env DREMOOR_PATH=";
+    for (const std::string& word : {shell_quoted(lib_path), shell_quoted(program_path())}) command.append(word).append(" ");
+    for (const std::string& a : args) command.append(shell_quoted(a)).append(" ");
+    command.append("2>").append(shell_quoted(dir + "/err"));
+    command.append("; echo $? >").append(shell_quoted(dir + "/rc.tmp"));
+    command.append("; mv ").append(shell_quoted(dir + "/rc.tmp")).append(" ").append(shell_quoted(dir + "/rc"));
     std::string socket = "dremoor-startup-" + std::to_string(getpid());
     std::string tmux = "tmux -L " + socket + " new-session -d -x 80 -y 24 " + shell_quoted(command);
     ProgramRun run;
