@@ -389,6 +389,7 @@ int TtyPort::escape_wait_left() const {
 }
 
 void TtyPort::read_input(int timeout_ms) {
+    if (input_length_ == sizeof input_) return;
     pollfd p{in_fd_, POLLIN, 0};
     int ready = poll(&p, 1, timeout_ms);
     if (ready < 0) {
@@ -424,15 +425,14 @@ bool TtyPort::decode_buffered(PcKeyEvent* event) {
 }
 
 bool TtyPort::next_event(PcKeyEvent* event, bool wait) {
-    for (bool looked = false;; looked = true) {
+    for (;;) {
+        // Take in what has come first, so that the escape timeout never splits
+        // a sequence whose rest is already waiting.
+        read_input(0);
         if (decode_buffered(event)) return true;
-        if (!wait && looked) return false;
-        int timeout = 0;
-        if (wait) {
-            flush_output();
-            timeout = input_length_ > 0 ? escape_wait_left() : -1;
-        }
-        read_input(timeout);
+        if (!wait) return false;
+        flush_output();
+        read_input(input_length_ > 0 ? escape_wait_left() : -1);
     }
 }
 

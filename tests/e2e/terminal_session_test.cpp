@@ -99,8 +99,8 @@ std::string game_command() {
 TEST(TerminalSession, GameStartsDrawsAndGivesTheTerminalBackAsItWas) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
     // The game waits for the go-ahead so that its output is recorded from the first byte.
-    TmuxSession tmux(80, 24, "stty -g > @DIR@/before; echo E2E-BEFORE; tmux -L @SOCKET@ wait-for go; " +
-                                 game_command() + "; echo E2E-STATUS=$?; stty -g > @DIR@/after; echo E2E-DONE; " +
+    TmuxSession tmux(80, 24, std::string("stty -g > @DIR@/before; echo E2E-BEFORE; tmux -L @SOCKET@ wait-for go; ") +
+                                 "COLORTERM=truecolor " + game_command() + "; echo E2E-STATUS=$?; stty -g > @DIR@/after; echo E2E-DONE; " +
                                  "sleep 60");
     ASSERT_TRUE(tmux.wait_for("E2E-BEFORE")) << tmux.screen();
     tmux.tmux("pipe-pane -o " + shell_quoted("cat >> " + tmux.dir() + "/raw"));
@@ -110,16 +110,21 @@ TEST(TerminalSession, GameStartsDrawsAndGivesTheTerminalBackAsItWas) {
     bool news_seen = false;
     for (int waited = 0; waited < 8000 && tmux.screen().find("E2E-DONE") == std::string::npos; waited += 50) {
         std::vector<std::string> rows = lines_of(tmux.screen());
-        // Once the start-up shows the news file, it stands from row 0 down.
+        // The news file stands from row 0 down.
         if (!news_seen && rows.size() > 6 && !news.empty() && news.size() > 6 && rows[6] == news[6] && !rows[6].empty()) {
             news_seen = true;
             for (size_t y = 0; y < news.size() && y < 22 && y < rows.size(); ++y) EXPECT_EQ(rows[y], news[y]) << y;
+            // In White, the colour table's 255, 255, 255 on a terminal that takes 24-bit colour.
+            std::vector<std::string> coloured = lines_of(tmux.tmux("capture-pane -p -e"));
+            ASSERT_GT(coloured.size(), 6u);
+            EXPECT_NE(coloured[6].find("\x1b[38;2;255;255;255m"), std::string::npos) << coloured[6];
             tmux.tmux("send-keys Enter");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     std::string screen = tmux.screen();
     ASSERT_NE(screen.find("E2E-DONE"), std::string::npos) << screen;
+    EXPECT_TRUE(news_seen) << "the start-up shows the news file and waits for a key";
     EXPECT_NE(screen.find("E2E-BEFORE"), std::string::npos) << "the main screen is back";
     EXPECT_EQ(tmux.tmux("display -p '#{alternate_on} #{cursor_flag}'"), "0 1\n") << "main screen, cursor shown";
     EXPECT_EQ(tmux.file("before"), tmux.file("after")) << "the terminal's modes are as they were";

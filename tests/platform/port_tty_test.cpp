@@ -14,6 +14,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/ibm_display.h"
 #include "platform/port_tty.h"
@@ -251,6 +252,15 @@ TEST_F(TtyInputTest, LoneEscapeIsAKeyAfterSilenceAndSequencesCarryTheirShift) {
     EXPECT_EQ(port.read_key(), 0x48E0);
     EXPECT_EQ(port.read_shift_state(), shift_state_left_shift);
     EXPECT_EQ(port.read_key(), 0x1071);
+}
+
+TEST_F(TtyInputTest, SequenceCompletedWhileTheGameWasBusyIsStillOneKey) {
+    TtyPort port(keys[0], -1, false, 24);
+    send("\x1b");
+    EXPECT_FALSE(port.key_waiting());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * tty_escape_timeout_ms));
+    send("[B");
+    EXPECT_EQ(port.read_key(), 0x50E0) << "the rest came before the game looked again";
 }
 
 TEST_F(TtyInputTest, KeysThroughTheModuleBecomeTriggers) {
