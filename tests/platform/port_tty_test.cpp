@@ -360,20 +360,42 @@ TEST(TtyPty, RefusesATerminalSmallerThanTheScreen) {
     }
 }
 
-TEST(TtyPty, DeadlySignalStillGivesTheTerminalBack) {
-    PtyRun run = run_on_pty(80, 24, [] {
-        if (ibm_display_start() != 0) _exit(3);
-        terminal_emit_text_at(0, 0, -1, 1, "Hello");
-        terminal_refresh();
-        raise(SIGTERM);
-        _exit(4);
-    });
-    ASSERT_TRUE(WIFSIGNALED(run.wait_status)) << run.wait_status;
-    EXPECT_EQ(WTERMSIG(run.wait_status), SIGTERM);
+void show_hello_then_terminate() {
+    terminal_emit_text_at(0, 0, -1, 1, "Hello");
+    terminal_refresh();
+    raise(SIGTERM);
+    _exit(4);
+}
+
+void check_given_back_after_hello(const PtyRun& run) {
     EXPECT_TRUE(run.modes_restored);
     size_t hello = run.output.find("Hello");
     ASSERT_NE(hello, std::string::npos);
     EXPECT_NE(run.output.find(leave_alternate_screen, hello), std::string::npos);
+}
+
+TEST(TtyPty, DeadlySignalStillGivesTheTerminalBack) {
+    PtyRun run = run_on_pty(80, 24, [] {
+        if (ibm_display_start() != 0) _exit(3);
+        show_hello_then_terminate();
+    });
+    ASSERT_TRUE(WIFSIGNALED(run.wait_status)) << run.wait_status;
+    EXPECT_EQ(WTERMSIG(run.wait_status), SIGTERM);
+    check_given_back_after_hello(run);
+}
+
+TEST(TtyPty, GamesOwnSignalHandlerGivesTheTerminalBackThroughTheDisplay) {
+    PtyRun run = run_on_pty(80, 24, [] {
+        if (ibm_display_start() != 0) _exit(3);
+        signal(SIGTERM, [](int) {
+            ibm_display_release_from_signal();
+            _exit(7);
+        });
+        show_hello_then_terminate();
+    });
+    ASSERT_TRUE(WIFEXITED(run.wait_status)) << run.wait_status;
+    EXPECT_EQ(WEXITSTATUS(run.wait_status), 7);
+    check_given_back_after_hello(run);
 }
 
 TEST(TtyPty, DiagnosticsFromTheAlternateScreenAreShownAgainAfterIt) {
