@@ -11,6 +11,7 @@
 #include "data/array_limits.h"
 #include "data/info_cache.h"
 #include "data/lib_paths.h"
+#include "data/pref_file.h"
 #include "data/quests.h"
 #include "data/temp_lib.h"
 #include "platform/program_entry.h"
@@ -130,6 +131,20 @@ TEST_F(Startup, CachesAreWrittenOnceAndRebuiltWhenStale) {
     std::string k_raw = lib.read("data/k_info.raw");
     EXPECT_EQ(k_raw[4], 9);
     EXPECT_EQ(inode_of(lib.path("data/f_info.raw")), first["f_info"]);
+}
+
+TEST_F(Startup, PreferenceFilesLaterOnesWin) {
+    display_module_name = "ibm";
+    lib.write("pref/pref.prf", "S:1:2:3\nS:2:2:3\nS:3:2:3\nS:4:2:3\n");
+    lib.write("user/pref.prf", "S:2:4:4\n");
+    lib.write("pref/user.prf", "S:3:5:5\n");
+    lib.write("user/user-ibm.prf", "S:4:6:6\n");
+    misc_glyph_colours = {};
+    EXPECT_EQ(start().end, RunEnd::Returned);
+    EXPECT_EQ(misc_glyph_colours[1], 2);
+    EXPECT_EQ(misc_glyph_colours[2], 4);
+    EXPECT_EQ(misc_glyph_colours[3], 5);
+    EXPECT_EQ(misc_glyph_colours[4], 6);
 }
 
 TEST_F(Startup, ErrorInAnInfoFileQuits) {
