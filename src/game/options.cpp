@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/lib_paths.h"
+#include "data/pref_file.h"
 #include "player/player_record.h"
 #include "terminal/file_io.h"
 
@@ -250,7 +251,9 @@ int16_t next_autosave_frequency(int16_t frequency) {
 int write_option_dump() {
     char path[file_path_size];
     join_path(path, sizeof path, lib_dir_path(LibDir::User), "pref-opt.prf");
+    begin_file_access();
     FILE* file = open_text_file(path, "w");
+    end_file_access();
     if (!file) return -1;
     std::fputs("# File: pref-opt.prf\n\n", file);
     std::fputs("# Allow user specification of various options\n\n", file);
