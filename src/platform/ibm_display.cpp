@@ -6,13 +6,20 @@
 
 namespace {
 
-constexpr uint8_t default_colour_map[display_colours] = {0, 7, 3, 12, 4, 2, 1, 6, 8, 11, 5, 14, 13, 10, 9, 6};
+constexpr std::array<uint8_t, display_colours> default_colour_map = {0, 7, 3, 12, 4, 2, 1, 6, 8, 11, 5, 14, 13, 10, 9, 6};
 
 constexpr uint8_t default_rgb[display_colours][3] = {
     {0, 0, 0},       {255, 255, 255}, {128, 128, 128}, {255, 128, 0}, {192, 0, 0},   {0, 128, 64},
     {0, 0, 255},     {128, 64, 0},    {64, 64, 64},    {192, 192, 192}, {255, 0, 255}, {255, 255, 0},
     {255, 0, 0},     {0, 255, 0},     {0, 255, 255},   {192, 128, 64},
 };
+
+// The BIOS colours stay 0 until the module starts and fills them in.
+constexpr std::array<ColourEntry, colour_table_size> default_colour_table() {
+    std::array<ColourEntry, colour_table_size> table{};
+    for (int i = 0; i < display_colours; ++i) table[i] = {0, default_rgb[i][0], default_rgb[i][1], default_rgb[i][2]};
+    return table;
+}
 
 constexpr int terminal_width = 80;
 constexpr int terminal_height = 24;
@@ -45,12 +52,12 @@ void put_cells(int x, int y, int n, const uint8_t* attrs, int attr_step, const c
 
 }  // namespace
 
-ColourEntry colour_table[colour_table_size];
+std::array<ColourEntry, colour_table_size> colour_table = default_colour_table();
 
 uint8_t off_screen[screen_rows][screen_columns][2];
 uint8_t blank_row[screen_columns][2];
 uint8_t vga_present = 0;
-uint8_t ibm_colour_map[display_colours];
+std::array<uint8_t, display_colours> ibm_colour_map = default_colour_map;
 uint32_t palette_cache[display_colours];
 int cursor_shown = 1;
 uint8_t cursor_start_line = 0;
@@ -58,17 +65,9 @@ uint8_t cursor_end_line = 0;
 Terminal ibm_terminal;
 
 void ibm_display_reset_colours() {
-    for (int i = 0; i < colour_table_size; ++i) colour_table[i] = ColourEntry{};
-    for (int i = 0; i < display_colours; ++i) {
-        colour_table[i] = {0, default_rgb[i][0], default_rgb[i][1], default_rgb[i][2]};
-        ibm_colour_map[i] = default_colour_map[i];
-    }
+    colour_table = default_colour_table();
+    ibm_colour_map = default_colour_map;
 }
-
-namespace {
-// The defaults are in place before main runs.
-[[maybe_unused]] const bool colours_ready = (ibm_display_reset_colours(), true);
-}  // namespace
 
 void vga_program_palette() {
     PcServices* s = services;

@@ -4,6 +4,7 @@
 // through the PC services of a port.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/pc_services.h"
@@ -19,7 +20,7 @@ struct ColourEntry {
 
 inline constexpr int colour_table_size = 256;
 // Process-wide; preference files and the colour command change it.
-extern ColourEntry colour_table[colour_table_size];
+extern std::array<ColourEntry, colour_table_size> colour_table;
 
 inline constexpr int screen_rows = text_screen_rows;
 inline constexpr int screen_columns = text_screen_columns;
@@ -29,7 +30,7 @@ inline constexpr int display_colours = 16;
 extern uint8_t off_screen[screen_rows][screen_columns][2];  // (character, colour byte)
 extern uint8_t blank_row[screen_columns][2];
 extern uint8_t vga_present;
-extern uint8_t ibm_colour_map[display_colours];
+extern std::array<uint8_t, display_colours> ibm_colour_map;
 extern uint32_t palette_cache[display_colours];  // 6-bit red, green, blue in bytes 0, 1, 2
 extern int cursor_shown;
 extern uint8_t cursor_start_line;

@@ -374,6 +374,20 @@ void check_given_back_after_hello(const PtyRun& run) {
     EXPECT_NE(run.output.find(leave_alternate_screen, hello), std::string::npos);
 }
 
+TEST(TtyPty, RefusesWhenOutputOrInputIsNotTheTerminal) {
+    for (int redirected : {0, 1}) {
+        static int fd_to_redirect;
+        fd_to_redirect = redirected;
+        PtyRun run = run_on_pty(80, 24, [] {
+            dup2(open("/dev/null", O_RDWR), fd_to_redirect);
+            _exit(tty_port_open() ? 10 : 20);
+        });
+        ASSERT_TRUE(WIFEXITED(run.wait_status));
+        EXPECT_EQ(WEXITSTATUS(run.wait_status), 20) << "descriptor " << redirected;
+        EXPECT_TRUE(run.modes_restored);
+    }
+}
+
 TEST(TtyPty, DeadlySignalStillGivesTheTerminalBack) {
     PtyRun run = run_on_pty(80, 24, [] {
         if (ibm_display_start() != 0) _exit(3);
