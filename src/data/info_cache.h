@@ -87,7 +87,7 @@ int raw_file_is_current(int handle, const char* text_file_name);
 
 // Reads an open compiled file into the array: 0, or -1 when it is stale or
 // damaged in any way (header, length, short read, an offset outside its
-// block); the array is then left released.
+// block); nothing of a refused file stays loaded.
 int read_info_raw_file(int handle, const InfoArrayDescriptor& array);
 
 // Loads the array from its current compiled file, or parses the text file,

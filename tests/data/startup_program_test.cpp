@@ -54,6 +54,30 @@ ProgramRun run_in_terminal(const std::vector<std::string>& args, const std::stri
     return run;
 }
 
+// Starts the binary in an 80x24 tmux session on lib_path and returns the
+// screen once it waits for its first key (empty when it never does).
+std::vector<std::string> screen_at_first_key(const std::string& lib_path) {
+    std::string socket = "dremoor-screen-" + std::to_string(getpid());
+    std::string command = "env DREMOOR_PATH=";
+    command.append(shell_quoted(lib_path)).append(" ").append(shell_quoted(program_path())).append(" 2>/dev/null");
+    std::string tmux = "tmux -L " + socket + " new-session -d -x 80 -y 24 " + shell_quoted(command);
+    std::vector<std::string> rows;
+    if (std::system(tmux.c_str()) != 0) return rows;
+    std::string capture_name = "/tmp/" + socket + ".txt";
+    std::string capture = "tmux -L " + socket + " capture-pane -p >" + shell_quoted(capture_name);
+    for (int i = 0; i < 200 && rows.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (std::system(capture.c_str()) != 0) continue;
+        std::string screen = read_file(capture_name);
+        if (screen.find("[Press any key to continue]") == std::string::npos) continue;
+        std::istringstream lines(screen);
+        for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    }
+    std::system(("tmux -L " + socket + " kill-server 2>/dev/null").c_str());
+    std::filesystem::remove(capture_name);
+    return rows;
+}
+
 std::string lib_missing(const std::string& first) {
     std::string p = program_path() + ": ";
     return p + first + "\n" + p + "The 'lib' directory is probably missing or broken.\n" + p +
@@ -90,6 +114,21 @@ TEST(StartupProgram, ScoreFileThatCannotBeCreated) {
     ProgramRun run = run_in_terminal({"-da=" + lib.path("not-a-dir")}, lib.root());
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err, lib_missing("Cannot create the '" + lib.path("not-a-dir") + "/scores.raw' file!"));
+}
+
+TEST(StartupProgram, ShippedLibStartsAndWritesItsCaches) {
+    TempLib lib;
+    lib.copy_shipped_lib();
+    std::vector<std::string> rows = screen_at_first_key(lib.root());
+    ASSERT_EQ(rows.size(), 24u);
+    std::string news_first_line = lib.read("file/news.txt").substr(0, lib.read("file/news.txt").find('\n'));
+    EXPECT_EQ(rows[0], news_first_line.substr(0, news_first_line.find_last_not_of(' ') + 1));
+    EXPECT_EQ(rows[23], std::string(23, ' ') + "[Press any key to continue]");
+    for (const char* raw : {"f_info", "k_info", "a_info", "e_info", "r_info"}) {
+        std::string bytes = lib.read(std::string("data/") + raw + ".raw");
+        EXPECT_EQ(bytes.substr(0, 4), std::string("\x02\x08\x01\x00", 4)) << raw;
+    }
+    EXPECT_TRUE(lib.exists("apex/scores.raw"));
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ void TempLib::copy_fixture(const std::string& fixture, const std::string& sub) c
     fs::copy(from, root_ + sub, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+void TempLib::copy_shipped_lib() const {
+    fs::copy(fs::path(DREMOOR_SOURCE_DIR) / "lib", root_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
 void TempLib::age(const std::string& relative, int seconds) const {
     fs::path p = path(relative);
     fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(seconds));

@@ -18,6 +18,8 @@ public:
     bool exists(const std::string& relative) const;
     // Copies every file of a fixture directory below tests/fixtures into sub.
     void copy_fixture(const std::string& fixture, const std::string& sub) const;
+    // Copies the shipped lib tree into the root.
+    void copy_shipped_lib() const;
     // Moves a file's modification time by seconds.
     void age(const std::string& relative, int seconds) const;
 
