@@ -102,13 +102,15 @@ char kept_diagnostics[4096];
 volatile size_t kept_length = 0;
 TextHook log_hook_before = nullptr;
 
+void keep_diagnostic(const char* text);
+
 void give_terminal_back() noexcept {
     if (!restore_state.active) return;
     restore_state.active = 0;
     write_all(restore_state.out_fd, release_sequence, sizeof release_sequence - 1);
     tcsetattr(restore_state.in_fd, TCSADRAIN, &restore_state.saved);
     write_all(STDERR_FILENO, kept_diagnostics, kept_length);
-    log_hook = log_hook_before;
+    if (log_hook == keep_diagnostic) log_hook = log_hook_before;
 }
 
 void keep_diagnostic(const char* text) {
