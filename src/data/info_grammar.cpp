@@ -6,6 +6,7 @@
 #include "terminal/file_io.h"
 #include "terminal/quit.h"
 #include "terminal/format.h"
+#include "terminal/memory.h"
 #include "terminal/message_log.h"
 
 int info_parse_record = -1;
@@ -87,16 +88,22 @@ int activation_index_by_name(const char* word) {
     return 0;
 }
 
+// Blocks live in the game's memory wrapper, zeroed; an empty block has no bytes.
+static char* allocate_zeroed(uint64_t size) {
+    char* bytes = static_cast<char*>(mem_allocate(size));
+    if (bytes) std::memset(bytes, 0, size);
+    return bytes;
+}
+
 void info_block_allocate(InfoTextBlock& block, uint32_t capacity) {
     info_block_release(block);
-    block.bytes = new char[capacity > 0 ? capacity : 1]();
+    block.bytes = allocate_zeroed(capacity);
     block.capacity = capacity;
     block.used = 0;
 }
 
 void info_block_release(InfoTextBlock& block) {
-    delete[] block.bytes;
-    block.bytes = nullptr;
+    block.bytes = static_cast<char*>(mem_release(block.bytes, block.capacity));
     block.capacity = 0;
     block.used = 0;
 }
@@ -105,9 +112,9 @@ void info_block_release(InfoTextBlock& block) {
 static void info_block_grow(InfoTextBlock& block, uint64_t need) {
     uint64_t capacity = block.capacity > 0 ? block.capacity : 1024;
     while (capacity < need) capacity *= 2;
-    char* bytes = new char[capacity]();
+    char* bytes = allocate_zeroed(capacity);
     if (block.bytes) std::memcpy(bytes, block.bytes, block.capacity);
-    delete[] block.bytes;
+    mem_release(block.bytes, block.capacity);
     block.bytes = bytes;
     block.capacity = static_cast<uint32_t>(capacity);
 }
