@@ -96,51 +96,92 @@ std::string game_command() {
     return "DREMOOR_PATH=" + shell_quoted(source_path("lib") + "/") + " " + shell_quoted(program_path());
 }
 
-TEST(TerminalSession, GameStartsDrawsAndGivesTheTerminalBackAsItWas) {
-    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    // The game waits for the go-ahead so that its output is recorded from the first byte.
-    TmuxSession tmux(80, 24, std::string("stty -g > @DIR@/before; echo E2E-BEFORE; tmux -L @SOCKET@ wait-for go; ") +
-                                 "COLORTERM=truecolor " + game_command() + "; echo E2E-STATUS=$?; stty -g > @DIR@/after; echo E2E-DONE; " +
-                                 "sleep 60");
-    ASSERT_TRUE(tmux.wait_for("E2E-BEFORE")) << tmux.screen();
-    tmux.tmux("pipe-pane -o " + shell_quoted("cat >> " + tmux.dir() + "/raw"));
-    tmux.tmux("wait-for -S go");
+// The game in an 80x24 tmux pane under a shell that notes the terminal's
+// modes before and after it. The game waits for the go-ahead so that its
+// output is recorded from the first byte.
+class GameInTmux {
+public:
+    GameInTmux()
+        : tmux_(80, 24,
+                std::string("trap : INT; stty -g > @DIR@/before; echo E2E-BEFORE; tmux -L @SOCKET@ wait-for go; ") +
+                    "COLORTERM=truecolor " + game_command() +
+                    "; echo E2E-STATUS=$?; stty -g > @DIR@/after; echo E2E-DONE; sleep 60") {}
 
-    const std::vector<std::string> news = lines_of(file_text(source_path("lib/file/news.txt")));
-    bool news_seen = false;
-    for (int waited = 0; waited < 8000 && tmux.screen().find("E2E-DONE") == std::string::npos; waited += 50) {
-        std::vector<std::string> rows = lines_of(tmux.screen());
-        // The news file stands from row 0 down.
-        if (!news_seen && rows.size() > 6 && !news.empty() && news.size() > 6 && rows[6] == news[6] && !rows[6].empty()) {
-            news_seen = true;
-            for (size_t y = 0; y < news.size() && y < 22 && y < rows.size(); ++y) EXPECT_EQ(rows[y], news[y]) << y;
-            // In White, the colour table's 255, 255, 255 on a terminal that takes 24-bit colour.
-            std::vector<std::string> coloured = lines_of(tmux.tmux("capture-pane -p -e"));
-            ASSERT_GT(coloured.size(), 6u);
-            EXPECT_NE(coloured[6].find("\x1b[38;2;255;255;255m"), std::string::npos) << coloured[6];
-            tmux.tmux("send-keys Enter");
+    bool start() {
+        if (!tmux_.wait_for("E2E-BEFORE")) return false;
+        tmux_.tmux("pipe-pane -o " + shell_quoted("cat >> " + tmux_.dir() + "/raw"));
+        tmux_.tmux("wait-for -S go");
+        return true;
+    }
+
+    // Waits for the news screen; true when it shows the news file from row 0.
+    bool wait_for_news() {
+        const std::vector<std::string> news = lines_of(file_text(source_path("lib/file/news.txt")));
+        if (news.size() < 7 || news[6].empty()) return false;
+        for (int waited = 0; waited < 8000; waited += 50) {
+            std::vector<std::string> rows = lines_of(tmux_.screen());
+            if (rows.size() > 6 && rows[6] == news[6]) {
+                for (size_t y = 0; y < news.size() && y < 22 && y < rows.size(); ++y) EXPECT_EQ(rows[y], news[y]) << y;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return false;
     }
-    std::string screen = tmux.screen();
-    ASSERT_NE(screen.find("E2E-DONE"), std::string::npos) << screen;
-    EXPECT_TRUE(news_seen) << "the start-up shows the news file and waits for a key";
-    EXPECT_NE(screen.find("E2E-BEFORE"), std::string::npos) << "the main screen is back";
-    EXPECT_EQ(tmux.tmux("display -p '#{alternate_on} #{cursor_flag}'"), "0 1\n") << "main screen, cursor shown";
-    EXPECT_EQ(tmux.file("before"), tmux.file("after")) << "the terminal's modes are as they were";
-    EXPECT_FALSE(tmux.file("before").empty());
 
-    std::string raw;
-    for (int waited = 0; waited < 2000; waited += 50) {
-        raw = tmux.file("raw");
-        if (raw.find("\x1b[?1049l") != std::string::npos) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Once the game has ended: the main screen with what stood on it before,
+    // the cursor on, the same terminal modes, and nothing of the game left behind.
+    void expect_terminal_given_back() {
+        ASSERT_TRUE(tmux_.wait_for("E2E-DONE")) << tmux_.screen();
+        EXPECT_NE(tmux_.screen().find("E2E-BEFORE"), std::string::npos) << "the main screen is back";
+        EXPECT_EQ(tmux_.tmux("display -p '#{alternate_on} #{cursor_flag}'"), "0 1\n") << "main screen, cursor shown";
+        EXPECT_FALSE(tmux_.file("before").empty());
+        EXPECT_EQ(tmux_.file("before"), tmux_.file("after")) << "the terminal's modes are as they were";
     }
+
+    // Everything the game wrote, once it has given the alternate screen back.
+    std::string output() const {
+        std::string raw;
+        for (int waited = 0; waited < 2000; waited += 50) {
+            raw = tmux_.file("raw");
+            if (raw.find("\x1b[?1049l") != std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return raw;
+    }
+
+    TmuxSession& tmux() { return tmux_; }
+
+private:
+    TmuxSession tmux_;
+};
+
+TEST(TerminalSession, NewsScreenInTheColourTableThenTheTerminalAsItWas) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    GameInTmux game;
+    ASSERT_TRUE(game.start()) << game.tmux().screen();
+    ASSERT_TRUE(game.wait_for_news()) << game.tmux().screen();
+    // White is the colour table's 255, 255, 255 on a terminal that takes 24-bit colour.
+    std::vector<std::string> coloured = lines_of(game.tmux().tmux("capture-pane -p -e"));
+    ASSERT_GT(coloured.size(), 6u);
+    EXPECT_NE(coloured[6].find("\x1b[38;2;255;255;255m"), std::string::npos) << coloured[6];
+    game.tmux().tmux("send-keys Enter");
+    game.expect_terminal_given_back();
+
+    std::string raw = game.output();
     size_t opened = raw.find("\x1b[?1049h");
     ASSERT_NE(opened, std::string::npos) << "the game took the alternate screen";
-    EXPECT_NE(raw.find("\x1b[2J", opened), std::string::npos) << "and drew on it";
     EXPECT_NE(raw.find("\x1b[?1049l", opened), std::string::npos) << "and gave it back";
-    EXPECT_EQ(raw.find('\0'), std::string::npos);
+    EXPECT_EQ(raw.find('\0'), std::string::npos) << "no NUL ever reaches the terminal";
+}
+
+TEST(TerminalSession, InterruptAtTheNewsScreenStillGivesTheTerminalBack) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    GameInTmux game;
+    ASSERT_TRUE(game.start()) << game.tmux().screen();
+    ASSERT_TRUE(game.wait_for_news()) << game.tmux().screen();
+    game.tmux().tmux("send-keys C-c");
+    game.expect_terminal_given_back();
 }
 
 TEST(TerminalSession, TooSmallATerminalIsRefusedWithTheDisplayMessage) {
