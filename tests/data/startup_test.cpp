@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/array_limits.h"
 #include "data/info_cache.h"
@@ -131,6 +132,43 @@ TEST_F(Startup, CachesAreWrittenOnceAndRebuiltWhenStale) {
     std::string k_raw = lib.read("data/k_info.raw");
     EXPECT_EQ(k_raw[4], 9);
     EXPECT_EQ(inode_of(lib.path("data/f_info.raw")), first["f_info"]);
+}
+
+// Row 23 as each refresh sends it to the display (which takes every cell as
+// a picture).
+std::vector<std::string> bottom_rows;
+TerminalPictureHook shown_picture_hook = nullptr;
+
+int record_bottom_row(int x, int y, int n, const uint8_t* attrs, const char* chars) {
+    if (y == 23) {
+        std::string text;
+        for (int column = 0; column < 80; ++column) {
+            uint8_t a;
+            char ch = ' ';
+            terminal_read_cell(column, 23, &a, &ch);
+            text += ch;
+        }
+        text = text.substr(0, text.find_last_not_of(' ') + 1);
+        if (bottom_rows.empty() || bottom_rows.back() != text) bottom_rows.push_back(text);
+    }
+    return shown_picture_hook(x, y, n, attrs, chars);
+}
+
+TEST_F(Startup, StatusLinesFollowOneAnother) {
+    bottom_rows.clear();
+    shown_picture_hook = current_terminal->picture_hook;
+    current_terminal->picture_hook = record_bottom_row;
+    EXPECT_EQ(start().end, RunEnd::Returned);
+    current_terminal->picture_hook = shown_picture_hook;
+    std::vector<std::string> expected = {"News line 23"};
+    for (const char* status :
+         {"[Initializing values... (misc)]", "[Initializing arrays... (features)]",
+          "[Initializing arrays... (objects)]", "[Initializing arrays... (artifacts)]",
+          "[Initializing arrays... (ego-items)]", "[Initializing arrays... (monsters)]",
+          "[Initializing arrays... (quests)]", "[Initializing arrays... (other)]", "[Initializing arrays... (alloc)]",
+          "[Initializing user pref files...]", "[Initialization complete]"})
+        expected.push_back(std::string(20, ' ') + status);
+    EXPECT_EQ(bottom_rows, expected);
 }
 
 TEST_F(Startup, PreferenceFilesLaterOnesWin) {
