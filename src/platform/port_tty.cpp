@@ -209,7 +209,18 @@ constexpr TtyKeyDecode need_more = {0, false, {}};
 
 TtyKeyDecode dropped(size_t n) { return {static_cast<int>(n), false, {}}; }
 
+// The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E.
+constexpr KeyCode<uint8_t> console_function_keys[] = {
+    {'A', PcKey::F1}, {'B', PcKey::F2}, {'C', PcKey::F3}, {'D', PcKey::F4}, {'E', PcKey::F5},
+};
+
 TtyKeyDecode decode_csi(const uint8_t* b, size_t n, bool timed_out, TtyKeyDecode escape) {
+    if (n > 2 && b[2] == '[') {
+        if (n == 3) return timed_out ? escape : need_more;
+        PcKey key;
+        if (!look_up(console_function_keys, b[3], &key)) return dropped(4);
+        return {4, true, pc_key_event(key, 0)};
+    }
     size_t end = 2;
     while (end < n && !(b[end] >= 0x40 && b[end] <= 0x7E)) {
         // Only parameter and intermediate bytes may stand inside a sequence.

@@ -57,6 +57,7 @@ TEST(TtyDecoder, SequencesBecomePcKeysWithModifiers) {
         {"\x1b[18~", 0x41, 0, 0}, {"\x1b[19~", 0x42, 0, 0}, {"\x1b[20~", 0x43, 0, 0}, {"\x1b[21~", 0x44, 0, 0},
         {"\x1b[23~", 0x85, 0, 0}, {"\x1b[24~", 0x86, 0, 0}, {"\x1b[24;2~", 0x88, 0, shift},
         {"\x1b[15;5~", 0x62, 0, ctrl}, {"\x1b[21;3~", 0x71, 0, alt},
+        {"\x1b[[A", 0x3B, 0, 0}, {"\x1b[[E", 0x3F, 0, 0},  // the Linux console
         // The application keypad.
         {"\x1bOp", 0x52, 0, 0}, {"\x1bOq", 0x4F, 0, 0}, {"\x1bOu", 0x4C, 0, 0}, {"\x1bOx", 0x48, 0, 0},
         {"\x1bOy", 0x49, 0, 0}, {"\x1bOn", 0x53, 0, 0}, {"\x1bOk", 0x4E, '+', 0}, {"\x1bOm", 0x4A, '-', 0},
@@ -78,7 +79,7 @@ TEST(TtyDecoder, SequencesBecomePcKeysWithModifiers) {
 }
 
 TEST(TtyDecoder, EscapeWaitsForTheRestOfASequenceUntilSilence) {
-    for (const char* prefix : {"\x1b", "\x1b[", "\x1b[1;", "\x1bO"}) {
+    for (const char* prefix : {"\x1b", "\x1b[", "\x1b[1;", "\x1bO", "\x1b[["}) {
         SCOPED_TRACE(testing::PrintToString(std::string(prefix)));
         EXPECT_EQ(decode(prefix).consumed, 0) << "more may come";
         TtyKeyDecode lone = decode(prefix, true);
@@ -100,6 +101,7 @@ TEST(TtyDecoder, UnknownOrBrokenInputIsDroppedWhole) {
         {"\x1b[99~x", 5},           // a number no key has
         {"\x1b[<0;1;1Mx", 9},      // a mouse report
         {"\x1bOzx", 3},             // application mode letter with no key
+        {"\x1b[[Zx", 4},            // console function key past F5
         {"\xc3\xa9", 1},            // not ASCII
         {"\x1b[12\x1b[A", 4},       // cut short by the next sequence
         {"\x1b[" + std::string(40, '1') + "A", 32},  // too long to be a key
