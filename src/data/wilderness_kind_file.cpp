@@ -29,21 +29,6 @@ uint8_t chance_of_kind(uint16_t kind) {
     return kind < array_limits.wild_kind_count ? wild_gen_records[kind].chance : 0;
 }
 
-// Reads exactly count numbers separated by ":"; false when one is missing.
-bool read_numbers(const char* text, int* values, int count) {
-    const char* p = text;
-    for (int i = 0; i < count; ++i) {
-        int used = 0;
-        if (std::sscanf(p, "%d%n", &values[i], &used) != 1) return false;
-        p += used;
-        if (i + 1 < count) {
-            if (*p != ':') return false;
-            ++p;
-        }
-    }
-    return true;
-}
-
 bool is_terrain(int value) { return value >= 0 && value < array_limits.terrain_count; }
 
 // The terrain features among the generator data must be real terrain kinds.
@@ -81,16 +66,17 @@ int apply_line(void* context, char letter, char* text) {
     int v[8];
     switch (letter) {
         case 'M':
-            if (!read_numbers(text, v, 1) || !is_terrain(v[0])) return info_error_parse;
+            if (std::sscanf(text, "%d", &v[0]) != 1 || !is_terrain(v[0])) return info_error_parse;
             record.map_feature = static_cast<uint8_t>(v[0]);
             return 0;
         case 'W':
-            if (!read_numbers(text, v, 6)) return info_error_parse;
+            if (std::sscanf(text, "%d:%d:%d:%d:%d:%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6)
+                return info_error_parse;
             for (int i = 0; i < 6; ++i) parse->box[i] = static_cast<uint8_t>(v[i]);
             parse->have_box = true;
             return 0;
         case 'T':
-            if (!read_numbers(text, v, 2)) return info_error_parse;
+            if (std::sscanf(text, "%d:%d", &v[0], &v[1]) != 2) return info_error_parse;
             if (v[0] < WILD_GEN_PLASMA || v[0] > WILD_GEN_PATCH) return info_error_parse;
             record.generator = static_cast<uint8_t>(v[0]);
             record.chance = static_cast<uint8_t>(v[1]);
@@ -98,7 +84,8 @@ int apply_line(void* context, char letter, char* text) {
         case 'F':
             return apply_flag_keywords(text, match_flag, &record);
         case 'E': {
-            if (!read_numbers(text, v, 8)) return info_error_parse;
+            if (std::sscanf(text, "%d:%d:%d:%d:%d:%d:%d:%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]) != 8)
+                return info_error_parse;
             for (int i = 0; i < 8; ++i) record.data[i] = static_cast<uint8_t>(v[i]);
             // A kind needs its generator and its box before it can join the tree.
             if (!parse->have_box || !generator_data_fits(record)) return info_error_parse;
