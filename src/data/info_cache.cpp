@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
@@ -172,12 +173,14 @@ static void parse_text_file(const InfoArrayDescriptor& array, const InfoFileHead
 }
 
 // Writes the parsed array to a temporary file beside the cache and renames it
-// into place, so a failed write never leaves a damaged cache behind.
+// into place, so a failed write never leaves a damaged cache behind. The
+// temporary name is the process's own: two games starting at once on one lib
+// must not write into, or rename, each other's half-written file.
 static bool write_cache(const InfoArrayDescriptor& array, const InfoFileHeader& header) {
     char path[file_path_size];
     join_lib_path(path, LibDir::Data, array.raw_file_name);
-    char temp[file_path_size + 8];
-    format_into(temp, sizeof temp, "%s.new", path);
+    char temp[file_path_size + 32];
+    format_into(temp, sizeof temp, "%s.%ld.new", path, static_cast<long>(getpid()));
     remove_file(temp);
     int handle = create_binary_file(temp, 0644);
     if (handle < 0) return false;

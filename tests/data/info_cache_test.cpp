@@ -1,7 +1,9 @@
 #include "data/info_cache.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -74,7 +76,19 @@ TEST_F(InfoCache, FirstLoadWritesTheCompiledFileAndReadsItBack) {
     EXPECT_EQ(read_u32_at(raw, 20), 10u);
     EXPECT_EQ(raw.size(), 24u + 80 + 12 + 10);
     EXPECT_EQ(widget_header.name_size, 12u);
-    EXPECT_FALSE(lib.exists("data/w_test.raw.new"));
+    EXPECT_FALSE(lib.exists("data/w_test.raw." + std::to_string(getpid()) + ".new"));
+}
+
+// Another game starting on the same lib may be writing its own copy right now:
+// a rebuild neither removes nor renames that half-written file.
+TEST_F(InfoCache, RebuildLeavesAnotherWritersFileAlone) {
+    lib.write("data/w_test.raw.new", "half of another game's cache");
+    lib.write("data/w_test.raw.1.new", "half of another game's cache");
+    load();
+    expect_widgets_loaded();
+    EXPECT_EQ(lib.read("data/w_test.raw.new"), "half of another game's cache");
+    EXPECT_EQ(lib.read("data/w_test.raw.1.new"), "half of another game's cache");
+    EXPECT_EQ(lib.read("data/w_test.raw").size(), 24u + 80 + 12 + 10);
 }
 
 TEST_F(InfoCache, RebuildsOnlyWhenStale) {
