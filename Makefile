@@ -41,8 +41,10 @@ fuzz:
 	  tools/run-fuzz $(FUZZBUILD) $(FUZZ_SECONDS); \
 	else echo "no fuzz targets"; fi
 
+# The tests are left out here: g++ 12 warns falsely about string copies in
+# them at -O3, and the benchmarks do not need them.
 bench:
-	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DDREMOOR_BENCH=ON >/dev/null
+	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DDREMOOR_BENCH=ON -DDREMOOR_TESTS=OFF >/dev/null
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench_*; do echo "== $$b"; $$b; done
 
