@@ -7,6 +7,7 @@
 
 #include "data/pref_file.h"
 #include "game/options.h"
+#include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/command_reader.h"
 #include "terminal/format.h"
@@ -23,12 +24,6 @@ int browse_text_file(const char*, const char*, int, int) { return 0; }
 // Temporary stand-ins until the grid geometry lands: the keypad steps.
 constexpr int keypad_column_step[10] = {0, -1, 0, 1, -1, 0, 1, -1, 0, 1};
 constexpr int keypad_row_step[10] = {0, 1, 1, 1, 0, 0, 0, -1, -1, -1};
-
-// Temporary stand-ins until the deferred-work words land: the bits asked for
-// here.
-constexpr uint32_t REDRAW_EQUIPPY = 0x00000400;
-// Every window display but the unnamed ones and the two without a refresher.
-constexpr uint32_t WINDOW_ALL_DISPLAYS = 0x0000CFCF;
 
 constexpr uint8_t colour_white = 1;
 constexpr uint8_t colour_light_blue = 14;

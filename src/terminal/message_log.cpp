@@ -4,14 +4,12 @@
 #include <cstring>
 
 #include "game/options.h"
+#include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
 #include "terminal/quit.h"
 #include "terminal/terminal.h"
-
-// ---- Stand-in until the deferred-work module lands: its message-window bit. ----
-static constexpr uint32_t WINDOW_MESSAGES = 0x00000040;
 
 std::array<uint16_t, message_slot_count> message_offsets = {};
 std::array<uint8_t, message_slot_count> message_colours = {};

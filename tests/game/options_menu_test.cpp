@@ -10,6 +10,7 @@
 
 #include "data/temp_lib.h"
 #include "game/options.h"
+#include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "support/game_harness.h"
 #include "terminal/key_input.h"
@@ -239,7 +240,7 @@ TEST_F(OptionsMenu, WindowCursorStepsBackWrapToTheLastWindowAndFlag) {
 
 TEST_F(OptionsMenu, WindowEditorAsksForEveryDisplay) {
     ASSERT_EQ(run("w\x1b\x1b"), RunEnd::Returned);
-    EXPECT_EQ(player->window, 0xCFCFu);
+    EXPECT_EQ(player->window, WINDOW_ALL_DISPLAYS) << "the visible-monster list too";
 }
 
 TEST_F(OptionsMenu, DumpWritesTheOptionFile) {
