@@ -144,6 +144,83 @@ TEST_F(Bonuses, RaceAndClassAbilitiesAndNoOthers) {
     }
 }
 
+TEST_F(Bonuses, SkillsFromRaceClassLevelAndStats) {
+    struct Case {
+        const char* name;
+        int class_id, level;
+        uint32_t amulet_flags3;
+        // disarm, device, save, stealth, search, perception, melee, shoot, throw, dig
+        int skills[10];
+        uint32_t noise;
+    };
+    // Stat 10 gives 1 to devices, saves and disarming (by intelligence) and 5
+    // to digging.
+    const Case cases[] = {
+        // A bare-handed Warrior's weapon skill change is held to 0.
+        {"warrior", CLASS_WARRIOR, 50, 0, {86, 54, 69, 2, 14, 12, 125, 72, 72, 5}, 1u << 28},
+        {"mage", CLASS_MAGE, 1, 0, {31, 38, 31, 3, 16, 30, 10, 10, 10, 5}, 1u << 27},
+        {"mage without magic", CLASS_MAGE, 1, ITEM3_NO_MAGIC, {31, 38, 95, 3, 16, 30, 10, 10, 10, 5}, 1u << 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(RACE_HUMAN, c.class_id, c.level);
+        if (c.amulet_flags3) {
+            Item amulet = make_item(TV_AMULET, 1, 3);
+            amulet.flags3 = c.amulet_flags3;
+            wear(INVEN_NECK, amulet);
+        }
+        recompute();
+        const int16_t got[10] = {player->skill_disarm, player->skill_device,     player->skill_save,
+                                 player->skill_stealth, player->skill_search,    player->skill_perception,
+                                 player->skill_melee,   player->skill_shoot,     player->skill_throw,
+                                 player->skill_dig};
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i], c.skills[i]) << "skill " << i;
+        EXPECT_EQ(player->noise, c.noise);
+    }
+    EXPECT_EQ(player->anti_magic, 1);
+}
+
+TEST_F(Bonuses, WarriorGainsToHitAndDamageByLevel) {
+    make(RACE_HUMAN, CLASS_WARRIOR, 50);
+    recompute();
+    EXPECT_EQ(player->to_hit, 10);
+    EXPECT_EQ(player->to_dam, 10);
+    EXPECT_EQ(player->blows, 2);
+    EXPECT_EQ(player->resist_fear, 1);
+}
+
+TEST_F(Bonuses, MaximizeModeAddsRaceAndClassToTheStats) {
+    set_option(opt::maximize_mode, true);
+    make(RACE_DWARF, CLASS_WARRIOR, 1);
+    recompute();
+    // Dwarf +2 and Warrior +5 strength; Dwarf -2 and Warrior -2 intelligence.
+    EXPECT_EQ(player->stat_use[STAT_STR], 17);
+    EXPECT_EQ(player->stat_use[STAT_INT], 6);
+    EXPECT_EQ(player->stat_cur[STAT_STR], 10) << "the stat itself stays";
+}
+
+TEST_F(Bonuses, ASpellStatChangeAsksForManaAndSpells) {
+    struct Case {
+        int class_id, stat;
+        uint32_t asked;
+    };
+    const Case cases[] = {
+        {CLASS_MAGE, STAT_INT, UPDATE_MANA | UPDATE_SPELLS}, {CLASS_MAGE, STAT_WIS, 0},
+        {CLASS_PRIEST, STAT_WIS, UPDATE_MANA | UPDATE_SPELLS}, {CLASS_PRIEST, STAT_INT, 0},
+        {CLASS_MAGE, STAT_CON, UPDATE_HP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << class_record(c.class_id).name << " stat " << c.stat);
+        make(RACE_HUMAN, c.class_id, 10);
+        recompute();
+        player->update = 0;
+        stat(c.stat, 18);
+        recompute();
+        EXPECT_EQ(player->update, c.asked);
+        EXPECT_NE(player->window & WINDOW_CHARACTER, 0u);
+    }
+}
+
 TEST_F(Bonuses, OldDaysOptionTakesResistancesButNotSight) {
     set_option(opt::ironman_drusk, true);
     make(RACE_ELF, CLASS_MAGE, 10);
