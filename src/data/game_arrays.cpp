@@ -9,6 +9,7 @@
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
 #include "game/options.h"
+#include "level/sight_tables.h"
 #include "object/inventory.h"
 #include "object/item.h"
 #include "terminal/memory.h"
@@ -95,6 +96,7 @@ void fill_item_entry(ItemAllocEntry& entry, uint8_t level, size_t index, uint8_t
 int allocate_game_arrays() {
     allocate_item_list(static_cast<int16_t>(array_limits.object_list_size));
     allocate_grid_storage(static_cast<int32_t>(array_limits.wilderness_size));
+    build_path_tables();
     clear_inventory();
 
     sync_option_table(OPTION_SYNC_ALL);

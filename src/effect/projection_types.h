@@ -17,3 +17,14 @@ extern const std::span<const ProjectionTypeName> projection_type_names;
 
 // The number of the type with exactly this name, or 0.
 int32_t projection_type_by_name(const char* name);
+
+// Projection flags: how a projection travels and what it touches.
+inline constexpr uint16_t PF_JUMP = 0x0001;         // starts at the target grid
+inline constexpr uint16_t PF_BEAM = 0x0002;         // affects every grid of the path
+inline constexpr uint16_t PF_THROUGH = 0x0004;      // goes on past the target
+inline constexpr uint16_t PF_STOP = 0x0008;         // ends at the first monster
+inline constexpr uint16_t PF_GRID = 0x0010;         // affects terrain and fields
+inline constexpr uint16_t PF_ITEM = 0x0020;         // affects floor objects
+inline constexpr uint16_t PF_CREATURES = 0x0040;    // affects monsters, then the player
+inline constexpr uint16_t PF_HIDE = 0x0080;         // draws nothing
+inline constexpr uint16_t PF_STOP_AT_PET = 0x0100;  // ends at the first pet

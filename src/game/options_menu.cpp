@@ -7,6 +7,7 @@
 
 #include "data/pref_file.h"
 #include "game/options.h"
+#include "level/geometry.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/command_reader.h"
@@ -20,10 +21,6 @@ namespace {
 
 // Temporary stand-in until the help viewer lands: there is no help to show.
 int browse_text_file(const char*, const char*, int, int) { return 0; }
-
-// Temporary stand-ins until the grid geometry lands: the keypad steps.
-constexpr int keypad_column_step[10] = {0, -1, 0, 1, -1, 0, 1, -1, 0, 1};
-constexpr int keypad_row_step[10] = {0, 1, 1, 1, 0, 0, 0, -1, -1, -1};
 
 constexpr uint8_t colour_white = 1;
 constexpr uint8_t colour_light_blue = 14;
