@@ -32,6 +32,17 @@ bool on_or_outside_border(int y, int x) {
     return y <= level_min_y || x <= level_min_x || y >= level_max_y - 1 || x >= level_max_x - 1;
 }
 
+// The interior of the level, read once per walk: the blockers are called
+// through pointers, after which the bounds would be read again.
+struct Interior {
+    int min_y = level_min_y;
+    int min_x = level_min_x;
+    int end_y = level_max_y - 1;
+    int end_x = level_max_x - 1;
+
+    bool excludes(int y, int x) const { return y <= min_y || x <= min_x || y >= end_y || x >= end_x; }
+};
+
 // Where the slope lines of one octant land on the level, seen from (y1, x1)
 // toward a target offset (dy, dx) of at most range 20 on each axis.
 struct LineFrame {
@@ -84,6 +95,7 @@ template <typename Blocks>
 WalkEnd walk_lines(const LineFrame& frame, Blocks blocks, int& line, int& step) {
     const int ty = frame.y1 + frame.sy * (frame.column_major ? frame.minor : frame.major);
     const int tx = frame.x1 + frame.sx * (frame.column_major ? frame.major : frame.minor);
+    const Interior interior;
     line = frame.first_line();
     step = 0;
     while (line <= frame.last_line()) {
@@ -94,7 +106,7 @@ WalkEnd walk_lines(const LineFrame& frame, Blocks blocks, int& line, int& step) 
         int x = 0;
         frame.grid_of(line, step, y, x);
         if (y == ty && x == tx) return WalkEnd::target;
-        if (on_or_outside_border(y, x)) return WalkEnd::border;
+        if (interior.excludes(y, x)) return WalkEnd::border;
         if (blocks(grid_at(y, x))) {
             const PathStep& s = slope_lines[line][step];
             line = s.alternative_line;
@@ -118,6 +130,18 @@ int choose_path_line(const LineFrame& frame, Blocks blocks) {
 }
 
 bool blocks_missile(const GridCell& cell) { return blocks_sight(cell) || cell.monster != 0; }
+
+// The line walker with its blocker known here, so that it can be inlined.
+template <typename Blocks>
+bool line_clear(int y1, int x1, int y2, int x2, Blocks blocks) {
+    const int d = grid_distance(y1, x1, y2, x2);
+    if (d == 0) return true;
+    if (d > sight_radius) return false;
+    const LineFrame frame(y1, x1, y2 - y1, x2 - x1);
+    int line = 0;
+    int step = 0;
+    return walk_lines(frame, blocks, line, step) == WalkEnd::target;
+}
 
 }  // namespace
 
@@ -156,25 +180,19 @@ bool blocks_projection_path(const GridCell& cell, uint16_t projection_flags) {
 }
 
 bool line_clear_with(int y1, int x1, int y2, int x2, LineBlocker blocker) {
-    const int d = grid_distance(y1, x1, y2, x2);
-    if (d == 0) return true;
-    if (d > sight_radius) return false;
-    const LineFrame frame(y1, x1, y2 - y1, x2 - x1);
-    int line = 0;
-    int step = 0;
-    return walk_lines(frame, blocker, line, step) == WalkEnd::target;
+    return line_clear(y1, x1, y2, x2, blocker);
 }
 
 bool line_of_sight_clear(int y1, int x1, int y2, int x2) {
-    return line_clear_with(y1, x1, y2, x2, blocks_sight);
+    return line_clear(y1, x1, y2, x2, [](const GridCell& cell) { return blocks_sight(cell); });
 }
 
 bool projection_line_clear(int y1, int x1, int y2, int x2) {
-    return line_clear_with(y1, x1, y2, x2, blocks_projection_line);
+    return line_clear(y1, x1, y2, x2, [](const GridCell& cell) { return blocks_projection_line(cell); });
 }
 
 bool disintegration_line_clear(int y1, int x1, int y2, int x2) {
-    return line_clear_with(y1, x1, y2, x2, blocks_disintegration);
+    return line_clear(y1, x1, y2, x2, [](const GridCell& cell) { return blocks_disintegration(cell); });
 }
 
 int build_projection_path(ProjectionPath& path, int y1, int x1, int y2, int x2, uint16_t projection_flags) {
