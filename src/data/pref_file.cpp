@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/edit_file.h"
+#include "data/field_kind_file.h"
 #include "data/info_grammar.h"
 #include "data/item_kind_file.h"
 #include "data/lib_paths.h"
@@ -126,7 +127,13 @@ static int apply_terrain_glyph(char* text, bool second) {
 static int apply_field_glyph(char* text) {
     GlyphLine line;
     if (!read_glyph_line(text, line)) return pref_error;
-    // No field kinds are loaded at any point yet, so there is nothing to set.
+    // Start-up reads its preference files before the first game loads the
+    // field kinds; until then there is nothing to set.
+    if (field_kinds == nullptr) return 0;
+    if (line.index < 0 || line.index >= field_kind_count) return pref_error;
+    FieldKind& kind = field_kinds[line.index];
+    kind.display_colour = line.colour;
+    kind.display_symbol = line.symbol;
     return 0;
 }
 
