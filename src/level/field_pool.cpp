@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "data/field_kind_file.h"
+#include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/format.h"
 #include "terminal/memory.h"
@@ -37,11 +38,6 @@ int grid_distance(int y1, int x1, int y2, int x2) {
         d += step;
     }
 }
-
-// The deferred-work request bits that compaction asks for.
-constexpr uint32_t REDRAW_MAP = 0x04000000;
-constexpr uint32_t WINDOW_OVERHEAD = 0x00000080;
-constexpr uint32_t WINDOW_DUNGEON = 0x00000400;
 
 // ---- End of stand-ins.
 

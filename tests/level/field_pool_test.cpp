@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/field_kind_file.h"
+#include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
 #include "world/grid.h"
@@ -261,7 +262,8 @@ TEST_F(FieldPool, CullingTakesUnimportantFarFieldsFirst) {
     testing::internal::CaptureStderr();
     field_compact(3);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Compacting fields..."), std::string::npos);
-    EXPECT_NE(player->redraw & 0x04000000, 0u);
+    EXPECT_NE(player->redraw & REDRAW_MAP, 0u);
+    EXPECT_EQ(player->window & (WINDOW_OVERHEAD | WINDOW_DUNGEON), WINDOW_OVERHEAD | WINDOW_DUNGEON);
     EXPECT_GE(calls.size(), 3u);
     EXPECT_EQ(static_cast<size_t>(field_live_count), 25 - calls.size());
     for (int i = 0; i < 10; ++i) EXPECT_EQ(chain(41, 150 + i), (std::vector<int>{ENTRANCE}));
