@@ -356,11 +356,14 @@ void field_compact(int count) {
         player->window |= WINDOW_OVERHEAD | WINDOW_DUNGEON;
     }
     int culled = 0;
-    for (int pass = 1; culled < count && field_live_count > 0; ++pass) {
+    // A pass that meets no field ends the culling, whatever the count says.
+    for (int pass = 1, met = 1; culled < count && met > 0; ++pass) {
         const int nearest = 100 - 5 * pass;
+        met = 0;
         for (int16_t i = 1; i < field_high_water; ++i) {
             const FieldRecord& field = field_list[i];
             if (field.kind == 0) continue;
+            ++met;
             if (field_importance(field) > 5 * pass) continue;
             if (nearest > 0 && grid_distance(field.y, field.x, player->y, player->x) < nearest) continue;
             if (rng_below(100) < 90) continue;
