@@ -1,8 +1,7 @@
 #include "level/field_pool.h"
 
-#include <cstdlib>
-
 #include "data/field_kind_file.h"
+#include "level/geometry.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/format.h"
@@ -23,23 +22,9 @@ uint8_t level_ready = 0;
 int32_t game_turn = 0;
 
 void memorize_and_redraw_grid(int, int) {}
+// ---- End of stand-ins.
 
 namespace {
-
-// The geometry module's distance between two grids.
-int grid_distance(int y1, int x1, int y2, int x2) {
-    const int dy = std::abs(y1 - y2);
-    const int dx = std::abs(x1 - x2);
-    if (dy == 0 || dx == 0) return dy + dx;
-    int d = dy > dx ? dy + (dx >> 1) : dx + (dy >> 1);
-    for (;;) {
-        const int step = (dy * dy + dx * dx - d * d) / (2 * d);
-        if (step == 0) return d;
-        d += step;
-    }
-}
-
-// ---- End of stand-ins.
 
 bool is_field_index(int index) { return index > 0 && index < field_capacity; }
 
