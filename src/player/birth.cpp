@@ -16,6 +16,8 @@
 #include "game/options_menu.h"
 #include "object/inventory.h"
 #include "object/item.h"
+#include "player/bonuses.h"
+#include "player/deferred_work.h"
 #include "player/history.h"
 #include "player/player_tables.h"
 #include "records/player_name.h"
@@ -50,55 +52,6 @@ constexpr const char* stat_labels[stat_count] = {"STR: ", "INT: ", "WIS: ", "DEX
 constexpr const char* accept_prompt = "['Q' to suicide, 'S' to start over, or ESC to continue]";
 
 // ---- Stand-ins, until the modules that own these land. ----
-// Update bits of the deferred work.
-constexpr uint32_t UPDATE_BONUS = 0x00000001;
-constexpr uint32_t UPDATE_HP = 0x00000010;
-constexpr uint32_t UPDATE_MANA = 0x00000020;
-
-// The bonus calculation's stat step.
-int16_t step_stat_value(int16_t value, int steps) {
-    for (; steps > 0; --steps) value = static_cast<int16_t>(value <= 17 ? value + 1 : value + 10);
-    for (; steps < 0; ++steps) {
-        if (value >= 28) value = static_cast<int16_t>(value - 10);
-        else if (value >= 19) value = 18;
-        else if (value >= 4) value = static_cast<int16_t>(value - 1);
-    }
-    return value;
-}
-
-// The deferred update work, as much of it as a character without equipment
-// needs: stats in use, maximum hit points and spell points.
-void run_pending_updates() {
-    if (player->update & UPDATE_BONUS) {
-        for (int i = 0; i < stat_count; ++i) {
-            // Race and class are already in the stats unless the maximize mode keeps them apart.
-            int add = option_on(opt::maximize_mode) ? current_race->stat_adjust[i] + current_class->stat_adjust[i] : 0;
-            player->stat_add[i] = static_cast<int16_t>(add);
-            player->stat_top[i] = step_stat_value(player->stat_max[i], add);
-            player->stat_use[i] = step_stat_value(player->stat_cur[i], add);
-            player->stat_index[i] = static_cast<int16_t>(stat_index_for_value(player->stat_use[i]));
-        }
-    }
-    if (player->update & UPDATE_HP) {
-        int level = player->level;
-        int mhp = stat_adjustment(STAT_TABLE_HIT_POINTS, player->stat_index[STAT_CON]) * level / 2 +
-                  player->hp_table[level - 1];
-        player->max_hp = static_cast<int16_t>(std::max(mhp, level + 1));
-    }
-    if ((player->update & UPDATE_MANA) && current_magic->book_type != 0) {
-        int levels = player->class_id == CLASS_MINDCRAFTER ? player->level
-                                                           : player->level - current_magic->first_spell_level + 1;
-        levels = std::max(levels, 0);
-        int msp = stat_adjustment(STAT_TABLE_MANA, player->stat_index[current_magic->spell_stat]) * levels / 25;
-        if (msp != 0) {
-            ++msp;
-            if (player->class_id == CLASS_HIGH_MAGE) msp += msp / 4;
-        }
-        player->max_mana = static_cast<int16_t>(msp);
-    }
-    player->update &= ~(UPDATE_BONUS | UPDATE_HP | UPDATE_MANA);
-}
-
 // The help viewer.
 int browse_text_file(const char*, const char*, int, int) { return 0; }
 
@@ -353,7 +306,7 @@ void clear_row(int row) { put_line("", row, 0); }
 void open_birth_options() { options_command(birth_options_mask); }
 
 void run_birth_updates() {
-    player->update |= UPDATE_BONUS | UPDATE_HP | UPDATE_MANA;
+    player->update |= UPDATE_BONUS | UPDATE_HP;
     run_pending_updates();
     player->hp = player->max_hp;
     player->mana = player->max_mana;
