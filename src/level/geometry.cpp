@@ -5,6 +5,7 @@
 
 #include "data/item_kind_file.h"
 #include "effect/projection_types.h"
+#include "level/field_pool.h"
 #include "level/sight_tables.h"
 #include "object/item.h"
 #include "player/player_record.h"
@@ -12,17 +13,9 @@
 
 namespace {
 
-// Temporary stand-ins until the field pool lands: no grid holds a field yet,
-// so no list has a flag and none holds a known trap.
-constexpr uint16_t FIELD_INFO_NO_MAGIC = 0x0200;
-constexpr uint16_t FIELD_INFO_PERM = 0x0800;
-constexpr int FIELD_TYPE_TRAP = 1;
-uint16_t field_list_flags(int16_t, uint16_t) { return 0; }
-int16_t* field_find_known_type(int16_t* link, int) { return link; }
-
 // Temporary stand-in until the monster list lands: there are no pets yet.
 bool monster_is_pet(int16_t) { return false; }
-// End of the stand-ins.
+// End of the stand-in.
 
 bool let_through_at_random(const GridCell& cell) {
     return terrain_is_see_through(cell.feature) && coin_ring_next() == 1;

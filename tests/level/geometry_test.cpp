@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "data/item_kind_file.h"
+#include "data/field_kind_file.h"
 #include "effect/projection_types.h"
+#include "level/field_pool.h"
 #include "level/sight_tables.h"
 #include "object/item.h"
 #include "player/player_record.h"
@@ -191,6 +193,59 @@ TEST_F(Geometry, WhatEachLineTestStopsAt) {
         EXPECT_EQ(disintegration_line_clear(10, 10, 10, 15), c.disintegration) << int{c.feature};
         EXPECT_EQ(coin_index, c.coins) << int{c.feature};
     }
+}
+
+TEST_F(Geometry, FieldsStopProjectionsAndDisintegrationButNotSight) {
+    allocate_field_kinds(3);
+    allocate_field_list(8);
+    field_kinds[1].type = FIELD_TYPE_TRAP;
+    field_kinds[2].type = FIELD_TYPE_CORPSE;
+    // Each field alone on its grid, or second behind a field of no account.
+    auto lay = [](int index, int y, int x, int kind, uint16_t info, int16_t behind) {
+        field_list[index] = FieldRecord{};
+        field_list[index].kind = static_cast<int16_t>(kind);
+        field_list[index].y = static_cast<int16_t>(y);
+        field_list[index].x = static_cast<int16_t>(x);
+        field_list[index].info = info;
+        if (behind != 0) {
+            field_list[behind] = FieldRecord{};
+            field_list[behind].kind = 2;
+            field_list[behind].next = static_cast<int16_t>(index);
+        }
+        dungeon_rows[y][x].field_head = static_cast<int16_t>(behind != 0 ? behind : index);
+    };
+
+    lay(1, 10, 13, 2, FIELD_INFO_NO_MAGIC, 2);
+    EXPECT_TRUE(line_of_sight_clear(10, 10, 10, 15));
+    EXPECT_FALSE(projection_line_clear(10, 10, 10, 15));
+    EXPECT_TRUE(disintegration_line_clear(10, 10, 10, 15));
+    EXPECT_EQ(path_to(10, 10, 10, 15, 0), row_run(10, 11, 13)) << "the warded grid is included";
+
+    lay(3, 20, 13, 2, FIELD_INFO_PERM, 0);
+    EXPECT_TRUE(projection_line_clear(20, 10, 20, 15));
+    EXPECT_FALSE(disintegration_line_clear(20, 10, 20, 15));
+
+    // A trap counts as known only when both visible and detected.
+    struct Case {
+        int kind;
+        uint16_t info;
+        bool known;
+    };
+    const Case cases[] = {
+        {1, FIELD_INFO_VIS | FIELD_INFO_MARK, true},
+        {1, FIELD_INFO_VIS, false},
+        {1, FIELD_INFO_MARK, false},
+        {2, FIELD_INFO_VIS | FIELD_INFO_MARK, false},
+    };
+    for (const Case& c : cases) {
+        lay(4, 30, 30, c.kind, c.info, 5);
+        EXPECT_EQ(grid_has_known_trap(dungeon_rows[30][30]), c.known) << c.kind << " " << c.info;
+        EXPECT_EQ(dungeon_rows[30][30].field_head, 5) << "the grid's list is left alone";
+    }
+    EXPECT_FALSE(grid_has_known_trap(dungeon_rows[31][30]));
+
+    allocate_field_kinds(0);
+    allocate_field_list(0);
 }
 
 TEST_F(Geometry, SeeThroughTerrainDrawsOneCoinPerTest) {
