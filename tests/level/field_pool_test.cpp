@@ -146,6 +146,7 @@ TEST_F(FieldPool, RefusesKindsOutOfRangeAndGridsOffTheLevel) {
     for (int kind : {0, -1, static_cast<int>(KIND_COUNT), 40000}) EXPECT_EQ(field_place(5, 5, kind), 0) << kind;
     EXPECT_EQ(field_place(DUNGEON_ROWS, 5, HIGH), 0);
     EXPECT_EQ(field_place(5, -1, HIGH), 0);
+    EXPECT_EQ(field_insert_sorted(FieldRecord{}, head(5, 5)), 0);
     EXPECT_EQ(field_live_count, 0);
     EXPECT_EQ(field_high_water, 1);
 }
