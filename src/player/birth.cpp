@@ -1075,6 +1075,9 @@ bool quick_start_character() {
         previous_character.generation = 0;
     }
     assign_starting_virtues();
+    // The wipe dropped every quest; without the two obligatory ones the game
+    // could not be won.
+    take_quests(0);
     return true;
 }
 

@@ -625,6 +625,8 @@ TEST_F(Birth, QuickStartCarriesTheLineOn) {
         EXPECT_STREQ(player->history[0], "Once upon a time.");
         EXPECT_EQ(player->hp, player->max_hp);
         EXPECT_GT(player->max_hp, 0);
+        EXPECT_EQ(quest_by_index(8)->status, 1) << "the obligatory quests are taken again";
+        EXPECT_EQ(quest_by_index(9)->status, 1);
     }
 
     // A new name begins a new line.

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "player/player_record.h"
@@ -89,6 +90,44 @@ TEST(HistoryChart, RollsPickTheirEntries) {
     EXPECT_EQ(history_entry_for_roll(5, 50), nullptr) << "no chart 5";
 }
 
+std::string collapse_spaces(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    return out;
+}
+
+// Whether the text reads as one walk of the chart from the given chart, each
+// step one fragment, adding up the social bonuses on the way. A walk cut
+// short by the four lines may end inside a fragment.
+bool reads_as_walk(std::string_view text, int chart, bool may_be_cut, int& bonus_sum) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (chart == 0) return text.empty();
+    if (text.empty()) return may_be_cut;
+    for (const HistoryEntry& entry : history_chart) {
+        if (entry.chart != chart) continue;
+        std::string fragment = collapse_spaces(entry.text);
+        while (!fragment.empty() && fragment.front() == ' ') fragment.erase(0, 1);
+        std::string_view rest;
+        if (text.substr(0, fragment.size()) == fragment) {
+            rest = text.substr(fragment.size());
+        } else if (fragment.back() == ' ' && text == std::string_view(fragment).substr(0, fragment.size() - 1)) {
+            rest = {};
+        } else if (may_be_cut && std::string_view(fragment).substr(0, text.size()) == text) {
+            bonus_sum += entry.social_bonus - 50;
+            return true;
+        } else {
+            continue;
+        }
+        int sum = bonus_sum + entry.social_bonus - 50;
+        if (reads_as_walk(rest, entry.next_chart, may_be_cut, sum)) {
+            bonus_sum = sum;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Each race's walks, over many seeds: they end, their lines obey the width,
 // and the social class stays in bounds. Klackons meet only neutral bonuses.
 TEST(HistoryChart, WalksOfEveryRace) {
@@ -104,6 +143,17 @@ TEST(HistoryChart, WalksOfEveryRace) {
             }
             std::vector<std::string> lines = history_lines();
             ASSERT_FALSE(lines[0].empty()) << race_record(race).name;
+            std::string joined = collapse_spaces(lines[0] + " " + lines[1] + " " + lines[2] + " " + lines[3]);
+            while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+            int bonus_sum = 0;
+            ASSERT_TRUE(reads_as_walk(joined, history_start_chart(race), !lines[3].empty(), bonus_sum))
+                << race_record(race).name << ": " << joined;
+            // The first roll of 1..4 plus the bonuses, unless the clamp took over.
+            int first_roll = player->social_class - bonus_sum;
+            if (player->social_class > 1 && player->social_class < 100) {
+                EXPECT_GE(first_roll, 1) << joined;
+                EXPECT_LE(first_roll, 4) << joined;
+            }
             for (const std::string& line : lines) {
                 ASSERT_LE(line.size(), history_line_size - 1);
                 if (line.empty()) continue;
