@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -325,6 +326,21 @@ TEST_F(Birth, MenuMovesWithDirectionsAndPicksByLetter) {
 }
 
 TEST_F(Birth, RaceMenuShowsTheRaceAndGreysUnsuitedClasses) {
+    // The info beside the menu follows the current entry.
+    type("2");
+    EXPECT_EQ(run([] { choose_race(); }), RunEnd::WaitingForKey);
+    const RaceRecord& half_elf = race_record(RACE_HALF_ELF);
+    char expected[40];
+    std::snprintf(expected, sizeof expected, "STR: %+d", half_elf.stat_adjust[STAT_STR]);
+    EXPECT_EQ(row(12).substr(29), expected);
+    std::snprintf(expected, sizeof expected, "Hit die: %d", half_elf.hit_die);
+    EXPECT_EQ(row(18).substr(29), expected);
+    std::snprintf(expected, sizeof expected, "Infravision: %d ft", 10 * half_elf.infravision);
+    EXPECT_EQ(row(20).substr(29), expected);
+    EXPECT_EQ(row(13).substr(14, 11), "b) Half-Elf");
+    EXPECT_EQ(harness->colour(14, 13) & 0x0f, 14) << "the current entry in light blue";
+
+    restart_screen();
     type("l");  // Half-Ogre
     ASSERT_EQ(run([] { choose_race(); }), RunEnd::Returned);
     EXPECT_EQ(player->race_id, RACE_HALF_OGRE);
@@ -454,7 +470,7 @@ TEST_F(Birth, PointBasedStats) {
     EXPECT_EQ(row(3).substr(74), "  16");
     EXPECT_EQ(player->gold, 100 + 100 * 2);
     EXPECT_EQ(bells(), 2) << "the two raises past the budget";
-    EXPECT_EQ(player->stat_max[STAT_STR], 18 + 10 * (class_record(CLASS_WARRIOR).stat_adjust[STAT_STR] - 0));
+    EXPECT_EQ(player->stat_max[STAT_STR], 68) << "18 stepped by the Warrior's +5";
 
     restart_screen();
     type("8" "4" "S");  // the cursor wraps to charisma, which cannot go below 10
