@@ -152,17 +152,19 @@ static_assert(store_slots[223].store == OptionStore::Birth && store_slots[223].i
 static_assert(store_slots[255].store == OptionStore::World && store_slots[255].index == 31);
 static_assert(store_slots[32].index == 30 && store_slots[38].index == 31);
 
-std::array<OptionEntry, option_row_count> make_option_table() {
+const std::array<OptionEntry, option_row_count> default_option_table = [] {
     std::array<OptionEntry, option_row_count> table{};
     for (int row = 0; row < option_row_count; ++row)
         table[row] = {static_cast<uint8_t>(row == unkeyed_row_off_by_default ? 0 : 1), 0, nullptr, ""};
     for (const KeyedRow& k : keyed_rows) table[k.row] = {k.on, k.page, k.key, k.description};
     return table;
-}
+}();
 
 }  // namespace
 
-std::array<OptionEntry, option_row_count> option_table = make_option_table();
+bool option_default(int row) { return default_option_table[row].value != 0; }
+
+std::array<OptionEntry, option_row_count> option_table = default_option_table;
 WorldOptions world_options{};
 
 OptionStore option_store_of(int row) { return store_slots[row].store; }

@@ -18,6 +18,8 @@ struct OptionEntry {
 };
 
 extern std::array<OptionEntry, option_row_count> option_table;
+// The value a row holds as the program starts.
+bool option_default(int row);
 
 // The world-option store: one byte per row of the world list.
 struct WorldOptions {

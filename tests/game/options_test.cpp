@@ -28,8 +28,10 @@ TEST(OptionTable, NinetyFourKeyedRowsOnEightPages) {
         EXPECT_LE(entry.page, option_page_count);
     }
     EXPECT_EQ(keyed, 94);
-    EXPECT_EQ(option_table[47].value, 0);
-    EXPECT_EQ(option_table[100].value, 1);
+    EXPECT_FALSE(option_default(47));
+    EXPECT_TRUE(option_default(100));
+    EXPECT_TRUE(option_default(opt::rogue_like_commands));
+    EXPECT_FALSE(option_default(opt::ring_bell));
     EXPECT_EQ(find_option_row("testing_stack"), opt::testing_stack);
     EXPECT_EQ(find_option_row("no_such_option"), -1);
 }
