@@ -166,9 +166,9 @@ TEST(TerminalSession, NewsScreenInTheColourTableThenTheTerminalAsItWas) {
     ASSERT_GT(coloured.size(), 6u);
     EXPECT_NE(coloured[6].find("\x1b[38;2;255;255;255m"), std::string::npos) << coloured[6];
     game.tmux().tmux("send-keys Enter");
-    // The build then says it stops there, and ends at the next key.
-    ASSERT_TRUE(game.tmux().wait_for("still being built")) << game.tmux().screen();
-    game.tmux().tmux("send-keys Enter");
+    // A new character is born next; Ctrl-X there leaves the game.
+    ASSERT_TRUE(game.tmux().wait_for("Please select your character")) << game.tmux().screen();
+    game.tmux().tmux("send-keys C-x");
     game.expect_terminal_given_back();
 
     std::string raw = game.output();
