@@ -20,6 +20,7 @@
 #include "player/deferred_work.h"
 #include "player/history.h"
 #include "player/player_tables.h"
+#include "player/virtues.h"
 #include "records/player_name.h"
 #include "terminal/command_reader.h"
 #include "terminal/format.h"
@@ -57,11 +58,6 @@ int browse_text_file(const char*, const char*, int, int) { return 0; }
 
 // The notes file.
 void write_notes_banner(int) {}
-
-// The virtues.
-void assign_starting_virtues() {
-    for (int i = 0; i < virtue_slot_count; ++i) player->virtue_ids[i] = player->virtue_values[i] = 0;
-}
 
 // The stat text of the side panel.
 void format_stat_text(int value, char* out, size_t size) {
