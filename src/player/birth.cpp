@@ -20,6 +20,7 @@
 #include "player/deferred_work.h"
 #include "player/history.h"
 #include "player/player_tables.h"
+#include "player/side_panel.h"
 #include "player/virtues.h"
 #include "records/player_name.h"
 #include "terminal/command_reader.h"
@@ -58,14 +59,6 @@ int browse_text_file(const char*, const char*, int, int) { return 0; }
 
 // The notes file.
 void write_notes_banner(int) {}
-
-// The stat text of the side panel.
-void format_stat_text(int value, char* out, size_t size) {
-    if (value < 19) format_into(out, size, "    %2d", value);
-    else if (value < 118) format_into(out, size, " 18/%02d", value - 18);
-    else if (value < 238) format_into(out, size, "18/%03d", value - 18);
-    else format_into(out, size, "18/%s", "***");
-}
 
 // The character sheet: who the character is, the stats and the background.
 void show_character_sheet(int mode) {

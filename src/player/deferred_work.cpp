@@ -3,6 +3,8 @@
 #include "game/options.h"
 #include "player/bonuses.h"
 #include "player/player_record.h"
+#include "player/side_panel.h"
+#include "player/sub_windows.h"
 #include "terminal/message_log.h"
 #include "terminal/terminal.h"
 
@@ -21,42 +23,6 @@ void update_all_monster_views(bool) {}
 void redraw_map_panel() {}
 // The worn-item glyph row (character sheet module).
 void redraw_equipment_glyph_row() {}
-// The side panel and the status line.
-void print_side_panel() {}
-void print_name_and_race() {}
-void print_title() {}
-void print_level() {}
-void print_experience() {}
-void print_stat_row(int) {}
-void print_status_letters() {}
-void print_armour_class() {}
-void print_hit_points() {}
-void print_spell_points() {}
-void print_gold() {}
-void print_depth() {}
-void print_health_bar() {}
-void print_status_line() {}
-void print_wound() {}
-void print_stun() {}
-void print_hunger() {}
-void print_blind() {}
-void print_confused() {}
-void print_afraid() {}
-void print_poisoned() {}
-void print_state() {}
-void print_speed() {}
-void print_study() {}
-// The sub-window refreshers.
-void refresh_pack_windows() {}
-void refresh_equipment_windows() {}
-void refresh_spell_windows() {}
-void refresh_character_windows() {}
-void refresh_message_windows() {}
-void refresh_overhead_windows() {}
-void refresh_dungeon_windows() {}
-void refresh_monster_recall_windows() {}
-void refresh_visible_monster_windows() {}
-void refresh_object_recall_windows() {}
 }  // namespace
 // ---- End of stand-ins. ----
 
@@ -65,10 +31,6 @@ namespace {
 void wipe_screen() {
     show_message(nullptr);
     terminal_blank_all();
-}
-
-void print_stats() {
-    for (int i = 0; i < stat_count; ++i) print_stat_row(i);
 }
 
 bool monster_light_on() { return option_on(opt::monster_light); }

@@ -1,0 +1,104 @@
+#include "player/sub_windows.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "game/options.h"
+#include "player/deferred_work.h"
+#include "player/player_record.h"
+#include "player/player_tables.h"
+#include "terminal/message_log.h"
+#include "terminal/terminal.h"
+
+namespace {
+
+// ---- Stand-ins, until the modules that own these land. ----
+// Each keeps the name its owner will give it; the real one replaces it.
+// The pack and equipment lists and the object-kind window (object module).
+void draw_pack_window() {}
+void draw_equipment_window() {}
+void show_kind_window(int) {}
+// The realm spell lists and the mind powers (magic module).
+void draw_realm_spell_lists() {}
+void show_class_power_list() {}
+// The character sheet (records module).
+void show_character_sheet(int) {}
+// The overhead and nearby maps (map display).
+void draw_compressed_map(int&, int&) {}
+void draw_nearby_map() {}
+// The monster recall and the visible-monster list (monster module).
+void show_monster_recall_window(int) {}
+void draw_visible_monsters_window() {}
+// ---- End of stand-ins. ----
+
+template <typename Draw>
+void refresh_windows_showing(uint32_t display, Draw draw) {
+    for (int i = 0; i < terminal_window_count; ++i) {
+        Terminal* window = terminal_windows[i];
+        if (!window || (window_flags[i] & display) == 0) continue;
+        Terminal* previous = current_terminal;
+        terminal_make_current(window);
+        draw();
+        terminal_refresh();
+        terminal_make_current(previous);
+    }
+}
+
+}  // namespace
+
+void refresh_pack_windows() { refresh_windows_showing(WINDOW_PACK, draw_pack_window); }
+
+void refresh_equipment_windows() { refresh_windows_showing(WINDOW_EQUIPMENT, draw_equipment_window); }
+
+void refresh_spell_windows() {
+    refresh_windows_showing(WINDOW_SPELLS, [] {
+        if (player->class_id == CLASS_MINDCRAFTER) show_class_power_list();
+        else draw_realm_spell_lists();
+    });
+}
+
+void refresh_character_windows() {
+    refresh_windows_showing(WINDOW_CHARACTER, [] { show_character_sheet(0); });
+}
+
+void draw_message_window() {
+    int width = 0, height = 0;
+    terminal_dimensions(&width, &height);
+    for (int age = 0; age < height; ++age) {
+        int row = height - 1 - age;
+        uint8_t colour = static_cast<uint8_t>(apply_colour_rule(message_colour_by_age(age)));
+        const char* text = message_text_by_age(age);
+        // Cut at the row end; the rest of the row is blanked.
+        int length = static_cast<int>(strnlen(text, static_cast<size_t>(width)));
+        terminal_emit_text_at(0, row, length, colour, text);
+        if (length < width) terminal_blank_run(length, row, width - length);
+    }
+}
+
+void refresh_message_windows() { refresh_windows_showing(WINDOW_MESSAGES, draw_message_window); }
+
+void refresh_overhead_windows() {
+    refresh_windows_showing(WINDOW_OVERHEAD, [] {
+        // Where the map put the player is of no use here.
+        int row = 0, column = 0;
+        draw_compressed_map(row, column);
+    });
+}
+
+void refresh_dungeon_windows() { refresh_windows_showing(WINDOW_DUNGEON, draw_nearby_map); }
+
+void refresh_monster_recall_windows() {
+    refresh_windows_showing(WINDOW_MONSTER_RECALL, [] {
+        if (player->recall_race != 0) show_monster_recall_window(player->recall_race);
+    });
+}
+
+void refresh_visible_monster_windows() {
+    refresh_windows_showing(WINDOW_VISIBLE_MONSTERS, draw_visible_monsters_window);
+}
+
+void refresh_object_recall_windows() {
+    refresh_windows_showing(WINDOW_OBJECT_RECALL, [] {
+        if (player->recall_kind != 0) show_kind_window(player->recall_kind);
+    });
+}
