@@ -51,9 +51,7 @@ constexpr int row_stats = 8;
 constexpr int row_strip = 14;
 constexpr int row_ac = 15;
 constexpr int row_max_hp = 16;
-constexpr int row_cur_hp = 17;
 constexpr int row_max_sp = 18;
-constexpr int row_cur_sp = 19;
 constexpr int row_health = 20;
 constexpr int row_wound = 21;
 constexpr int row_stun = 22;
@@ -80,6 +78,7 @@ int bottom_row() {
     return main_window ? main_window->height - 1 : 23;
 }
 
+// Maximum on the first row, current on the next, coloured by the warning level.
 void print_vital_pair(const char* max_label, const char* cur_label, int max_value, int cur_value, int row) {
     char text[16];
     put_text(max_label, row, 0);

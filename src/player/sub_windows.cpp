@@ -44,6 +44,21 @@ void refresh_windows_showing(uint32_t display, Draw draw) {
     }
 }
 
+// The message log, newest message on the bottom row.
+void draw_message_window() {
+    int width = 0, height = 0;
+    terminal_dimensions(&width, &height);
+    for (int age = 0; age < height; ++age) {
+        int row = height - 1 - age;
+        uint8_t colour = static_cast<uint8_t>(apply_colour_rule(message_colour_by_age(age)));
+        const char* text = message_text_by_age(age);
+        // Cut at the row end; the rest of the row is blanked.
+        int length = static_cast<int>(strnlen(text, static_cast<size_t>(width)));
+        terminal_emit_text_at(0, row, length, colour, text);
+        if (length < width) terminal_blank_run(length, row, width - length);
+    }
+}
+
 }  // namespace
 
 void refresh_pack_windows() { refresh_windows_showing(WINDOW_PACK, draw_pack_window); }
@@ -59,20 +74,6 @@ void refresh_spell_windows() {
 
 void refresh_character_windows() {
     refresh_windows_showing(WINDOW_CHARACTER, [] { show_character_sheet(0); });
-}
-
-void draw_message_window() {
-    int width = 0, height = 0;
-    terminal_dimensions(&width, &height);
-    for (int age = 0; age < height; ++age) {
-        int row = height - 1 - age;
-        uint8_t colour = static_cast<uint8_t>(apply_colour_rule(message_colour_by_age(age)));
-        const char* text = message_text_by_age(age);
-        // Cut at the row end; the rest of the row is blanked.
-        int length = static_cast<int>(strnlen(text, static_cast<size_t>(width)));
-        terminal_emit_text_at(0, row, length, colour, text);
-        if (length < width) terminal_blank_run(length, row, width - length);
-    }
 }
 
 void refresh_message_windows() { refresh_windows_showing(WINDOW_MESSAGES, draw_message_window); }

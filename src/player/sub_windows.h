@@ -12,6 +12,3 @@ void refresh_dungeon_windows();
 void refresh_monster_recall_windows();
 void refresh_visible_monster_windows();
 void refresh_object_recall_windows();
-
-// The message log into the current terminal, newest message on the bottom row.
-void draw_message_window();
