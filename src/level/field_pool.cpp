@@ -2,6 +2,7 @@
 
 #include "data/field_kind_file.h"
 #include "level/geometry.h"
+#include "level/map_display.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/format.h"
@@ -21,7 +22,6 @@ int16_t* field_newest_link = nullptr;
 uint8_t level_ready = 0;
 int32_t game_turn = 0;
 
-void memorize_and_redraw_grid(int, int) {}
 // ---- End of stand-ins.
 
 namespace {

@@ -128,5 +128,3 @@ void field_check_consistency();
 extern uint8_t level_ready;
 // The game loop's turn counter.
 extern int32_t game_turn;
-// The map display's: memorise a lit grid in view and redraw it.
-void memorize_and_redraw_grid(int y, int x);

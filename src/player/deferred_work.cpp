@@ -1,6 +1,8 @@
 #include "player/deferred_work.h"
 
 #include "game/options.h"
+#include "level/map_display.h"
+#include "level/view.h"
 #include "player/bonuses.h"
 #include "player/player_record.h"
 #include "player/side_panel.h"
@@ -14,13 +16,8 @@ namespace {
 // The pack (object module).
 void merge_pack_stacks() {}
 void sort_pack() {}
-// The view, the sound flow and the monsters (view and monster modules).
-void recompute_view() {}
-void recompute_monster_lights() {}
-void update_flow_from_player() {}
+// The monsters (monster module).
 void update_all_monster_views(bool) {}
-// The map display.
-void redraw_map_panel() {}
 // The worn-item glyph row (character sheet module).
 void redraw_equipment_glyph_row() {}
 }  // namespace

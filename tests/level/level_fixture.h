@@ -1,0 +1,20 @@
+// A whole dungeon level of one terrain, for tests that draw their own rooms.
+#pragma once
+
+#include <cstdint>
+
+#include "object/item.h"
+#include "world/grid.h"
+
+inline void fill_dungeon_level(uint8_t feature) {
+    if (dungeon_rows[0] == nullptr) allocate_grid_storage(8);
+    if (item_list == nullptr) allocate_item_list(64);
+    grid_at = grid_in_dungeon;
+    level_min_y = level_min_x = 0;
+    level_max_y = DUNGEON_ROWS;
+    level_max_x = DUNGEON_COLUMNS;
+    for (int y = 0; y < DUNGEON_ROWS; ++y)
+        for (int x = 0; x < DUNGEON_COLUMNS; ++x) dungeon_rows[y][x] = GridCell{0, feature, 0, 0, 0, 0, 0};
+    for (int i = 1; i < item_list_capacity; ++i) clear_item(item_list[i]);
+    item_high_water = 1;
+}
