@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/options.h"
+#include "level/map_display.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
@@ -23,9 +24,6 @@ void draw_realm_spell_lists() {}
 void show_class_power_list() {}
 // The character sheet (records module).
 void show_character_sheet(int) {}
-// The overhead and nearby maps (map display).
-void draw_compressed_map(int&, int&) {}
-void draw_nearby_map() {}
 // The monster recall and the visible-monster list (monster module).
 void show_monster_recall_window(int) {}
 void draw_visible_monsters_window() {}
