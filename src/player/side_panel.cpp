@@ -6,6 +6,7 @@
 #include "game/options.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
+#include "player/timed_effects.h"
 #include "records/player_name.h"
 #include "terminal/format.h"
 #include "terminal/message_log.h"
@@ -290,59 +291,52 @@ void print_health_bar() {
 
 namespace {
 
-// One grade of a ladder: shown while the value is above the bound.
-struct Grade {
-    int above;
-    const char* text;  // 12 columns
+// What the panel shows for each grade of a condition; the grades themselves
+// are the timed effects' own, so the panel and the messages always agree.
+struct GradeText {
+    const char* text;  // the field's full width, so a shorter grade wipes a longer one
     uint8_t colour;
 };
 
-template <size_t N>
-void print_grade(int value, const std::array<Grade, N>& ladder, int row) {
-    // Any non-zero value shows at least the lowest grade.
-    if (value < 0) value = 1;
-    for (const Grade& grade : ladder)
-        if (value > grade.above) {
-            put_text_colour(grade.colour, grade.text, row, 0);
-            return;
-        }
-    put_text_colour(colour_white, "            ", row, 0);
-}
-
-constexpr std::array<Grade, 7> wound_grades = {{
-    {1000, "Mortal wound", colour_light_red},
-    {200, "Deep gash   ", colour_red},
-    {100, "Severe cut  ", colour_red},
-    {50, "Nasty cut   ", colour_orange},
-    {25, "Bad cut     ", colour_orange},
-    {10, "Light cut   ", colour_yellow},
-    {0, "Graze       ", colour_yellow},
+constexpr std::array<GradeText, 8> wound_texts = {{
+    {"            ", colour_white},
+    {"Graze       ", colour_yellow},
+    {"Light cut   ", colour_yellow},
+    {"Bad cut     ", colour_orange},
+    {"Nasty cut   ", colour_orange},
+    {"Severe cut  ", colour_red},
+    {"Deep gash   ", colour_red},
+    {"Mortal wound", colour_light_red},
 }};
 
-constexpr std::array<Grade, 3> stun_grades = {{
-    {100, "Knocked out ", colour_red},
-    {50, "Heavy stun  ", colour_orange},
-    {0, "Stun        ", colour_orange},
+constexpr std::array<GradeText, 4> stun_texts = {{
+    {"            ", colour_white},
+    {"Stun        ", colour_orange},
+    {"Heavy stun  ", colour_orange},
+    {"Knocked out ", colour_red},
 }};
+
+constexpr std::array<GradeText, 6> food_texts = {{
+    {"Weak  ", colour_red},
+    {"Weak  ", colour_orange},
+    {"Hungry", colour_yellow},
+    {"      ", colour_white},
+    {"Full  ", colour_light_green},
+    {"Gorged", colour_green},
+}};
+
+// Any non-zero value shows at least the lowest grade.
+int shown_value(int value) { return value < 0 ? 1 : value; }
+
+void put_grade(const GradeText& grade, int row, int column) { put_text_colour(grade.colour, grade.text, row, column); }
 
 }  // namespace
 
-void print_wound() { print_grade(player->bleeding, wound_grades, row_wound); }
+void print_wound() { put_grade(wound_texts[bleeding_grade(shown_value(player->bleeding))], row_wound, 0); }
 
-void print_stun() { print_grade(player->stun, stun_grades, row_stun); }
+void print_stun() { put_grade(stun_texts[stun_grade(shown_value(player->stun))], row_stun, 0); }
 
-void print_hunger() {
-    int food = player->food;
-    const char* text = "      ";
-    uint8_t colour = colour_white;
-    if (food <= 499) text = "Weak  ", colour = colour_red;
-    else if (food <= 999) text = "Weak  ", colour = colour_orange;
-    else if (food <= 1999) text = "Hungry", colour = colour_yellow;
-    else if (food <= 9999) text = "      ";
-    else if (food <= 14999) text = "Full  ", colour = colour_light_green;
-    else text = "Gorged", colour = colour_green;
-    put_text_colour(colour, text, bottom_row(), col_hunger);
-}
+void print_hunger() { put_grade(food_texts[food_grade(player->food)], bottom_row(), col_hunger); }
 
 void print_blind() { print_flag_word(player->blindness != 0, "Blind", col_blind); }
 void print_confused() { print_flag_word(player->confusion != 0, "Confused", col_confused); }
