@@ -2,6 +2,7 @@
 
 #include "data/field_kind_file.h"
 #include "level/geometry.h"
+#include "level/level_gen.h"
 #include "level/map_display.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
@@ -19,7 +20,6 @@ int16_t* field_newest_link = nullptr;
 
 // ---- Stand-ins for modules still being built; delete each when its real
 // ---- one lands.
-uint8_t level_ready = 0;
 int32_t game_turn = 0;
 
 // ---- End of stand-ins.

@@ -124,7 +124,5 @@ void field_check_consistency();
 
 // ---- Stand-ins for modules still being built; delete each when its real
 // ---- one lands.
-// The level generator's flag: set once a level is generated or loaded.
-extern uint8_t level_ready;
 // The game loop's turn counter.
 extern int32_t game_turn;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/field_kind_file.h"
+#include "level/level_gen.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"

@@ -1,0 +1,41 @@
+// A dungeon ready to be generated: grid storage, the shipped terrain kinds
+// for glyphs, lists with room to spare, and every option, cheat and quest
+// that steers generation switched off, so that a seed alone decides a level.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/quests.h"
+#include "world/grid.h"
+
+class LevelGenFixture : public ::testing::Test {
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+
+    // Seeds the generator and makes a level at the depth.
+    static void generate_at(uint32_t seed, int depth);
+    // The level as text: one line per row of terrain glyphs, '@' the player.
+    static std::string render_level();
+    // Every grid reachable from the player through open grids, doors and
+    // rubble.
+    static std::vector<std::vector<bool>> reachable_from_player();
+    // How many of the eight neighbours are open grids, doors or rubble.
+    static int passable_neighbours(int y, int x);
+
+private:
+    std::array<uint8_t, 256> saved_options_{};
+    std::vector<QuestRecord> saved_quests_;
+    std::array<uint8_t, 4> saved_cheats_{};
+};
