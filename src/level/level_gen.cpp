@@ -51,8 +51,6 @@ int quest_on_level(int depth) {
 void keep_player_in_panel() {}
 // ---- End of stand-ins.
 
-constexpr int VIRTUE_PATIENCE = 14;
-
 // What one build decided before the rooms went in.
 struct LevelShape {
     int vault_allowance = 2;
