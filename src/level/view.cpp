@@ -166,19 +166,20 @@ void recompute_view() {
     }
     view_list.count = 0;
 
-    if (!in_level_bounds(py, px)) return;
-    GridCell& here = grid_at(py, px);
-    here.info |= GRID_VIEW;
-    // A light that went out leaves the player's own grid dark too.
-    if (radius >= 1)
-        here.info |= GRID_PLAYER_LIT;
-    else
-        here.info &= static_cast<uint8_t>(~GRID_PLAYER_LIT);
-    if (here.info & GRID_MARK) here.info |= GRID_SEEN;
-    view_list.append(py, px);
-
-    const bool torch_grids = option_on(opt::view_torch_grids);
-    for (int octant = 0; octant < octant_count; ++octant) walk_octant(octant, radius, torch_grids);
+    // A player off the level sees nothing, but the old view is still let go.
+    if (in_level_bounds(py, px)) {
+        GridCell& here = grid_at(py, px);
+        here.info |= GRID_VIEW;
+        // A light that went out leaves the player's own grid dark too.
+        if (radius >= 1)
+            here.info |= GRID_PLAYER_LIT;
+        else
+            here.info &= static_cast<uint8_t>(~GRID_PLAYER_LIT);
+        if (here.info & GRID_MARK) here.info |= GRID_SEEN;
+        view_list.append(py, px);
+        const bool torch_grids = option_on(opt::view_torch_grids);
+        for (int octant = 0; octant < octant_count; ++octant) walk_octant(octant, radius, torch_grids);
+    }
 
     for (int i = 0; i < view_list.count; ++i) {
         const int y = view_list.y[i];

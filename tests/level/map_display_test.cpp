@@ -310,6 +310,43 @@ TEST_F(MapDisplay, MemorisingWhatThePlayerSees) {
     }
 }
 
+TEST_F(MapDisplay, DaylightMemorisesLikeTheTorch) {
+    struct Case {
+        const char* what;
+        uint8_t feature;
+        uint8_t info;
+        bool perma;
+        bool remembered;
+    };
+    const Case cases[] = {
+        {"glowing floor in view", FLOOR, GRID_VIEW | GRID_GLOW, true, true},
+        {"glowing floor without perma grids", FLOOR, GRID_VIEW | GRID_GLOW, false, false},
+        {"glowing wall in view", GRANITE, GRID_VIEW | GRID_GLOW, true, false},
+        {"torch-lit wall", GRANITE, GRID_PLAYER_LIT, false, true},
+        {"glowing floor out of view", FLOOR, GRID_GLOW, true, false},
+    };
+    for (const Case& c : cases) {
+        set_option(opt::view_perma_grids, c.perma);
+        GridCell cell{c.info, c.feature, 0, 0, 0, 0, 0};
+        memorize_grid(cell);
+        EXPECT_EQ((cell.info & GRID_MARK) != 0, c.remembered) << c.what;
+    }
+}
+
+TEST_F(MapDisplay, NearbyMapCentresOnThePlayer) {
+    player->y = 2;
+    player->x = 100;
+    at(2, 101) = GridCell{GRID_MARK, FLOOR, 0, 0, 0, 0, 0};
+    at(0, 100) = GridCell{GRID_MARK, CLOSED_DOOR, 0, 0, 0, 0, 0};
+    glyph(UNKNOWN, 3, '?');  // so that grids off the level show
+    draw_nearby_map();
+    // 80 x 24: the player at column 39, row 11; row 9 is level row 0.
+    EXPECT_EQ(row(11).substr(39, 2), "@.");
+    EXPECT_EQ(row(9).substr(39, 1), "+");
+    EXPECT_EQ(row(8), std::string(80, '?'));
+    EXPECT_EQ(colour(0, 0), 3);
+}
+
 TEST_F(MapDisplay, OverviewOfAFullLevelKeepsTheWeightiestGlyph) {
     for (int y = 0; y < DUNGEON_ROWS; ++y)
         for (int x = 0; x < DUNGEON_COLUMNS; ++x) at(y, x).info = GRID_MARK;
@@ -336,6 +373,31 @@ TEST_F(MapDisplay, OverviewOfAFullLevelKeepsTheWeightiestGlyph) {
     EXPECT_EQ(row(23), "            +" + std::string(66, '-') + "+");
     EXPECT_EQ(row_out, 60 / 3 + 1);
     EXPECT_EQ(column_out, 150 / 3 + 13);
+}
+
+TEST_F(MapDisplay, OverviewCommandWaitsForAKeyAndGivesTheScreenBack) {
+    put_text("before", 5, 20);
+    run_to_wait([] { map_overview_command(); });
+    EXPECT_EQ(row(23).find("Hit any key to continue"), 33u);
+    int x = 0;
+    int y = 0;
+    terminal_cursor_position(&x, &y);
+    EXPECT_EQ(x, 100 / 3 + 13);
+    EXPECT_EQ(y, 40 / 3 + 1);
+    restart();
+    put_text("before", 5, 20);
+    harness->type(" ");
+    run_to_end([] { map_overview_command(); });
+    EXPECT_EQ(row(5), std::string(20, ' ') + "before");
+    EXPECT_EQ(row(23), "");
+
+    // On the surface of a single town there is no overview.
+    player->depth = 0;
+    set_option(opt::vanilla_town, true);
+    run_to_end([] { map_overview_command(); });
+    EXPECT_EQ(row(5), std::string(20, ' ') + "before");
+    set_option(opt::vanilla_town, false);
+    player->depth = 1;
 }
 
 TEST_F(MapDisplay, SurfaceOverviewScrollsOnlyWithinTheWilderness) {

@@ -208,6 +208,37 @@ TEST_F(View, BlindPlayerLearnsNoNewGrids) {
     EXPECT_TRUE(has(12, 12, GRID_MARK));
 }
 
+TEST_F(View, GridForgottenInSightStaysForgottenOnceBlind) {
+    lit_room(10, 10, 14, 20);
+    carve(12, 21, 12, 40);
+    stand(12, 15);
+    recompute_view();
+    stand(12, 40);
+    recompute_view();
+    ASSERT_FALSE(has(11, 12, GRID_VIEW));
+    stand(12, 15);  // back: the remembered grid comes into view again
+    recompute_view();
+    for (int y = 0; y < DUNGEON_ROWS; ++y)
+        for (int x = 0; x < DUNGEON_COLUMNS; ++x) ASSERT_FALSE(has(y, x, GRID_SEEN)) << y << "," << x;
+    at(11, 12).info &= static_cast<uint8_t>(~GRID_MARK);  // darkness took it
+    player->blindness = 3;
+    recompute_view();
+    EXPECT_FALSE(has(11, 12, GRID_MARK));
+    EXPECT_TRUE(has(11, 13, GRID_MARK));
+}
+
+TEST_F(View, PlayerOffTheLevelLetsTheOldViewGo) {
+    carve(10, 10, 14, 14);
+    stand(12, 12);
+    recompute_view();
+    stand(-5, -5);
+    recompute_view();
+    EXPECT_EQ(view_list.count, 0);
+    EXPECT_EQ(temp_list.count, 0);
+    EXPECT_FALSE(has(12, 13, GRID_VIEW));
+    EXPECT_FALSE(has(12, 13, GRID_TEMP));
+}
+
 TEST_F(View, SeeThroughTerrainFollowsTheCoinRing) {
     carve(10, 10, 10, 30);
     at(10, 15).feature = PLANTS;
