@@ -74,13 +74,13 @@ protected:
     }
 
     void TearDown() override {
-        terminal_kinds_restore();
-        player->invulnerability = player->wraith_form = player->blindness = 0;
+        restore_data_arrays();
+        player->invulnerability = player->wraith_form = player->blindness = player->hallucination = 0;
         for (int i = 1; i < item_list_capacity; ++i) clear_item(item_list[i]);
         ScreenTest::TearDown();
     }
 
-    void terminal_kinds_restore() {
+    void restore_data_arrays() {
         terrain_kinds = saved_terrain;
         monster_races = saved_races;
         item_kinds = saved_kinds;
@@ -210,6 +210,24 @@ TEST_F(MapDisplay, FieldsAndObjectsInTheirOrder) {
     EXPECT_EQ(glyph_at(10, 10), std::make_pair(1, '!'));
     put_field(2, 10, 10, known, 3, '^');
     EXPECT_EQ(glyph_at(10, 10), std::make_pair(3, '^'));
+}
+
+TEST_F(MapDisplay, HallucinationDisguisesSeenObjects) {
+    const std::string objects = hallucination_object_symbols;
+    ASSERT_EQ(objects.size(), 18u);
+    at(10, 10) = GridCell{GRID_MARK, FLOOR, 0, 0, 0, 0, 0};
+    put_object(1, 10, 10, true);
+    player->hallucination = 50;
+    std::string shown;
+    for (int i = 0; i < 200; ++i) {
+        auto [attr, ch] = glyph_at(10, 10);
+        ASSERT_NE(objects.find(ch), std::string::npos) << ch;
+        ASSERT_GE(attr, 1);
+        ASSERT_LE(attr, 15);
+        if (shown.find(ch) == std::string::npos) shown += ch;
+    }
+    EXPECT_GT(shown.size(), 10u) << "the symbols vary";
+    player->hallucination = 0;
 }
 
 TEST_F(MapDisplay, PriorityOfAGlyphIsTheFirstTableRowWithIt) {
