@@ -29,6 +29,7 @@ protected:
 
     void SetUp() override {
         saved_ring = coin_ring;
+        saved_coin_index = coin_index;
         fill_dungeon_level(GRANITE);
         view_list.count = temp_list.count = monster_light_list.count = 0;
         flow_centre_y = flow_centre_x = 0;
@@ -41,6 +42,7 @@ protected:
 
     void TearDown() override {
         coin_ring = saved_ring;
+        coin_index = saved_coin_index;
         player->blindness = 0;
         player->light_radius = 0;
         for (int i = 1; i < item_list_capacity; ++i) clear_item(item_list[i]);
@@ -89,6 +91,7 @@ protected:
     }
 
     std::array<uint8_t, coin_ring_size> saved_ring{};
+    uint8_t saved_coin_index = 0;
 };
 
 TEST_F(View, WithoutLightNothingIsPlayerLitAndDarkWallsStayUnknown) {
