@@ -9,9 +9,13 @@
 #include "data/record_file_support.h"
 #include "data/terrain_file.h"
 #include "game/options.h"
+#include "level/field_pool.h"
 #include "level/geometry.h"
 #include "level/level_gen.h"
+#include "level/sight_tables.h"
+#include "monster/monster_list.h"
 #include "object/item.h"
+#include "object/item_placement.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
 
@@ -33,6 +37,7 @@ bool passable(int feature) {
 
 void LevelGenFixture::SetUpTestSuite() {
     if (dungeon_rows[0] == nullptr) allocate_grid_storage(8);
+    build_path_tables();
     build_lib_paths((std::string(DREMOOR_SOURCE_DIR) + "/lib/").c_str());
     array_limits = {};
     load_array_limits();
@@ -45,6 +50,9 @@ void LevelGenFixture::SetUpTestSuite() {
 void LevelGenFixture::TearDownTestSuite() { terrain_kinds.release(); }
 
 void LevelGenFixture::SetUp() {
+    saved_random_ = random_state;
+    saved_coins_ = coin_ring;
+    saved_coin_index_ = coin_index;
     for (int row = 0; row < option_row_count; ++row) {
         saved_options_[row] = option_byte(row);
         option_byte(row) = 0;
@@ -65,9 +73,17 @@ void LevelGenFixture::TearDown() {
     cheat_peek = saved_cheats_[2];
     cheat_xtra = saved_cheats_[3];
     quest_records = saved_quests_;
+    random_state = saved_random_;
+    coin_ring = saved_coins_;
+    coin_index = saved_coin_index_;
 }
 
 void LevelGenFixture::generate_at(uint32_t seed, int depth) {
+    // The game wipes the lists before each new level; so must a test, or
+    // what earlier tests left behind would steer this one.
+    field_wipe_all();
+    wipe_item_list();
+    wipe_monster_list();
     // The seeding warm-up starts from the current index: fix it too.
     random_state.rng_quick_mode = 0;
     random_state.rng_index = 0;

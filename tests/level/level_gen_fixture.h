@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/quests.h"
+#include "terminal/rng.h"
 #include "world/grid.h"
 
 class LevelGenFixture : public ::testing::Test {
@@ -38,4 +39,8 @@ private:
     std::array<uint8_t, 256> saved_options_{};
     std::vector<QuestRecord> saved_quests_;
     std::array<uint8_t, 4> saved_cheats_{};
+    // Generation draws from the generator and the coin ring: give them back.
+    RandomState saved_random_{};
+    std::array<uint8_t, coin_ring_size> saved_coins_{};
+    uint8_t saved_coin_index_ = 0;
 };
