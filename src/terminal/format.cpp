@@ -17,26 +17,26 @@ namespace {
 constexpr size_t conversion_size = 1024;
 // What the user hook may write of one conversion.
 constexpr size_t hook_output_size = 1000;
-// A spec longer than this is malformed.
+// A conversion longer than this is malformed.
 constexpr size_t spec_max_length = 100;
 constexpr size_t shared_first_size = 1024;
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The common specs, "%" with at most "-", a width and (for texts) a
+// The common conversions, "%" with at most "-", a width and (for texts) a
 // precision, are written here: the C library's parsing costs more than the
 // conversion itself.
-struct PlainSpec {
+struct PlainConversion {
     bool plain = false;
     bool left = false;
     int width = 0;
     int precision = -1;
 };
 
-PlainSpec read_plain_spec(const char* spec, char letter) {
-    PlainSpec p;
-    const char* s = spec + 1;
+PlainConversion read_plain_conversion(const char* conversion, char letter) {
+    PlainConversion p;
+    const char* s = conversion + 1;
     if (*s == '-') {
         p.left = true;
         ++s;
@@ -56,8 +56,8 @@ PlainSpec read_plain_spec(const char* spec, char letter) {
     return p;
 }
 
-// The body padded with spaces to the spec's width.
-int write_padded(char* out, const char* body, size_t length, const PlainSpec& p) {
+// The body padded with spaces to the conversion's width.
+int write_padded(char* out, const char* body, size_t length, const PlainConversion& p) {
     size_t width = static_cast<size_t>(p.width);
     size_t pad = width > length ? width - length : 0;
     if (p.left) {
@@ -72,45 +72,45 @@ int write_padded(char* out, const char* body, size_t length, const PlainSpec& p)
 }
 
 template <typename Integer>
-int convert_integer(char* out, const char* spec, char letter, Integer value) {
-    PlainSpec p = read_plain_spec(spec, letter);
+int convert_integer(char* out, const char* conversion, char letter, Integer value) {
+    PlainConversion p = read_plain_conversion(conversion, letter);
     if (p.plain && p.precision < 0) {
         char digits[24];
         size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
         return write_padded(out, digits, length, p);
     }
-    return std::snprintf(out, conversion_size, spec, value);
+    return std::snprintf(out, conversion_size, conversion, value);
 }
 
 // Formats one conversion into out (conversion_size bytes); the length of the
-// result, or -1 when the spec is malformed.
-int convert(char* out, const char* spec, char letter, int longs, va_list& args) {
+// result, or -1 when the conversion is malformed.
+int convert(char* out, const char* conversion, char letter, int longs, va_list& args) {
     int got;
     switch (letter) {
         case 'e': case 'E': case 'f': case 'g': case 'G':
-            got = std::snprintf(out, conversion_size, spec, va_arg(args, double));
+            got = std::snprintf(out, conversion_size, conversion, va_arg(args, double));
             break;
         case 'd': case 'i':
             if (longs == 0)
-                got = convert_integer(out, spec, letter, va_arg(args, int));
+                got = convert_integer(out, conversion, letter, va_arg(args, int));
             else if (longs == 1)
-                got = convert_integer(out, spec, letter, va_arg(args, long));
+                got = convert_integer(out, conversion, letter, va_arg(args, long));
             else
-                got = convert_integer(out, spec, letter, va_arg(args, long long));
+                got = convert_integer(out, conversion, letter, va_arg(args, long long));
             break;
         case 'o': case 'u': case 'x': case 'X':
             if (longs == 0)
-                got = std::snprintf(out, conversion_size, spec, va_arg(args, unsigned));
+                got = std::snprintf(out, conversion_size, conversion, va_arg(args, unsigned));
             else if (longs == 1)
-                got = std::snprintf(out, conversion_size, spec, va_arg(args, unsigned long));
+                got = std::snprintf(out, conversion_size, conversion, va_arg(args, unsigned long));
             else
-                got = std::snprintf(out, conversion_size, spec, va_arg(args, unsigned long long));
+                got = std::snprintf(out, conversion_size, conversion, va_arg(args, unsigned long long));
             break;
         case 'c':
-            got = std::snprintf(out, conversion_size, spec, va_arg(args, int));
+            got = std::snprintf(out, conversion_size, conversion, va_arg(args, int));
             break;
         case 'p':
-            got = std::snprintf(out, conversion_size, spec, va_arg(args, void*));
+            got = std::snprintf(out, conversion_size, conversion, va_arg(args, void*));
             break;
         case 's': {
             const char* text = va_arg(args, const char*);
@@ -118,7 +118,7 @@ int convert(char* out, const char* spec, char letter, int longs, va_list& args) 
             // Texts longer than the temporary are cut first.
             size_t length = strnlen(text, conversion_size);
             if (length > conversion_size - 1) length = conversion_size - 1;
-            PlainSpec p = read_plain_spec(spec, letter);
+            PlainConversion p = read_plain_conversion(conversion, letter);
             if (p.plain) {
                 if (p.precision >= 0 && length > static_cast<size_t>(p.precision))
                     length = static_cast<size_t>(p.precision);
@@ -127,13 +127,13 @@ int convert(char* out, const char* spec, char letter, int longs, va_list& args) 
             char cut[conversion_size];
             std::memcpy(cut, text, length);
             cut[length] = '\0';
-            got = std::snprintf(out, conversion_size, spec, cut);
+            got = std::snprintf(out, conversion_size, conversion, cut);
             break;
         }
         case 'v': case 'V': {
             const void* argument = va_arg(args, const void*);
             out[0] = '\0';
-            size_t written = format_user_hook(out, hook_output_size, spec, argument);
+            size_t written = format_user_hook(out, hook_output_size, conversion, argument);
             size_t length = strnlen(out, hook_output_size);
             return static_cast<int>(written < length ? written : length);
         }
@@ -184,12 +184,12 @@ size_t format_va(char* buffer, size_t max, const char* format, va_list args) {
             continue;
         }
 
-        // Collect the spec. The "l" letters are left out and put back in
+        // Collect the conversion. The "l" letters are left out and put back in
         // front of the integer letters only: "%ls" must not reach the C
         // library as a wide text.
-        char spec[spec_max_length + 16];
+        char conversion[spec_max_length + 16];
         size_t len = 0;
-        spec[len++] = *s++;
+        conversion[len++] = *s++;
         bool raise = false;
         int longs = 0;
         char letter = '\0';
@@ -202,14 +202,14 @@ size_t format_va(char* buffer, size_t max, const char* format, va_list args) {
             } else if (c == '*') {
                 int value = va_arg(ap, int);
                 // A negative precision counts as none, as in the C library.
-                if (spec[len - 1] == '.' && value < 0)
+                if (conversion[len - 1] == '.' && value < 0)
                     --len;
                 else
-                    len = static_cast<size_t>(std::to_chars(spec + len, spec + sizeof spec, value).ptr - spec);
+                    len = static_cast<size_t>(std::to_chars(conversion + len, conversion + sizeof conversion, value).ptr - conversion);
             } else if (c == '^') {
                 raise = true;
             } else {
-                spec[len++] = c;
+                conversion[len++] = c;
                 if (is_letter(c)) letter = c;
             }
             if (len > spec_max_length) return malformed();
@@ -218,13 +218,13 @@ size_t format_va(char* buffer, size_t max, const char* format, va_list args) {
         bool integer = std::strchr("diouxX", letter) != nullptr;
         if (integer && longs > 0) {
             len -= 1;
-            for (int i = 0; i < longs; ++i) spec[len++] = 'l';
-            spec[len++] = letter;
+            for (int i = 0; i < longs; ++i) conversion[len++] = 'l';
+            conversion[len++] = letter;
         }
-        spec[len] = '\0';
+        conversion[len] = '\0';
 
         char result[conversion_size];
-        int got = convert(result, spec, letter, integer ? longs : 0, ap);
+        int got = convert(result, conversion, letter, integer ? longs : 0, ap);
         if (got < 0) return malformed();
         if (raise) {
             for (int i = 0; i < got; ++i) {

@@ -5,7 +5,7 @@
 //   "%^s" (any conversion with "^") raises the first non-space letter of the result;
 //   "%v" / "%V" hand the next argument (a pointer) to format_user_hook;
 //   "%r" makes the next argument (a FormatHook) the user hook, writing nothing.
-// A malformed spec (the format ends inside it, it is longer than 100
+// A malformed conversion (the format ends inside it, it is longer than 100
 // characters, it has "L", or its letter is not listed) empties the whole
 // output. Output never passes max - 1 characters and always ends with NUL.
 // Never pass a text from a file, a savefile or the player as the format.
@@ -14,8 +14,8 @@
 #include <cstdarg>
 #include <cstddef>
 
-// Writes the conversion of argument under spec into out (size bytes): the length written.
-using FormatHook = size_t (*)(char* out, size_t size, const char* spec, const void* argument);
+// Writes the conversion of argument under conversion into out (size bytes): the length written.
+using FormatHook = size_t (*)(char* out, size_t size, const char* conversion, const void* argument);
 
 extern FormatHook format_user_hook;
 // The shared buffer of format_shared: made on first use, only grows.
@@ -46,4 +46,4 @@ char* format_shared(const char* format, ...);
 [[noreturn]] void quit_formatted(const char* format, ...);
 
 // Writes "<<pointer>>", cut to size - 1 characters.
-size_t format_hook_default(char* out, size_t size, const char* spec, const void* argument);
+size_t format_hook_default(char* out, size_t size, const char* conversion, const void* argument);

@@ -14,17 +14,17 @@
 
 namespace {
 
-struct RaceSpec {
+struct RaceSetting {
     int race;
     uint8_t level;
     uint8_t rarity;
 };
 
-void set_races(size_t count, const std::vector<RaceSpec>& specs) {
+void set_races(size_t count, const std::vector<RaceSetting>& settings) {
     monster_races.allocate(count);
-    for (const RaceSpec& spec : specs) {
-        monster_races.records[spec.race].level = spec.level;
-        monster_races.records[spec.race].rarity = spec.rarity;
+    for (const RaceSetting& setting : settings) {
+        monster_races.records[setting.race].level = setting.level;
+        monster_races.records[setting.race].rarity = setting.rarity;
     }
 }
 

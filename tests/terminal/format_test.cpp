@@ -75,7 +75,7 @@ TEST(Format, MalformedSpecsEmptyTheWholeOutput) {
         EXPECT_EQ(format_into(out, sizeof out, format, 1.0, 1.0), 0u);
         EXPECT_STREQ(out, "");
     }
-    // Exactly 100 characters is still a spec.
+    // Exactly 100 characters is still a conversion.
     std::string longest = "%" + std::string(97, '0') + "5d";
     char out[256];
     EXPECT_EQ(format_into(out, sizeof out, longest.c_str(), 7), 5u);
@@ -114,8 +114,8 @@ TEST(Format, OutputIsCutAtTheBuffer) {
     EXPECT_EQ(format_into_unbounded(big, "[%s]", huge.c_str()), 1025u);
 }
 
-size_t bracket_hook(char* out, size_t size, const char* spec, const void* argument) {
-    return static_cast<size_t>(std::snprintf(out, size, "{%s:%d}", spec, *static_cast<const int*>(argument)));
+size_t bracket_hook(char* out, size_t size, const char* conversion, const void* argument) {
+    return static_cast<size_t>(std::snprintf(out, size, "{%s:%d}", conversion, *static_cast<const int*>(argument)));
 }
 
 TEST(Format, UserHook) {
