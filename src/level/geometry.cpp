@@ -195,6 +195,9 @@ int build_projection_path(ProjectionPath& path, int y1, int x1, int y2, int x2, 
     auto blocks = [projection_flags](const GridCell& cell) { return blocks_projection_path(cell, projection_flags); };
     const int line = choose_path_line(frame, blocks);
 
+    // A line steps through a grid per row and one per column, so the reach
+    // is measured as range from the start, not as a count of grids: a
+    // count would leave near targets off the zig-zag lines out of reach.
     const int length = slope_line_length[line];
     int stored = 0;
     for (int i = 0; i < length; ++i) {
@@ -202,15 +205,13 @@ int build_projection_path(ProjectionPath& path, int y1, int x1, int y2, int x2, 
         int x = 0;
         frame.grid_of(line, i, y, x);
         if (on_or_outside_border(y, x)) break;
+        if (grid_distance(y1, x1, y, x) > projection_path_range) break;
         path[i] = PathGrid{static_cast<uint16_t>(y), static_cast<uint16_t>(x)};
         stored = i + 1;
         if ((projection_flags & PF_THROUGH) == 0 && y == y2 && x == x2) break;
         if (blocks(grid_at(y, x))) break;
-        if (stored == projection_path_max) break;
     }
-    // The last step of a line is never counted; only the diagonal, the one
-    // line shorter than 19 steps, is cut by it.
-    return std::min({stored, projection_path_max, length - 1});
+    return stored;
 }
 
 bool projection_reaches(int y1, int x1, int y2, int x2) {

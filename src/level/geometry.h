@@ -42,7 +42,8 @@ bool line_of_sight_clear(int y1, int x1, int y2, int x2);
 bool projection_line_clear(int y1, int x1, int y2, int x2);
 bool disintegration_line_clear(int y1, int x1, int y2, int x2);
 
-inline constexpr int projection_path_max = 18;
+inline constexpr int projection_path_range = 18;
+// Every slope line is shorter than this, so a path always fits.
 inline constexpr int projection_path_reserve = 512;  // what callers hold
 
 struct PathGrid {
@@ -51,9 +52,9 @@ struct PathGrid {
 };
 using ProjectionPath = std::array<PathGrid, projection_path_reserve>;
 
-// Fills at most 18 grids after (y1, x1) toward (y2, x2), a target beyond
-// range 20 standing for the grid at range 20 in its direction; gives the
-// count. The target and the blocking grid are included.
+// Fills the grids after (y1, x1) toward (y2, x2) that lie within range 18 of
+// it, a target beyond range 20 standing for the grid at range 20 in its
+// direction; gives the count. The target and the blocking grid are included.
 int build_projection_path(ProjectionPath& path, int y1, int x1, int y2, int x2, uint16_t projection_flags);
 // The flagless path ends exactly on the second grid.
 bool projection_reaches(int y1, int x1, int y2, int x2);

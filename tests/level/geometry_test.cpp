@@ -296,7 +296,7 @@ TEST_F(Geometry, OuterBorderEndsLinesButMayBeTheirTarget) {
 TEST_F(Geometry, PathsStopAtTargetWallOrBorder) {
     EXPECT_TRUE(path_to(10, 10, 10, 10, 0).empty());
     EXPECT_EQ(path_to(10, 10, 10, 15, 0), row_run(10, 11, 15));
-    EXPECT_EQ(path_to(10, 10, 10, 15, PF_THROUGH), row_run(10, 11, 28)) << "on past the target to 18 grids";
+    EXPECT_EQ(path_to(10, 10, 10, 15, PF_THROUGH), row_run(10, 11, 28)) << "on past the target to range 18";
 
     put(10, 13, GRANITE);
     EXPECT_EQ(path_to(10, 10, 10, 15, 0), row_run(10, 11, 13)) << "the wall is included";
@@ -329,20 +329,25 @@ TEST_F(Geometry, PathsSkirtWhatTheyCanAndStopAtWhatTheyCannot) {
     EXPECT_EQ(path_to(10, 10, 10, 15, PF_STOP_AT_PET), row_run(10, 11, 15)) << "not a pet";
 }
 
-TEST_F(Geometry, TheExactDiagonalHolds13Grids) {
+TEST_F(Geometry, TheExactDiagonalEndsAtItsLastGridWithinRange18) {
+    // (12, 12) is at range 17, (13, 13) at range 19.
     const auto path = path_to(10, 10, 24, 24, 0);
-    ASSERT_EQ(path.size(), 13u);
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(path[i], std::make_pair(11 + i, 11 + i));
+    ASSERT_EQ(path.size(), 12u);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(path[i], std::make_pair(11 + i, 11 + i));
+    EXPECT_TRUE(projection_reaches(10, 10, 22, 22));
+    EXPECT_FALSE(projection_reaches(10, 10, 23, 23));
     EXPECT_FALSE(projection_reaches(10, 10, 24, 24));
 }
 
 TEST_F(Geometry, TargetsBeyondRangeAimAtTheScaledTarget) {
-    // (0, 100) scales to (0, 20): straight along the row, 18 grids, and the
+    // (0, 100) scales to (0, 20): straight along the row to range 18, and the
     // real target is never reached.
     EXPECT_EQ(path_to(30, 40, 30, 140, 0), row_run(30, 41, 58));
-    // (-25, 50) scales to (-8, 17): the path is the one toward that grid.
+    // (-25, 50) scales to (-8, 17), at range 19: the path is the one toward
+    // that grid, 22 grids of a zig-zag line cut at range 18.
     const auto path = path_to(40, 40, 15, 90, 0);
-    ASSERT_EQ(path.size(), 18u);
+    ASSERT_EQ(path.size(), 22u);
+    EXPECT_EQ(grid_distance(40, 40, path.back().first, path.back().second), 18);
     EXPECT_EQ(path, path_to(40, 40, 32, 57, 0));
     // A wall on the way still ends it.
     put(path[5].first, path[5].second, GRANITE);
@@ -367,7 +372,6 @@ TEST_F(Geometry, PathsAreConnectedAndBounded) {
             for (uint16_t flags : {uint16_t{0}, PF_THROUGH, uint16_t(PF_STOP | PF_THROUGH)}) {
                 ProjectionPath path;
                 const int count = build_projection_path(path, y1, x1, y2, x2, flags);
-                ASSERT_LE(count, projection_path_max);
                 int py = y1;
                 int px = x1;
                 for (int i = 0; i < count; ++i) {
@@ -375,7 +379,7 @@ TEST_F(Geometry, PathsAreConnectedAndBounded) {
                     const int x = path[i].x;
                     ASSERT_TRUE(y > 0 && y < DUNGEON_ROWS - 1 && x > 0 && x < DUNGEON_COLUMNS - 1);
                     ASSERT_LE(std::max(std::abs(y - py), std::abs(x - px)), 1) << "step " << i;
-                    ASSERT_LE(grid_distance(y1, x1, y, x), 20);
+                    ASSERT_LE(grid_distance(y1, x1, y, x), projection_path_range);
                     py = y;
                     px = x;
                 }
@@ -387,23 +391,23 @@ TEST_F(Geometry, PathsAreConnectedAndBounded) {
     }
 }
 
-TEST_F(Geometry, OpenFloorPathsReachWhatFitsIn18Grids) {
-    // A path crosses at most one grid per row and column it passes, and at
-    // least one per step along the longer axis.
-    for (int dy = -18; dy <= 18; ++dy) {
-        for (int dx = -18; dx <= 18; ++dx) {
-            const int span = std::abs(dy) + std::abs(dx);
-            if (span == 0) continue;
-            const auto path = path_to(30, 90, 30 + dy, 90 + dx, 0);
-            ASSERT_LE(int(path.size()), span) << dy << "," << dx;
-            // The exact diagonal's line never counts its 14th grid.
-            const int cap = std::abs(dy) == std::abs(dx) ? 13 : 18;
-            ASSERT_GE(int(path.size()), std::min(cap, std::max(std::abs(dy), std::abs(dx)))) << dy << "," << dx;
-            if (span <= 18) {
-                ASSERT_TRUE(projection_reaches(30, 90, 30 + dy, 90 + dx)) << dy << "," << dx;
+TEST_F(Geometry, OnOpenFloorEveryGridWithinRange18CanBeHit) {
+    // The whole disc, zig-zag lines and knight's moves alike; nothing
+    // beyond it.
+    int reached = 0;
+    for (int dy = -20; dy <= 20; ++dy) {
+        for (int dx = -20; dx <= 20; ++dx) {
+            if (dy == 0 && dx == 0) continue;
+            const bool within = grid_distance(0, 0, dy, dx) <= projection_path_range;
+            ASSERT_EQ(projection_reaches(30, 90, 30 + dy, 90 + dx), within) << dy << "," << dx;
+            if (within) {
+                // A path crosses at most one grid per row and column it passes.
+                ASSERT_LE(path_to(30, 90, 30 + dy, 90 + dx, 0).size(), size_t(std::abs(dy) + std::abs(dx)));
+                ++reached;
             }
         }
     }
+    EXPECT_EQ(reached, 1016);
 }
 
 TEST_F(Geometry, SteppingFollowsThePathAndRunsOnPastTheTarget) {
