@@ -135,8 +135,9 @@ void field_init_from_kind(FieldRecord& record, int kind) {
 }
 
 int16_t field_insert_sorted(const FieldRecord& record, int16_t* link) {
-    // A record of kind 0 would read as a free slot and be handed out again.
-    if (field_list == nullptr || link == nullptr || record.kind <= 0) return 0;
+    // A record of kind 0 would read as a free slot and be handed out again;
+    // a kind past the table (a damaged savefile) would be read out of it.
+    if (field_list == nullptr || link == nullptr || record.kind <= 0 || record.kind >= field_kind_count) return 0;
     if (record.info & FIELD_INFO_MERGE) {
         int16_t* at = link;
         for (ChainWalk walk; walk.more(at); at = &field_list[*at].next) {

@@ -147,7 +147,14 @@ TEST_F(FieldPool, RefusesKindsOutOfRangeAndGridsOffTheLevel) {
     for (int kind : {0, -1, static_cast<int>(KIND_COUNT), 40000}) EXPECT_EQ(field_place(5, 5, kind), 0) << kind;
     EXPECT_EQ(field_place(DUNGEON_ROWS, 5, HIGH), 0);
     EXPECT_EQ(field_place(5, -1, HIGH), 0);
-    EXPECT_EQ(field_insert_sorted(FieldRecord{}, head(5, 5)), 0);
+    // A record as a savefile hands it over: the kind is whatever was stored.
+    for (int kind : {0, static_cast<int>(KIND_COUNT), INT16_MAX}) {
+        FieldRecord record;
+        field_init_from_kind(record, HIGH);
+        record.kind = static_cast<int16_t>(kind);
+        EXPECT_EQ(field_insert_sorted(record, head(5, 5)), 0) << kind;
+    }
+    EXPECT_EQ(*head(5, 5), 0);
     EXPECT_EQ(field_live_count, 0);
     EXPECT_EQ(field_high_water, 1);
 }
