@@ -241,6 +241,8 @@ void generate_level() {
         return;
     }
     level_ready = 0;
+    // Every rebuild is rated, but the wait that earns Patience is one wait.
+    bool dull_level_rated = false;
     for (int tries = 0;; ++tries) {
         const char* reason = nullptr;
         for (GridCell* row : dungeon_rows) std::memset(static_cast<void*>(row), 0, sizeof(GridCell) * DUNGEON_COLUMNS);
@@ -251,6 +253,7 @@ void generate_level() {
         level_rating = 0;
         bool ok = build_level_of_size(reason);
         level_feeling = rate_level_feeling();
+        if (level_feeling == 10) dull_level_rated = true;
         if (item_high_water >= item_list_capacity) {
             reason = "too many objects";
         } else if (monster_high_water >= monster_list_capacity()) {
@@ -270,6 +273,7 @@ void generate_level() {
         wipe_monster_list();
         field_wipe_all();
     }
+    if (dull_level_rated && game_turn - level_start_turn > 50000) adjust_virtue(VIRTUE_PATIENCE, 1);
     level_ready = 1;
     resize_map_buffers();
     keep_player_in_panel();
@@ -410,7 +414,6 @@ uint8_t rate_level_feeling() {
     } bands[] = {{100, 2}, {80, 3}, {60, 4}, {40, 5}, {30, 6}, {20, 7}, {10, 8}, {0, 9}};
     for (const auto& band : bands)
         if (level_rating > band.above) return band.feeling;
-    if (game_turn - level_start_turn > 50000) adjust_virtue(VIRTUE_PATIENCE, 1);
     return 10;
 }
 

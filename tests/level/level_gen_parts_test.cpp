@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "data/field_kind_file.h"
 #include "data/monster_race_file.h"
@@ -17,6 +18,7 @@
 #include "level/level_gen_rooms.h"
 #include "level/level_gen_tunnels.h"
 #include "player/player_record.h"
+#include "player/virtues.h"
 #include "terminal/rng.h"
 
 namespace {
@@ -257,13 +259,44 @@ TEST_F(LevelParts, StairsByDepthKeepToTheirRules) {
 
 using LevelDriver = LevelGenFixture;
 
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 // Every level rates as boring while nothing raises the rating: auto-scumming
-// must still give up judging after its hundred tries.
-TEST_F(LevelDriver, AutoScummingStopsJudgingAfterAHundredTries) {
+// rebuilds a hundred times, says so under a cheat option, then takes the
+// next level as it is; the long wait before it earns Patience once.
+TEST_F(LevelDriver, AutoScummingRebuildsAHundredTimesAndPatienceRisesOnce) {
+    const auto saved_player = *player;
+    const int32_t saved_turn = game_turn;
+    const int32_t saved_start = level_start_turn;
+    player->virtue_ids[0] = VIRTUE_PATIENCE;
+    player->virtue_values[0] = 0;
+    game_turn = 60001;
+    level_start_turn = 0;
     option_byte(opt::auto_scum) = 1;
+    cheat_xtra = 1;
+
+    testing::internal::CaptureStderr();
     generate_at(9, 40);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count_of(said, "Generation restarted (boring level)"), 100u);
     EXPECT_EQ(level_ready, 1);
     EXPECT_EQ(level_feeling, 10);
+    EXPECT_EQ(player->virtue_values[0], 1);
+    EXPECT_EQ(level_start_turn, 60001);
+
+    // A short stay earns nothing.
+    game_turn = 70000;
+    option_byte(opt::auto_scum) = 0;
+    generate_at(9, 40);
+    EXPECT_EQ(player->virtue_values[0], 1);
+
+    *player = saved_player;
+    game_turn = saved_turn;
+    level_start_turn = saved_start;
 }
 
 TEST_F(LevelDriver, QuestLevelsHoldNoDownStairsAndFinishWithoutPlacingTheirMonsters) {
