@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "level/geometry.h"
+#include "level/grid.h"
 #include "level/sight_tables.h"
-#include "world/grid.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ const std::vector<std::pair<int, int>>& targets() {
 void prepare_level(bool walls) {
     static bool ready = false;
     if (!ready) {
-        allocate_grid_storage(8);
+        allocate_dungeon_grid();
         build_path_tables();
         ready = true;
     }

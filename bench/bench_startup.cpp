@@ -7,8 +7,8 @@
 #include <string>
 
 #include "data/lib_paths.h"
-#include "data/startup.h"
 #include "data/vault_file.h"
+#include "game/startup.h"
 
 namespace fs = std::filesystem;
 

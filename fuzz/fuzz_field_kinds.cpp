@@ -10,8 +10,8 @@
 #include "data/field_kind_file.h"
 #include "data/info_grammar.h"
 #include "level/field_pool.h"
+#include "level/grid.h"
 #include "terminal/quit.h"
-#include "world/grid.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void check_chains() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     log_hook = ignore_text;
-    if (dungeon_rows[0] == nullptr) allocate_grid_storage(1);
+    if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
     FILE* file = std::tmpfile();
     if (file == nullptr) return 0;
     std::fwrite(data, 1, size, file);

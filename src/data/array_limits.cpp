@@ -6,7 +6,7 @@
 
 #include "data/edit_file.h"
 #include "data/info_grammar.h"
-#include "data/startup.h"
+#include "game/startup.h"
 #include "terminal/format.h"
 
 ArrayLimits array_limits{};

@@ -8,7 +8,7 @@
 #include "data/lib_paths.h"
 #include "data/quests.h"
 #include "game/options.h"
-#include "platform/program_entry.h"
+#include "game/program_entry.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "records/player_name.h"

@@ -2,6 +2,7 @@
 
 #include "data/field_kind_file.h"
 #include "level/geometry.h"
+#include "level/grid.h"
 #include "level/level_gen.h"
 #include "level/map_display.h"
 #include "player/deferred_work.h"
@@ -10,7 +11,6 @@
 #include "terminal/memory.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
-#include "world/grid.h"
 
 FieldRecord* field_list = nullptr;
 int16_t field_capacity = 0;

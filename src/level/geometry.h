@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "world/grid.h"
+#include "level/grid.h"
 
 // Row and column steps by keypad digit 0..9 (8 up, 2 down, 5 here).
 inline constexpr std::array<int, 10> keypad_column_step = {0, -1, 0, 1, -1, 0, 1, -1, 0, 1};

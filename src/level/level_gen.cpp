@@ -137,7 +137,7 @@ void draw_tunables(LevelBuildRecord& build) {
 
 void connect_rooms(LevelBuildRecord& build) {
     const int depth = player->depth;
-    GridList<100>& centres = build.room_centres;
+    GridPointList<100>& centres = build.room_centres;
     for (int i = 0; i < centres.count; ++i) {
         const int a = rng_below(centres.count);
         const int b = rng_below(centres.count);

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "world/grid.h"
+#include "level/grid.h"
 
 // ---- Level state.
 extern int16_t base_level;     // the depth the level is built for
@@ -21,31 +21,6 @@ extern uint8_t level_ready;
 // Percentages that object placement hands to object creation.
 extern std::array<uint8_t, 4> item_theme;
 
-// ---- Terrain kinds generation writes or tests.
-inline constexpr uint8_t FEAT_NONE = 0;
-inline constexpr uint8_t FEAT_FLOOR = 1;
-inline constexpr uint8_t FEAT_OPEN_DOOR = 4;
-inline constexpr uint8_t FEAT_BROKEN_DOOR = 5;
-inline constexpr uint8_t FEAT_UP_STAIRS = 6;
-inline constexpr uint8_t FEAT_DOWN_STAIRS = 7;
-inline constexpr uint8_t FEAT_CLOSED_DOOR = 32;
-inline constexpr uint8_t FEAT_PILLAR = 33;
-inline constexpr uint8_t FEAT_SECRET_DOOR = 48;
-inline constexpr uint8_t FEAT_RUBBLE = 49;
-inline constexpr uint8_t FEAT_MAGMA = 50;
-inline constexpr uint8_t FEAT_QUARTZ = 51;
-inline constexpr uint8_t FEAT_GRANITE = 56;
-inline constexpr uint8_t FEAT_INNER_GRANITE = 57;
-inline constexpr uint8_t FEAT_OUTER_GRANITE = 58;
-inline constexpr uint8_t FEAT_SOLID_GRANITE = 59;
-inline constexpr uint8_t FEAT_PERM_INNER = 61;
-inline constexpr uint8_t FEAT_PERM_OUTER = 62;
-inline constexpr uint8_t FEAT_PERM_BOUNDARY = 63;
-inline constexpr uint8_t FEAT_DEEP_WATER = 83;
-inline constexpr uint8_t FEAT_SHALLOW_WATER = 84;
-inline constexpr uint8_t FEAT_DEEP_LAVA = 85;
-inline constexpr uint8_t FEAT_SHALLOW_LAVA = 86;
-
 // Grid info bit that marks room grids while a level is built.
 inline constexpr uint8_t GRID_ROOM = 0x08;
 
@@ -57,7 +32,7 @@ struct GridPoint {
 
 // A bounded list of grids; appends beyond capacity are dropped.
 template <int Capacity>
-struct GridList {
+struct GridPointList {
     int32_t count = 0;
     std::array<GridPoint, Capacity> grids{};
     void append(int y, int x) {
@@ -70,10 +45,10 @@ inline constexpr int LEVEL_BLOCK_ROWS = 6;
 inline constexpr int LEVEL_BLOCK_COLUMNS = 18;
 
 struct LevelBuildRecord {
-    GridList<100> room_centres;
-    GridList<200> door_candidates;
-    GridList<500> wall_piercings;
-    GridList<900> tunnel_grids;
+    GridPointList<100> room_centres;
+    GridPointList<200> door_candidates;
+    GridPointList<500> wall_piercings;
+    GridPointList<900> tunnel_grids;
     int32_t block_rows = 0;
     int32_t block_columns = 0;
     uint8_t block_map[LEVEL_BLOCK_ROWS][LEVEL_BLOCK_COLUMNS]{};  // 1 = taken

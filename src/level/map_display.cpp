@@ -5,12 +5,13 @@
 #include "data/array_limits.h"
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
-#include "data/startup.h"
 #include "data/terrain_file.h"
 #include "data/wilderness_kind_file.h"
 #include "game/options.h"
+#include "game/startup.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
+#include "level/grid.h"
 #include "object/item.h"
 #include "player/player_record.h"
 #include "terminal/command_reader.h"
@@ -19,7 +20,7 @@
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
 #include "terminal/terminal.h"
-#include "world/grid.h"
+#include "world/wild_blocks.h"
 
 // ---- Stand-ins until the map panel, monster, flavour and wilderness
 // ---- modules land; each keeps the name its owner will give it.

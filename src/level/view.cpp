@@ -3,11 +3,11 @@
 #include "data/item_kind_file.h"
 #include "game/options.h"
 #include "level/geometry.h"
+#include "level/grid.h"
 #include "level/map_display.h"
 #include "level/sight_tables.h"
 #include "object/item.h"
 #include "player/player_record.h"
-#include "world/grid.h"
 
 GridList<1536> view_list{};
 GridList<2000> temp_list{};

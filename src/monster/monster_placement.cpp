@@ -1,6 +1,6 @@
 #include "monster/monster_placement.h"
 
-#include "data/game_arrays.h"
+#include "data/alloc_tables.h"
 #include "data/monster_race_file.h"
 #include "game/options.h"
 #include "player/player_record.h"

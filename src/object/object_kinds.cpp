@@ -4,8 +4,8 @@
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
 #include "data/pref_file.h"
-#include "data/startup.h"
 #include "data/terrain_file.h"
+#include "game/startup.h"
 #include "level/field_pool.h"
 
 void reset_visuals() {

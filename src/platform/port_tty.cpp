@@ -14,7 +14,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/program_entry.h"
+#include "game/program_entry.h"
 #include "terminal/quit.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/alloc_tables.h"
 #include "data/edit_file.h"
 #include "data/ego_item_file.h"
-#include "data/game_arrays.h"
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
 #include "data/quests.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/program_entry.h"
+#include "game/program_entry.h"
 
 TextHook log_hook = nullptr;
 TextHook fatal_hook = nullptr;

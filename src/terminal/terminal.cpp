@@ -9,13 +9,6 @@ Terminal* terminal_windows[terminal_window_count] = {};
 Terminal* current_terminal = nullptr;
 
 template <typename T>
-static T* allocate_cleared(size_t count) {
-    auto* memory = static_cast<T*>(mem_allocate(count * sizeof(T)));
-    if (memory) std::memset(memory, 0, count * sizeof(T));
-    return memory;
-}
-
-template <typename T>
 static void release_array(T*& memory, size_t count) {
     if (memory) memory = static_cast<T*>(mem_release(memory, count * sizeof(T)));
 }
@@ -23,10 +16,10 @@ static void release_array(T*& memory, size_t count) {
 void screen_buffer_create(ScreenBuffer* grid, int width, int height) {
     size_t cells = static_cast<size_t>(width) * height;
     *grid = ScreenBuffer{};
-    grid->attr_rows = allocate_cleared<uint8_t*>(height);
-    grid->char_rows = allocate_cleared<char*>(height);
-    grid->attr_cells = allocate_cleared<uint8_t>(cells);
-    grid->char_cells = allocate_cleared<char>(cells);
+    grid->attr_rows = mem_allocate_cleared<uint8_t*>(height);
+    grid->char_rows = mem_allocate_cleared<char*>(height);
+    grid->attr_cells = mem_allocate_cleared<uint8_t>(cells);
+    grid->char_cells = mem_allocate_cleared<char>(cells);
     for (int y = 0; y < height; ++y) {
         grid->attr_rows[y] = grid->attr_cells + static_cast<size_t>(y) * width;
         grid->char_rows[y] = grid->char_cells + static_cast<size_t>(y) * width;
@@ -77,9 +70,9 @@ int terminal_setup(Terminal* terminal, int width, int height, int key_capacity) 
     terminal->width = static_cast<uint8_t>(width);
     terminal->height = static_cast<uint8_t>(height);
     terminal->key_capacity = static_cast<uint16_t>(key_capacity);
-    terminal->keys = allocate_cleared<char>(key_capacity);
-    terminal->dirty_col_min = allocate_cleared<uint8_t>(height);
-    terminal->dirty_col_max = allocate_cleared<uint8_t>(height);
+    terminal->keys = mem_allocate_cleared<char>(key_capacity);
+    terminal->dirty_col_min = mem_allocate_cleared<uint8_t>(height);
+    terminal->dirty_col_max = mem_allocate_cleared<uint8_t>(height);
     terminal->displayed = new_screen_buffer(width, height);
     terminal->working = new_screen_buffer(width, height);
     mark_all_dirty(terminal);

@@ -13,7 +13,7 @@
 #include "data/monster_race_file.h"
 #include "data/quests.h"
 #include "data/temp_lib.h"
-#include "platform/program_entry.h"
+#include "game/program_entry.h"
 #include "player/player_record.h"
 
 namespace {

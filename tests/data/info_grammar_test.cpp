@@ -7,7 +7,7 @@
 #include <string>
 
 #include "data/widget_array.h"
-#include "platform/program_entry.h"
+#include "game/program_entry.h"
 #include "terminal/quit.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "data/field_kind_file.h"
+#include "level/grid.h"
 #include "level/level_gen.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
-#include "world/grid.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ enum : int {
 class FieldPool : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (dungeon_rows[0] == nullptr) allocate_grid_storage(8);
+        if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
     }
 
     void SetUp() override {

@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "data/item_kind_file.h"
 #include "data/field_kind_file.h"
+#include "data/item_kind_file.h"
 #include "effect/projection_types.h"
 #include "level/field_pool.h"
+#include "level/grid.h"
 #include "level/sight_tables.h"
 #include "object/item.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
-#include "world/grid.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr uint8_t PLANTS = 96;  // wall-like, seen through at random
 class Geometry : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (dungeon_rows[0] == nullptr) allocate_grid_storage(8);
+        if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
         if (item_list == nullptr) allocate_item_list(64);
         build_path_tables();
     }

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "level/grid.h"
 #include "object/item.h"
-#include "world/grid.h"
+#include "world/wild_blocks.h"
 
 inline void fill_dungeon_level(uint8_t feature) {
-    if (dungeon_rows[0] == nullptr) allocate_grid_storage(8);
+    if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
+    if (wild_map_rows == nullptr) allocate_wild_blocks(8);
     if (item_list == nullptr) allocate_item_list(64);
     grid_at = grid_in_dungeon;
     level_min_y = level_min_x = 0;

@@ -36,7 +36,7 @@ bool passable(int feature) {
 }  // namespace
 
 void LevelGenFixture::SetUpTestSuite() {
-    if (dungeon_rows[0] == nullptr) allocate_grid_storage(8);
+    if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
     build_path_tables();
     build_lib_paths((std::string(DREMOOR_SOURCE_DIR) + "/lib/").c_str());
     array_limits = {};

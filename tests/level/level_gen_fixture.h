@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "data/quests.h"
+#include "level/grid.h"
 #include "terminal/rng.h"
-#include "world/grid.h"
 
 class LevelGenFixture : public ::testing::Test {
 public:

@@ -8,17 +8,18 @@
 #include "data/array_limits.h"
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
-#include "data/startup.h"
 #include "data/terrain_file.h"
 #include "game/options.h"
+#include "game/startup.h"
 #include "level/field_pool.h"
+#include "level/grid.h"
 #include "level/level_fixture.h"
 #include "level/view.h"
 #include "object/item.h"
 #include "player/player_record.h"
 #include "terminal/prompts.h"
 #include "terminal/screen_fixture.h"
-#include "world/grid.h"
+#include "world/wild_blocks.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "data/item_kind_file.h"
 #include "game/options.h"
-#include "level/level_fixture.h"
 #include "level/field_pool.h"
+#include "level/grid.h"
+#include "level/level_fixture.h"
 #include "level/sight_tables.h"
 #include "object/item.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
-#include "world/grid.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/program_entry.h"
 #include "platform/ibm_display.h"
-#include "platform/program_entry.h"
 #include "support/game_harness.h"
 #include "support/run_program.h"
 #include "terminal/terminal.h"

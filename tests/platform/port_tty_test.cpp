@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "game/program_entry.h"
 #include "platform/ibm_display.h"
 #include "platform/port_tty.h"
-#include "platform/program_entry.h"
 #include "terminal/quit.h"
 #include "terminal/terminal.h"
 

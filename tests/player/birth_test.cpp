@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "data/quests.h"
-#include "data/startup.h"
 #include "data/temp_lib.h"
+#include "game/startup.h"
 #include "object/inventory.h"
 #include "player/history.h"
 #include "player/player_tables.h"

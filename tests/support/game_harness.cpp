@@ -1,8 +1,8 @@
 #include "support/game_harness.h"
 
 #include "data/lib_paths.h"
+#include "game/program_entry.h"
 #include "platform/ibm_display.h"
-#include "platform/program_entry.h"
 #include "terminal/quit.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/program_entry.h"
+#include "game/program_entry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/program_entry.h"
+#include "game/program_entry.h"
 #include "terminal/memory.h"
 #include "terminal/quit.h"
 

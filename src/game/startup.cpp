@@ -1,24 +1,25 @@
-#include "data/startup.h"
+#include "game/startup.h"
 
 #include <fcntl.h>
 
 #include <cstdio>
 
+#include "data/alloc_tables.h"
 #include "data/array_limits.h"
 #include "data/artifact_file.h"
 #include "data/ego_item_file.h"
-#include "data/game_arrays.h"
 #include "data/item_kind_file.h"
 #include "data/lib_paths.h"
 #include "data/monster_race_file.h"
 #include "data/pref_file.h"
 #include "data/quests.h"
 #include "data/terrain_file.h"
-#include "platform/program_entry.h"
+#include "game/game_arrays.h"
+#include "game/program_entry.h"
 #include "terminal/file_io.h"
+#include "terminal/format.h"
 #include "terminal/quit.h"
 #include "terminal/terminal.h"
-#include "terminal/format.h"
 
 bool map_state_colours = false;
 

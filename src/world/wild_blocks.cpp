@@ -1,30 +1,16 @@
-#include "world/grid.h"
-
-#include <cstring>
+#include "world/wild_blocks.h"
 
 #include "terminal/memory.h"
 
-std::array<GridCell*, DUNGEON_ROWS> dungeon_rows{};
 std::array<WildernessBlock, WINDOW_BLOCK_COUNT> wild_block_pool{};
 BlockCache wild_block_cache{};
 WildernessCell** wild_map_rows = nullptr;
 int32_t wild_map_capacity = 0;
 
-int16_t level_min_y = 0;
-int16_t level_max_y = DUNGEON_ROWS;
-int16_t level_min_x = 0;
-int16_t level_max_x = DUNGEON_COLUMNS;
-
 uint16_t surface_max_y = 0;
 uint16_t surface_max_x = 0;
 uint16_t surface_min_y = 0;
 uint16_t surface_min_x = 0;
-
-GridAccessor grid_at = grid_in_dungeon;
-
-GridCell& grid_in_dungeon(int y, int x) {
-    return dungeon_rows[y][x];
-}
 
 GridCell& grid_in_wilderness(int y, int x) {
     const int entry = ((y >> 4) - wild_block_cache.y_offset) * WINDOW_BLOCKS +
@@ -32,24 +18,10 @@ GridCell& grid_in_wilderness(int y, int x) {
     return wild_block_cache.blocks[entry]->rows[y & 15][x & 15];
 }
 
-namespace {
-
-template <typename T>
-T* allocate_cleared(size_t count) {
-    void* memory = mem_allocate(count * sizeof(T));
-    std::memset(memory, 0, count * sizeof(T));
-    return static_cast<T*>(memory);
-}
-
-}  // namespace
-
-void allocate_grid_storage(int32_t map_side) {
+void allocate_wild_blocks(int32_t map_side) {
     // One block of memory per structure keeps the rows contiguous and the
     // allocation count small; nothing here is ever freed.
-    GridCell* dungeon = allocate_cleared<GridCell>(DUNGEON_ROWS * DUNGEON_COLUMNS);
-    for (int y = 0; y < DUNGEON_ROWS; ++y) dungeon_rows[y] = dungeon + y * DUNGEON_COLUMNS;
-
-    GridCell* surface = allocate_cleared<GridCell>(WINDOW_BLOCK_COUNT * BLOCK_SIZE * BLOCK_SIZE);
+    GridCell* surface = mem_allocate_cleared<GridCell>(WINDOW_BLOCK_COUNT * BLOCK_SIZE * BLOCK_SIZE);
     for (int b = 0; b < WINDOW_BLOCK_COUNT; ++b) {
         for (int row = 0; row < BLOCK_SIZE; ++row)
             wild_block_pool[b].rows[row] = surface + (b * BLOCK_SIZE + row) * BLOCK_SIZE;
@@ -58,10 +30,9 @@ void allocate_grid_storage(int32_t map_side) {
 
     if (map_side < 0) map_side = 0;
     wild_map_capacity = map_side;
-    wild_map_rows = allocate_cleared<WildernessCell*>(map_side > 0 ? map_side : 1);
+    wild_map_rows = mem_allocate_cleared<WildernessCell*>(map_side > 0 ? map_side : 1);
     if (map_side > 0) {
-        WildernessCell* cells =
-            allocate_cleared<WildernessCell>(static_cast<size_t>(map_side) * map_side);
+        WildernessCell* cells = mem_allocate_cleared<WildernessCell>(static_cast<size_t>(map_side) * map_side);
         for (int32_t y = 0; y < map_side; ++y) wild_map_rows[y] = cells + static_cast<size_t>(y) * map_side;
     }
 }

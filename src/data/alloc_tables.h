@@ -1,5 +1,4 @@
-// The process-wide arrays sized at start-up, and the allocation tables from
-// which monsters and objects are drawn by level.
+// The allocation tables from which monsters and objects are drawn by level.
 #pragma once
 
 #include <cstddef>
@@ -28,20 +27,6 @@ extern ItemAllocEntry* item_alloc_table;
 extern size_t item_alloc_count;
 extern ItemAllocEntry* ego_alloc_table;
 extern size_t ego_alloc_count;
-
-inline constexpr int OPTION_MASK_WORDS = 8;
-inline constexpr int WINDOW_COUNT = 8;
-
-// Which option rows are real options (bit i of the words: row i has a
-// description) and which window flags have a name, one word per window;
-// the savefile keeps both, so that a load touches only what exists.
-extern uint32_t option_mask[OPTION_MASK_WORDS];
-extern uint32_t window_flag_masks[WINDOW_COUNT];
-
-// The level's object list, grids, the surface block pool and the wilderness
-// map, all zeroed and sized from "misc.txt", and the sight and path tables;
-// then the option stores take their defaults and the two masks are filled. 0.
-int allocate_game_arrays();
 
 // The monster table from the races, then the item tables; quits with
 // "No town monsters!" when no race of level 0 can be generated. 0.

@@ -1,4 +1,4 @@
-#include "platform/program_entry.h"
+#include "game/program_entry.h"
 
 #include <cctype>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "data/lib_paths.h"
-#include "data/startup.h"
 #include "game/game_loop.h"
+#include "game/startup.h"
 #include "platform/ibm_display.h"
 #include "records/player_name.h"
 #include "records/scores.h"

@@ -1,24 +1,11 @@
-#include "world/grid.h"
+#include "world/wild_blocks.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <utility>
 
-class Grid : public testing::Test {
-protected:
-    static void SetUpTestSuite() { allocate_grid_storage(20); }
-};
-
-}  // namespace
-
-TEST_F(Grid, DungeonAccessorIndexesTheRows) {
-    grid_at = grid_in_dungeon;
-    grid_at(65, 197).feature = 56;
-    EXPECT_EQ(dungeon_rows[65][197].feature, 56);
-    EXPECT_EQ(&grid_at(3, 4), &dungeon_rows[3][4]);
-}
-
-TEST_F(Grid, SurfaceAccessorFindsTheCachedBlock) {
+TEST(WildBlocks, SurfaceAccessorFindsTheCachedBlock) {
+    allocate_wild_blocks(20);
     wild_block_cache.x_offset = 3;
     wild_block_cache.y_offset = 5;
     grid_at = grid_in_wilderness;
@@ -35,18 +22,4 @@ TEST_F(Grid, SurfaceAccessorFindsTheCachedBlock) {
     EXPECT_EQ(&grid_at(5 * 16, 3 * 16), &wild_block_pool[80].rows[0][0]);
     std::swap(wild_block_cache.blocks[0], wild_block_cache.blocks[80]);
     grid_at = grid_in_dungeon;
-}
-
-TEST_F(Grid, BoundsExcludeTheirMaximum) {
-    level_min_y = 0;
-    level_max_y = 22;
-    level_min_x = 0;
-    level_max_x = 66;
-    EXPECT_TRUE(in_level_bounds(0, 0));
-    EXPECT_TRUE(in_level_bounds(21, 65));
-    EXPECT_FALSE(in_level_bounds(22, 10));
-    EXPECT_FALSE(in_level_bounds(10, 66));
-    EXPECT_FALSE(in_level_bounds(-1, 10));
-    level_max_y = DUNGEON_ROWS;
-    level_max_x = DUNGEON_COLUMNS;
 }

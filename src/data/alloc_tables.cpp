@@ -1,4 +1,4 @@
-#include "data/game_arrays.h"
+#include "data/alloc_tables.h"
 
 #include <algorithm>
 #include <array>
@@ -8,13 +8,8 @@
 #include "data/ego_item_file.h"
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
-#include "game/options.h"
-#include "level/sight_tables.h"
-#include "object/inventory.h"
-#include "object/item.h"
 #include "terminal/memory.h"
 #include "terminal/quit.h"
-#include "world/grid.h"
 
 MonsterAllocEntry* monster_alloc_table = nullptr;
 size_t monster_alloc_count = 0;
@@ -22,8 +17,6 @@ ItemAllocEntry* item_alloc_table = nullptr;
 size_t item_alloc_count = 0;
 ItemAllocEntry* ego_alloc_table = nullptr;
 size_t ego_alloc_count = 0;
-uint32_t option_mask[OPTION_MASK_WORDS] = {};
-uint32_t window_flag_masks[WINDOW_COUNT] = {};
 
 namespace {
 
@@ -92,24 +85,6 @@ void fill_item_entry(ItemAllocEntry& entry, uint8_t level, size_t index, uint8_t
 }
 
 }  // namespace
-
-int allocate_game_arrays() {
-    allocate_item_list(static_cast<int16_t>(array_limits.object_list_size));
-    allocate_grid_storage(static_cast<int32_t>(array_limits.wilderness_size));
-    build_path_tables();
-    clear_inventory();
-
-    sync_option_table(OPTION_SYNC_ALL);
-    std::fill(std::begin(option_mask), std::end(option_mask), 0u);
-    std::fill(std::begin(window_flag_masks), std::end(window_flag_masks), 0u);
-    for (int row = 0; row < option_row_count; ++row)
-        if (option_table[row].description != nullptr && option_table[row].description[0] != '\0')
-            option_mask[row / 32] |= uint32_t{1} << (row % 32);
-    for (int window = 0; window < WINDOW_COUNT; ++window)
-        for (int flag = 0; flag < window_flag_count; ++flag)
-            if (window_flag_names[flag] != nullptr) window_flag_masks[window] |= uint32_t{1} << flag;
-    return 0;
-}
 
 void build_item_alloc_tables() {
     const size_t town_kinds = build_level_table(

@@ -1,3 +1,3 @@
-#include "platform/program_entry.h"
+#include "game/program_entry.h"
 
 int main(int argc, char** argv) { program_main(argc, argv); }

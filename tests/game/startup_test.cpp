@@ -1,4 +1,4 @@
-#include "data/startup.h"
+#include "game/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "data/pref_file.h"
 #include "data/quests.h"
 #include "data/temp_lib.h"
-#include "platform/program_entry.h"
+#include "game/program_entry.h"
 #include "support/game_harness.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"

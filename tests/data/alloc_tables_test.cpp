@@ -1,4 +1,4 @@
-#include "data/game_arrays.h"
+#include "data/alloc_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,7 @@
 #include "data/ego_item_file.h"
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
-#include "object/item.h"
-#include "platform/program_entry.h"
-#include "world/grid.h"
+#include "game/program_entry.h"
 
 namespace {
 
@@ -114,22 +112,4 @@ TEST(ItemAllocation, QuitsWithoutTownObjects) {
     item_kinds.records[2].alloc_rarity[0] = 1;
     ego_item_kinds.allocate(0);
     EXPECT_EXIT(build_monster_allocation_table(), testing::ExitedWithCode(1), "No town objects!");
-}
-
-TEST(GameArrays, SizedFromTheLimits) {
-    array_limits.wilderness_size = 12;
-    array_limits.object_list_size = 40;
-    ASSERT_EQ(allocate_game_arrays(), 0);
-    EXPECT_EQ(wild_map_capacity, 12);
-    wild_map_rows[11][11].town = 3;
-    EXPECT_EQ(wild_map_rows[0][0].town, 0);
-    EXPECT_EQ(dungeon_rows[DUNGEON_ROWS - 1][DUNGEON_COLUMNS - 1].feature, 0);
-    EXPECT_EQ(&dungeon_rows[1][0], &dungeon_rows[0][0] + DUNGEON_COLUMNS);
-    EXPECT_EQ(item_list_capacity, 40);
-
-    // Row 161 is a described option; row 160 has no description.
-    EXPECT_TRUE(option_mask[161 / 32] & (1u << (161 % 32)));
-    EXPECT_FALSE(option_mask[160 / 32] & (1u << (160 % 32)));
-    EXPECT_EQ(window_flag_masks[0], window_flag_masks[7]);
-    EXPECT_NE(window_flag_masks[0], 0u);
 }
