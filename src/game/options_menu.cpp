@@ -7,9 +7,11 @@
 
 #include "data/pref_file.h"
 #include "game/options.h"
+#include "game/version.h"
 #include "level/geometry.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
+#include "records/text_viewer.h"
 #include "terminal/command_reader.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
@@ -18,9 +20,6 @@
 #include "terminal/terminal.h"
 
 namespace {
-
-// Temporary stand-in until the help viewer lands: there is no help to show.
-int browse_text_file(const char*, const char*, int, int) { return 0; }
 
 constexpr uint8_t colour_white = 1;
 constexpr uint8_t colour_light_blue = 14;
@@ -165,7 +164,7 @@ void show_window_flags(int cursor_window, int cursor_flag) {
     put_line("Window Flags (<dir>, t, y, n, ESC) ", 0, 0);
     for (int w = 0; w < window_count; ++w) {
         char name[16];
-        if (w == 0) format_into(name, sizeof name, "Pavrik");
+        if (w == 0) format_into(name, sizeof name, "%s", game_version_name);
         else format_into(name, sizeof name, "Term-%d", w);
         int start = window_column(w) - static_cast<int>(std::strlen(name)) / 2;
         put_text_colour(colour_of(w == cursor_window), name, 2 + w % 2, start);
@@ -282,7 +281,7 @@ void options_command(int mask) {
     for (;;) {
         terminal_blank_all();
         char title[32];
-        format_into(title, sizeof title, "%s options", "Pavrik");
+        format_into(title, sizeof title, "%s options", game_version_name);
         put_text(title, 2, 0);
         for (int page = 0; page < option_page_count; ++page) {
             char line[64];

@@ -23,6 +23,7 @@
 #include "player/side_panel.h"
 #include "player/virtues.h"
 #include "records/player_name.h"
+#include "records/text_viewer.h"
 #include "terminal/command_reader.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
@@ -54,9 +55,6 @@ constexpr const char* stat_labels[stat_count] = {"STR: ", "INT: ", "WIS: ", "DEX
 constexpr const char* accept_prompt = "['Q' to suicide, 'S' to start over, or ESC to continue]";
 
 // ---- Stand-ins, until the modules that own these land. ----
-// The help viewer.
-int browse_text_file(const char*, const char*, int, int) { return 0; }
-
 // The notes file.
 void write_notes_banner(int) {}
 
@@ -293,6 +291,13 @@ int screen_columns() {
 void clear_row(int row) { put_line("", row, 0); }
 
 void open_birth_options() { options_command(birth_options_mask); }
+
+// The viewer clears the screen; the birth screens only redraw their own rows.
+void show_birth_help(const char* name) {
+    push_screen();
+    browse_text_file(name, nullptr, 0, 0);
+    pop_screen();
+}
 
 void run_birth_updates() {
     player->update |= UPDATE_BONUS | UPDATE_HP;
@@ -572,7 +577,7 @@ uint8_t run_birth_menu(const BirthMenuEntry* entries, int count, int column, int
         } else if (key == '?') {
             char anchor[128];
             format_into(anchor, sizeof anchor, "%s#%s", help_file, entries[current].name);
-            browse_text_file(anchor, nullptr, 0, 0);
+            show_birth_help(anchor);
         } else if (int direction = keymap_direction_digit(key); direction == 8 || direction == 2) {
             if (direction == 8 && current > 0) {
                 --current;
@@ -695,7 +700,7 @@ int choose_realm_from_mask(uint8_t mask) {
         if (key == key_escape) return realm_escape;
         if (key == '*') chosen = listed[rng_below(count)];
         else if (key >= 'a' && key < 'a' + count) chosen = listed[key - 'a'];
-        else if (key == '?') browse_text_file("magic.txt#MagicRealms", nullptr, 0, 0);
+        else if (key == '?') show_birth_help("magic.txt#MagicRealms");
         else if (key == '=') open_birth_options();
         else ring_alert_bell();
     }
@@ -918,7 +923,7 @@ bool roll_character() {
             } else if (key == 'h') {
                 sheet_mode = (sheet_mode + 1) % 3;
             } else if (key == '?') {
-                browse_text_file("birth.txt#CharDisplay", nullptr, 0, 0);
+                show_birth_help("birth.txt#CharDisplay");
             } else if (key == '=') {
                 open_birth_options();
             } else {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,15 @@ TEST_F(OptionsMenu, PageShowsItsEntriesWithTheCursorInLightBlue) {
     EXPECT_EQ(game.colour(0, 3) & 0x0F, 1);
     EXPECT_EQ(game.port().cursor_row(), 2);
     EXPECT_EQ(game.port().cursor_column(), 50);
+}
+
+TEST_F(OptionsMenu, HelpOnAnEntryOpensItsPlaceInTheOptionHelp) {
+    std::filesystem::copy_file(DREMOOR_SOURCE_DIR "/lib/help/option.txt", lib.path("help/option.txt"));
+    ASSERT_EQ(run("1?"), RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "[Pavrik 2.6.0, Help file 'option.txt', Line 9/312]");
+    EXPECT_EQ(row(2), " Rogue-like commands (rogue_like_commands)");
+    ASSERT_EQ(run("1?\x1b"), RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "User Interface Options (RET to advance, y/n to set, ESC to accept)");
 }
 
 TEST_F(OptionsMenu, PageKeysMoveWrapAndSet) {

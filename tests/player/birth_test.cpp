@@ -663,6 +663,19 @@ TEST_F(Birth, QuickStartCarriesTheLineOn) {
     EXPECT_EQ(row(1), "  Please select your character from the menu below.");
 }
 
+TEST_F(Birth, HelpShowsTheEntryAndGivesTheScreenBack) {
+    type("?");
+    ASSERT_EQ(run([] { choose_character_and_quests(); }), RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "[Pavrik 2.6.0, Help file 'birth.txt', Line 19/57]");
+    EXPECT_EQ(row(2), " Female");
+
+    SetUp();
+    type("?\x1b");
+    ASSERT_EQ(run([] { choose_character_and_quests(); }), RunEnd::WaitingForKey);
+    EXPECT_EQ(row(1), "  Please select your character from the menu below.");
+    EXPECT_EQ(row(12).substr(0, 11), "  a) Female");
+}
+
 TEST_F(Birth, CtrlXQuitsFromTheMenus) {
     type("\x18");
     RunOutcome outcome = harness->run(create_character);

@@ -53,7 +53,7 @@ class ScreenTest : public testing::Test {
 protected:
     void SetUp() override {
         reset_terminal_modules();
-        harness = std::make_unique<GameHarness>(DREMOOR_SOURCE_DIR "/lib");
+        harness = std::make_unique<GameHarness>(lib_dir);
         set_option(opt::quick_messages, false);
         set_option(opt::ring_bell, true);
         set_option(opt::use_color, true);
@@ -73,7 +73,7 @@ protected:
     void restart() {
         harness.reset();
         reset_terminal_modules();
-        harness = std::make_unique<GameHarness>(DREMOOR_SOURCE_DIR "/lib");
+        harness = std::make_unique<GameHarness>(lib_dir);
     }
 
     static void set_option(int row, bool on) { option_byte(row) = on ? 1 : 0; }
@@ -102,5 +102,8 @@ protected:
         ASSERT_EQ(outcome.end, RunEnd::WaitingForKey);
     }
 
+    // Where the harness points the lib paths; a fixture may set its own copy
+    // before SetUp.
+    std::string lib_dir = DREMOOR_SOURCE_DIR "/lib";
     std::unique_ptr<GameHarness> harness;
 };
