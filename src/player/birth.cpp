@@ -48,7 +48,6 @@ constexpr uint8_t colour_yellow = 11;
 constexpr uint8_t colour_light_green = 13;
 constexpr uint8_t colour_light_blue = 14;
 
-constexpr uint8_t key_ctrl_x = 0x18;
 constexpr int birth_options_mask = OPTION_SYNC_ALL;
 
 constexpr const char* stat_labels[stat_count] = {"STR: ", "INT: ", "WIS: ", "DEX: ", "CON: ", "CHR: "};
@@ -89,18 +88,23 @@ void show_character_sheet(int mode) {
 }
 
 // The name prompts.
+// Escape or an empty answer keeps the name there is; with none yet the
+// question comes again, so that a character always has a name.
 void ask_character_name() {
-    char name[player_name_size];
-    format_into(name, sizeof name, "%s", player_name);
-    if (prompt_for_text("Enter a name for your character: ", name, static_cast<int>(player_name_max_length)) &&
-        name[0] != '\0')
-        format_into(player_name, sizeof player_name, "%s", name);
+    do {
+        char name[player_name_size];
+        format_into(name, sizeof name, "%s", player_name);
+        if (prompt_for_text("Enter a name for your character: ", name, static_cast<int>(player_name_max_length),
+                            CtrlXInLine::quits) &&
+            name[0] != '\0')
+            format_into(player_name, sizeof player_name, "%s", name);
+    } while (player_name[0] == '\0');
 }
 void edit_name_on_sheet() {
     char name[player_name_size];
     format_into(name, sizeof name, "%s", player_name);
     place_cursor(2, 8);
-    if (edit_input_line(name, static_cast<int>(player_name_max_length)) && name[0] != '\0')
+    if (edit_input_line(name, static_cast<int>(player_name_max_length), CtrlXInLine::quits) && name[0] != '\0')
         format_into(player_name, sizeof player_name, "%s", name);
 }
 
@@ -346,7 +350,7 @@ int read_quest_count() {
         put_line(prompt, 20, 2);
         char answer[8] = "20";
         place_cursor(20, 37);
-        if (!edit_input_line(answer, 2)) answer[0] = '\0';
+        if (!edit_input_line(answer, 2, CtrlXInLine::quits)) answer[0] = '\0';
         int count = answer[0] == '*' ? rng_below(extra_quest_limit) : std::atoi(answer);
         // A negative count would take no quests and is asked again, as a too large one.
         if (count >= 0 && count < extra_quest_limit) return count;
@@ -359,7 +363,8 @@ void read_quest_file(int index) {
     player->quest_index = 0;
 }
 
-void pick_quest_monster(QuestRecord& quest, int extra) {
+// Gives the quest its race and count; false when no race could be found.
+bool pick_quest_monster(QuestRecord& quest, int extra) {
     int level = quest.level;
     for (int tries = 0; tries < 100; ++tries) {
         int spread = level * extra / 200 + 1;
@@ -371,7 +376,7 @@ void pick_quest_monster(QuestRecord& quest, int extra) {
             quest.race = static_cast<int16_t>(race_index);
         if (race.level > level + level / 20 + 1) break;
     }
-    if (quest.race <= 0) return;
+    if (quest.race <= 0) return false;
     MonsterRace& race = monster_races.records[quest.race];
     if (race.flags[0] & MONSTER1_UNIQUE) {
         race.flags[0] |= MONSTER1_QUESTOR;
@@ -384,18 +389,36 @@ void pick_quest_monster(QuestRecord& quest, int extra) {
         int rarity = std::max<int>(race.rarity, 1);
         quest.maximum_count = static_cast<int16_t>(rng_below(level / 3 + 5) / rarity + 5);
     }
+    return true;
+}
+
+// A birth started over leaves the random quests of the abandoned one behind:
+// their races would stay questors, never again drawn as ordinary monsters.
+void release_random_quest_races() {
+    auto held_by_fixed_quest = [](int race) {
+        for (const QuestRecord& quest : quest_records)
+            if (quest.type != quest_type_random && quest.race == race) return true;
+        return false;
+    };
+    for (QuestRecord& quest : quest_records) {
+        if (quest.type != quest_type_random || quest.race <= 0) continue;
+        if (static_cast<size_t>(quest.race) < monster_races.count && !held_by_fixed_quest(quest.race))
+            monster_races.records[quest.race].flags[0] &= ~MONSTER1_QUESTOR;
+        quest.race = 0;
+        quest.status = 0;
+    }
 }
 
 void take_quests(int extra) {
+    release_random_quest_races();
     read_quest_file(40);
     prepare_monster_selection(race_fits_random_quest);
     for (int i = 39 + extra; i >= 40; --i) {
         QuestRecord* quest = quest_by_index(i);
         if (quest == nullptr) continue;
+        // A quest that finds no foe stays free: taken, it could never be done.
         quest->status = 1;
-        // A birth started over may have left an earlier pick behind.
-        quest->race = 0;
-        pick_quest_monster(*quest, extra);
+        if (!pick_quest_monster(*quest, extra)) quest->status = 0;
     }
     prepare_monster_selection(nullptr);
     for (int index : {8, 9}) {
@@ -419,7 +442,8 @@ void show_auto_roller_limits(const int16_t* minimum) {
     put_text("(Hit ESC to stop)", 12, 55);
 }
 
-void show_auto_roller_round(long rolls, const long* successes) {
+// The rates are of this series alone: its successes over its own rolls.
+void show_auto_roller_round(long total_rolls, long series_rolls, const long* successes) {
     for (int j = 0; j < stat_count; ++j) {
         char value[16];
         format_stat_text(rolled_stats[j], value, sizeof value);
@@ -427,14 +451,14 @@ void show_auto_roller_round(long rolls, const long* successes) {
         if (successes[j] == 0) {
             put_text_colour(colour_red, "(NONE)", 3 + j, 55);
         } else {
-            long rate = successes[j] * 1000 / rolls;
+            long rate = successes[j] * 1000 / series_rolls;
             char text[16];
             format_into(text, sizeof text, "%3d.%d%%", static_cast<int>(rate / 10), static_cast<int>(rate % 10));
             put_text_colour(rate >= 100 ? colour_light_green : colour_yellow, text, 3 + j, 55);
         }
     }
     char count[16];
-    format_into(count, sizeof count, "%10ld", rolls);
+    format_into(count, sizeof count, "%10ld", total_rolls);
     put_text(count, 10, 62);
     terminal_refresh();
 }
@@ -457,7 +481,7 @@ void ask_auto_roller_minimums(int16_t* minimum) {
         for (;;) {
             char answer[9] = "";
             place_cursor(16 + j, 30);
-            edit_input_line(answer, 8);
+            edit_input_line(answer, 8, CtrlXInLine::quits);
             int value = parse_stat_minimum(answer);
             if (value <= top) {
                 minimum[j] = static_cast<int16_t>(value);
@@ -486,7 +510,7 @@ void auto_roll_series(const int16_t* minimum, long& rolls) {
         if (all_met) break;
         bool every_25th = rolls % 25 == 0;
         if (every_25th || rolls - first_roll <= 100) {
-            show_auto_roller_round(rolls, successes);
+            show_auto_roller_round(rolls, rolls - first_roll, successes);
             if (every_25th) terminal_control(terminal_control_delay, 100);
             no_wait_read = true;
             if (read_key() != 0) break;
@@ -578,6 +602,12 @@ uint8_t run_birth_menu(const BirthMenuEntry* entries, int count, int column, int
             char anchor[128];
             format_into(anchor, sizeof anchor, "%s#%s", help_file, entries[current].name);
             show_birth_help(anchor);
+        } else if (int index = menu_index_of_letter(key); index >= 0 && index < count) {
+            // A letter the screen shows beside an entry chooses it, also
+            // where the rogue-like keys make that letter a direction.
+            current = index;
+            keep_in_view();
+            chosen = true;
         } else if (int direction = keymap_direction_digit(key); direction == 8 || direction == 2) {
             if (direction == 8 && current > 0) {
                 --current;
@@ -587,10 +617,6 @@ uint8_t run_birth_menu(const BirthMenuEntry* entries, int count, int column, int
                 if (first + visible - 1 - current <= 3 && first + visible < count) ++first;
             }
             keep_in_view();
-        } else if (int index = menu_index_of_letter(key); index >= 0 && index < count) {
-            current = index;
-            keep_in_view();
-            chosen = true;
         }
     }
 }

@@ -12,6 +12,7 @@ inline constexpr uint8_t key_null = 29;           // dropped by read_key
 inline constexpr uint8_t key_macro_end = 30;      // pushed behind every expanded action
 inline constexpr uint8_t key_trigger_start = 31;  // begins a special key's sequence
 inline constexpr uint8_t key_escape = 27;
+inline constexpr uint8_t key_ctrl_x = 0x18;       // the way out that birth's screens offer
 inline constexpr uint8_t key_backquote = 96;      // read as Escape
 
 inline constexpr int macro_slot_count = 256;

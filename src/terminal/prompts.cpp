@@ -9,6 +9,7 @@
 #include "terminal/format.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
+#include "terminal/quit.h"
 #include "terminal/terminal.h"
 
 static constexpr int edit_field_width_max = 80;
@@ -145,7 +146,7 @@ bool prompt_for_key(const char* prompt, uint8_t* key) {
     return *key != key_escape;
 }
 
-bool edit_input_line(char* buffer, int max_length) {
+bool edit_input_line(char* buffer, int max_length, CtrlXInLine ctrl_x) {
     int x = 0, y = 0;
     terminal_cursor_position(&x, &y);
     if (x >= edit_field_width_max) x = 0;
@@ -168,6 +169,8 @@ bool edit_input_line(char* buffer, int max_length) {
         } else if (key == '\n' || key == '\r') {
             k = static_cast<int>(std::strlen(buffer));
             done = true;
+        } else if (key == key_ctrl_x && ctrl_x == CtrlXInLine::quits) {
+            quit_with_message(nullptr);
         } else if (key == 8 || key == 127) {
             if (k > 0) --k;
         } else if (is_printable(key) && k < max_length) {
@@ -182,10 +185,10 @@ bool edit_input_line(char* buffer, int max_length) {
     return !escaped;
 }
 
-bool prompt_for_text(const char* prompt, char* buffer, int max_length) {
+bool prompt_for_text(const char* prompt, char* buffer, int max_length, CtrlXInLine ctrl_x) {
     show_message(nullptr);
     put_line(prompt, 0, 0);
-    bool result = edit_input_line(buffer, max_length);
+    bool result = edit_input_line(buffer, max_length, ctrl_x);
     clear_top_row();
     return result;
 }

@@ -23,10 +23,13 @@ bool ask_yes_no(const char* prompt);
 uint8_t ask_one_of_keys(const char* prompt, const char* keys);
 // False when the key is Escape.
 bool prompt_for_key(const char* prompt, uint8_t* key);
+// What Ctrl-X does while a line is edited: a bell, or, where the screen
+// offers it as the way out (as birth does), it quits the program.
+enum class CtrlXInLine { rings, quits };
 // Edits the default text in the buffer (at least max_length + 1 bytes) at the
 // cursor; false when Escape ended the edit, which leaves the buffer empty.
-bool edit_input_line(char* buffer, int max_length);
-bool prompt_for_text(const char* prompt, char* buffer, int max_length);
+bool edit_input_line(char* buffer, int max_length, CtrlXInLine ctrl_x = CtrlXInLine::rings);
+bool prompt_for_text(const char* prompt, char* buffer, int max_length, CtrlXInLine ctrl_x = CtrlXInLine::rings);
 // 0 to maximum; a null prompt asks "Quantity (1-maximum): ".
 int16_t prompt_for_quantity(const char* prompt, int maximum);
 // "[Press any key to continue]" on the given row, then waits for a key.

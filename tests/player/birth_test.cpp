@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/monster_race_file.h"
 #include "data/quests.h"
 #include "data/temp_lib.h"
 #include "game/startup.h"
@@ -16,8 +17,10 @@
 #include "player/history.h"
 #include "player/player_tables.h"
 #include "records/player_name.h"
+#include "terminal/command_reader.h"
 #include "terminal/rng.h"
 #include "terminal/screen_fixture.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -325,6 +328,34 @@ TEST_F(Birth, MenuMovesWithDirectionsAndPicksByLetter) {
     EXPECT_EQ(chosen, birth_menu_escape);
 }
 
+// Where the key set makes 'j' and 'k' directions (the rogue-like one), a
+// menu long enough to label entries with them still chooses by letter; a
+// shorter menu moves with them.
+TEST_F(Birth, LettersThatLabelEntriesChooseThemBeforeDirections) {
+    BirthMenuEntry entries[race_count];
+    for (int r = 0; r < race_count; ++r) entries[r] = {false, race_record(r).name};
+    struct Case {
+        int count;
+        const char* keys;
+        int chosen;
+    };
+    const Case cases[] = {
+        {race_count, "j", 9}, {race_count, "k", 10}, {race_count, "2j", 9},
+        {2, "j\r", 1},        {2, "jjk\r", 0},        {11, "k", 10},
+    };
+    for (const Case& c : cases) {
+        restart_screen();
+        set_keymap_action(current_key_set(), 'j', "2");
+        set_keymap_action(current_key_set(), 'k', "8");
+        uint8_t chosen = 255;
+        type(c.keys);
+        ASSERT_EQ(run([&] { chosen = run_birth_menu(entries, c.count, 14, 15, "charattr.txt", nullptr); }),
+                  RunEnd::Returned)
+            << c.keys;
+        EXPECT_EQ(chosen, c.chosen) << c.count << " " << c.keys;
+    }
+}
+
 TEST_F(Birth, RaceMenuShowsTheRaceAndGreysUnsuitedClasses) {
     // The info beside the menu follows the current entry.
     type("2");
@@ -502,6 +533,54 @@ TEST_F(Birth, AutoRollerMeetsTheMinimums) {
     EXPECT_EQ(parse_stat_minimum(""), 0);
 }
 
+// The auto-roller's frequency column, read whenever the roller pauses.
+std::vector<std::string> frequencies_seen;
+GameHarness* watched_screen = nullptr;
+TerminalControlHook display_control = nullptr;
+int note_frequency_at_pause(int code, int argument) {
+    if (code == terminal_control_delay) frequencies_seen.push_back(watched_screen->row(3).substr(55, 6));
+    return display_control(code, argument);
+}
+
+// A minimum that every roll meets shows as met on every roll, in the second
+// series as in the first: the rate is of the series' own rolls.
+TEST_F(Birth, AutoRollerRatesCountEachSeriesAlone) {
+    option_byte(opt::autoroller) = 1;
+    set_current_race_and_class(RACE_HUMAN, CLASS_WARRIOR);
+    player->class_id = CLASS_WARRIOR;
+    // Strength at least 3, every other stat at its most: no series ends alone.
+    std::string minimums = "3\r";
+    for (int j = 1; j < stat_count; ++j) {
+        const int top = adjust_stat_at_birth(17, race_record(RACE_HUMAN).stat_adjust[j] +
+                                                     class_record(CLASS_WARRIOR).stat_adjust[j], true);
+        minimums += (top < 19 ? std::to_string(top) : "18/" + std::to_string(top - 18)) + "\r";
+    }
+    // Each series pauses every 25 rolls for 100 ms: the key that stops one
+    // is read at the next pause, and the one after it comes later still, so
+    // that the flush after a series leaves it.
+    type(minimums);
+    harness->pause(1000);
+    type("x");
+    harness->pause(300);
+    type("r");
+    harness->pause(1000);
+    type("x");
+    harness->pause(300);
+    type("\x1b");
+
+    frequencies_seen.clear();
+    watched_screen = harness.get();
+    display_control = terminal_windows[0]->control_hook;
+    terminal_windows[0]->control_hook = note_frequency_at_pause;
+    bool accepted = false;
+    const RunEnd end = run([&] { accepted = roll_character(); });
+    terminal_windows[0]->control_hook = display_control;
+    ASSERT_EQ(end, RunEnd::Returned);
+    EXPECT_TRUE(accepted);
+    ASSERT_GE(frequencies_seen.size(), 15u) << "two series of about ten pauses each";
+    for (const std::string& seen : frequencies_seen) EXPECT_EQ(seen, "100.0%");
+}
+
 TEST_F(Birth, RerollKeepsThePreviousRollForSwapping) {
     set_current_race_and_class(RACE_ELF, CLASS_RANGER);
     player->race_id = RACE_ELF;
@@ -676,10 +755,97 @@ TEST_F(Birth, HelpShowsTheEntryAndGivesTheScreenBack) {
     EXPECT_EQ(row(12).substr(0, 11), "  a) Female");
 }
 
-TEST_F(Birth, CtrlXQuitsFromTheMenus) {
-    type("\x18");
-    RunOutcome outcome = harness->run(create_character);
-    EXPECT_EQ(outcome.end, RunEnd::Quit);
+// The screen offers Ctrl-X as the way out: from the menus and from the three
+// text prompts alike.
+TEST_F(Birth, CtrlXQuitsFromTheMenusAndThePrompts) {
+    struct Case {
+        const char* keys;
+        bool autoroller;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"\x18", false, "sex menu"},
+        {"aa\x18", false, "class menu"},
+        {"aaa\x18", false, "quest count"},
+        {"aaa0\r\x18", true, "auto-roller minimum"},
+        {"aaa0\r" "10\r\x18", true, "second auto-roller minimum"},
+        {"aaa0\r\x1b\x18", false, "name"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        option_byte(opt::autoroller) = c.autoroller ? 1 : 0;
+        type(c.keys);
+        RunOutcome outcome = harness->run(create_character);
+        EXPECT_EQ(outcome.end, RunEnd::Quit) << c.where;
+    }
+}
+
+// Escape or an empty answer at the name prompt keeps the name there is, and
+// with none yet asks again: a character always has a name.
+TEST_F(Birth, TheNamePromptNeverLeavesTheCharacterNameless) {
+    type("bab" "aa" "0\r" "\x1b" "\x1b" "\r" "Tester\r" "\x1b");
+    ASSERT_EQ(run(create_character), RunEnd::Returned);
+    EXPECT_STREQ(player_name, "Tester");
+
+    SetUp();
+    std::strcpy(player_name, "Bob");
+    type("bab" "aa" "0\r" "\x1b" "\x1b" "\x1b");
+    ASSERT_EQ(run(create_character), RunEnd::Returned);
+    EXPECT_STREQ(player_name, "Bob");
+}
+
+// With no race fit for a random quest, the quests asked for stay free.
+TEST_F(Birth, ARandomQuestThatFindsNoRaceIsNotTaken) {
+    std::vector<uint32_t> saved;
+    for (size_t r = 0; r < monster_races.count; ++r) {
+        saved.push_back(monster_races.records[r].flags[7]);
+        monster_races.records[r].flags[7] = 0;  // no race lives in a dungeon
+    }
+    type("aaa" "3\r");
+    ASSERT_EQ(run([] { choose_character_and_quests(); }), RunEnd::Returned);
+    for (size_t r = 0; r < monster_races.count; ++r) monster_races.records[r].flags[7] = saved[r];
+    for (int i = 40; i < 43; ++i) {
+        EXPECT_EQ(quest_by_index(i)->status, 0) << i;
+        EXPECT_EQ(quest_by_index(i)->race, 0) << i;
+    }
+    EXPECT_EQ(quest_by_index(8)->status, 1);
+}
+
+// Uniques picked for the quests of a birth started over are ordinary
+// monsters again: only the quests finally taken hold questors.
+TEST_F(Birth, ARestartedBirthLeavesQuestorsOnlyOnTheQuestsTaken) {
+    std::vector<uint32_t> saved;
+    std::vector<bool> questor_before;
+    for (size_t r = 0; r < monster_races.count; ++r) {
+        saved.push_back(monster_races.records[r].flags[0]);
+        questor_before.push_back((saved.back() & MONSTER1_QUESTOR) != 0);
+    }
+    auto questors_beyond = [&](const std::vector<bool>& expected) {
+        std::vector<size_t> extra;
+        for (size_t r = 0; r < monster_races.count; ++r)
+            if ((monster_races.records[r].flags[0] & MONSTER1_QUESTOR) != 0 && !expected[r]) extra.push_back(r);
+        return extra;
+    };
+
+    // Many quests first, so that uniques are among the picks ...
+    type("aaa" "49\r" "\x1b");
+    ASSERT_EQ(run([] { make_new_character(); }), RunEnd::WaitingForKey);
+    ASSERT_FALSE(questors_beyond(questor_before).empty()) << "no unique was picked: the test shows nothing";
+
+    // ... then started over with two.
+    SetUp();
+    type("aaa" "49\r" "S" "aaa" "2\r" "\x1b" "Tester\r" "\x1b");
+    ASSERT_EQ(run(create_character), RunEnd::Returned);
+    std::vector<bool> expected = questor_before;
+    int taken = 0;
+    for (int i = 40; i < 40 + 49; ++i)
+        if (const QuestRecord* quest = quest_by_index(i); quest != nullptr && quest->status == 1) {
+            ++taken;
+            expected[static_cast<size_t>(quest->race)] = true;
+        }
+    EXPECT_EQ(taken, 2);
+    EXPECT_TRUE(questors_beyond(expected).empty());
+    for (size_t r = 0; r < monster_races.count; ++r) monster_races.records[r].flags[0] = saved[r];
 }
 
 }  // namespace
