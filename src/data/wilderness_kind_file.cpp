@@ -23,6 +23,7 @@ struct WildParse {
     int current_index = 0;
     bool have_box = false;
     WildBox box{};
+    bool tree_started = false;  // record 1 is the tree's root; the rest join it
 };
 
 uint8_t chance_of_kind(uint16_t kind) {
@@ -87,11 +88,15 @@ int apply_line(void* context, char letter, char* text) {
             if (std::sscanf(text, "%d:%d:%d:%d:%d:%d:%d:%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]) != 8)
                 return info_error_parse;
             for (int i = 0; i < 8; ++i) record.data[i] = static_cast<uint8_t>(v[i]);
-            // A kind needs its generator and its box before it can join the tree.
+            // A kind needs its generator and its box before it can join the
+            // tree, and a tree to join.
             if (!parse->have_box || !generator_data_fits(record)) return info_error_parse;
             uint16_t kind = static_cast<uint16_t>(parse->current_index);
+            if (kind != 1 && !parse->tree_started) return info_error_missing_record;
             uint16_t joined = kind == 1 ? start_wild_tree(parse->box, kind) : add_wild_tree_box(parse->box, kind);
-            return joined ? 0 : info_error_out_of_memory;
+            if (joined == 0) return info_error_out_of_memory;
+            parse->tree_started = true;
+            return 0;
         }
         default:
             return info_error_undefined_directive;
@@ -105,7 +110,23 @@ bool base_chains_end(uint16_t count) {
         uint16_t at = kind;
         for (uint16_t steps = 0; wild_gen_records[at].generator == WILD_GEN_PATCH; ++steps) {
             at = wild_gen_records[at].data[0];
-            if (at == 0 || steps > count || wild_gen_records[at].generator == 0) return false;
+            if (at == 0 || at >= count || steps > count || wild_gen_records[at].generator == 0) {
+                info_parse_record = kind;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A "T:" line after the "E:" line changes the generator that the data was
+// checked for, so every kind is checked again once the file is read.
+bool generators_fit_their_data(uint16_t count) {
+    for (uint16_t kind = 1; kind < count; ++kind) {
+        const WildGenRecord& record = wild_gen_records[kind];
+        if (record.generator != 0 && !generator_data_fits(record)) {
+            info_parse_record = kind;
+            return false;
         }
     }
     return true;
@@ -132,9 +153,14 @@ int parse_wilderness_text_file(FILE* file, char* line) {
     grammar.apply_line = apply_line;
     grammar.context = &parse;
     wild_kind_chance = chance_of_kind;
+    // An empty file reads no line: the report must not show what was there.
+    line[0] = '\0';
     int result = parse_info_lines(file, line, grammar);
     if (result) return result;
-    return base_chains_end(array_limits.wild_kind_count) ? 0 : info_error_parse;
+    // Without a tree no surface grid could ever be given a kind.
+    if (!parse.tree_started) return info_error_missing_record;
+    const uint16_t count = array_limits.wild_kind_count;
+    return generators_fit_their_data(count) && base_chains_end(count) ? 0 : info_error_parse;
 }
 
 void allocate_wilderness_arrays() {

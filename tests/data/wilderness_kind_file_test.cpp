@@ -6,6 +6,7 @@
 
 #include "data/array_limits.h"
 #include "data/info_grammar.h"
+#include "data/temp_lib.h"
 
 namespace {
 
@@ -82,6 +83,17 @@ TEST_F(WildernessFile, BadLinesGiveTheirErrors) {
         {"N:1\nW:0:9:0:9:0:9\nT:1:1\nE:150:0:1:0:1:0:1:0\n", info_error_parse, 3},
         // The whole space leaves nothing for the other kinds.
         {"N:1\nW:0:255:0:255:0:255\nT:1:1\nE:1:0:1:0:1:0:1:0\n", info_error_out_of_memory, 3},
+        // No tree at all, or a kind with no root to join.
+        {"", info_error_missing_record, -1},
+        {"# nothing\n", info_error_missing_record, 0},
+        {"N:1\nW:0:9:0:9:0:9\nT:1:1\n", info_error_missing_record, 2},
+        {"N:2\nW:0:9:0:9:0:9\nT:1:1\nE:1:0:1:0:1:0:1:0\n", info_error_missing_record, 3},
+        // A later "T:" makes the data a patch's: its base beyond the kinds,
+        // or terrain beyond the terrain kinds where a plasma had none.
+        {"N:1\nW:0:9:0:9:0:9\nT:1:1\nE:9:0:1:0:1:0:1:0\nT:3:10\n", info_error_parse, 4},
+        {"N:1\nW:0:9:0:9:0:9\nT:1:1\nE:1:0:1:0:1:0:1:0\n"
+         "N:2\nW:9:20:0:9:0:9\nT:1:1\nE:1:200:1:0:1:0:1:0\nT:3:1\n",
+         info_error_parse, 8},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.text);
@@ -101,6 +113,33 @@ TEST_F(WildernessFile, PatchKindsMustRestOnARealBase) {
     EXPECT_EQ(parse(plain + "N:2\nW:50:100:0:255:0:255\nT:3:1\nE:0:1:1:1:0:0:0:0\n"), info_error_parse);
     SetUp();
     EXPECT_EQ(parse(plain + "N:2\nW:50:100:0:255:0:255\nT:3:1\nE:1:1:1:1:0:0:0:0\n"), 0);
+}
+
+// At start-up, through the file's error report: the shipped file with a
+// line that turns its last kind into a patch of no kind, and an empty file.
+TEST(WildernessLoad, FilesThatGiveNoSoundTreeAreRefused) {
+    const ArrayLimits saved = array_limits;
+    TempLib lib;
+    lib.copy_shipped_lib();
+    ASSERT_EQ(load_array_limits(), 0);
+    const std::string shipped = lib.read("edit/w_info.txt");
+    struct Case {
+        std::string text;
+        const char* report;
+    };
+    const Case cases[] = {
+        {shipped + "T:3:10\n",
+         "Error 1 at line [0-9]+ of 'w_info.txt'.(.|\n)*Record [0-9]+ contains a 'parse error' error.(.|\n)*"
+         "Error in 'w_info.txt' file."},
+        {"", "Error 3 at line -?[0-9]+ of 'w_info.txt'.(.|\n)*Error in 'w_info.txt' file."},
+    };
+    for (const Case& c : cases) {
+        lib.write("edit/w_info.txt", c.text);
+        EXPECT_EXIT(load_wilderness_types(), testing::ExitedWithCode(1), c.report);
+    }
+    lib.write("edit/w_info.txt", shipped);
+    EXPECT_EQ(load_wilderness_types(), 0);
+    array_limits = saved;
 }
 
 }  // namespace
