@@ -468,7 +468,12 @@ PcServices* tty_port_open() {
     winsize size{};
     int rows = minimum_rows;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        if (size.ws_row < minimum_rows || size.ws_col < minimum_columns) return nullptr;
+        if (size.ws_row < minimum_rows || size.ws_col < minimum_columns) {
+            // The display module's refusal alone would not say what is wrong.
+            std::fprintf(stderr, "the terminal is %dx%d; the game needs at least %dx%d\n", size.ws_col, size.ws_row,
+                         minimum_columns, minimum_rows);
+            return nullptr;
+        }
         rows = size.ws_row;
     }
 

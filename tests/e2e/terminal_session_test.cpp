@@ -193,7 +193,13 @@ TEST(TerminalSession, TooSmallATerminalIsRefusedWithTheDisplayMessage) {
                                  "; echo E2E-STATUS=$?; stty -g > @DIR@/after; echo E2E-DONE; sleep 60");
     ASSERT_TRUE(tmux.wait_for("E2E-DONE")) << tmux.screen();
     std::string screen = tmux.screen();
-    EXPECT_NE(screen.find(program_path() + ": Unable to prepare any 'display module'!"), std::string::npos) << screen;
+    const std::string pane = tmux.tmux("display-message -p '#{pane_width}x#{pane_height}'");
+    const size_t lack = screen.find("the terminal is " + pane.substr(0, pane.find('\n')) +
+                                    "; the game needs at least 80x24");
+    const size_t refusal = screen.find(program_path() + ": Unable to prepare any 'display module'!");
+    EXPECT_NE(lack, std::string::npos) << screen;
+    EXPECT_NE(refusal, std::string::npos) << screen;
+    EXPECT_LT(lack, refusal) << "what the terminal lacks comes first";
     EXPECT_NE(screen.find("E2E-STATUS=1"), std::string::npos) << screen;
     EXPECT_EQ(tmux.file("before"), tmux.file("after"));
 }

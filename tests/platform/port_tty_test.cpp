@@ -357,7 +357,9 @@ TEST(TtyPty, RefusesATerminalSmallerThanTheScreen) {
         EXPECT_EQ(WEXITSTATUS(run.wait_status), c.opens ? 10 : 20);
         EXPECT_TRUE(run.modes_restored);
         if (!c.opens) {
-            EXPECT_EQ(run.output, "") << "a refused terminal is left alone";
+            // Left alone but for the one line that says what it lacks.
+            EXPECT_EQ(run.output, "the terminal is " + std::to_string(c.columns) + "x" + std::to_string(c.rows) +
+                                      "; the game needs at least 80x24\r\n");
         }
     }
 }

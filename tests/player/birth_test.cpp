@@ -838,12 +838,12 @@ TEST_F(Birth, ARestartedBirthLeavesQuestorsOnlyOnTheQuestsTaken) {
     ASSERT_EQ(run(create_character), RunEnd::Returned);
     std::vector<bool> expected = questor_before;
     int taken = 0;
-    for (int i = 40; i < 40 + 49; ++i)
-        if (const QuestRecord* quest = quest_by_index(i); quest != nullptr && quest->status == 1) {
+    for (const QuestRecord& quest : quest_records)
+        if (quest.status == 1) {
             ++taken;
-            expected[static_cast<size_t>(quest->race)] = true;
+            expected[static_cast<size_t>(quest.race)] = true;
         }
-    EXPECT_EQ(taken, 2);
+    EXPECT_EQ(taken, 2 + 2) << "the two asked for and the two obligatory ones";
     EXPECT_TRUE(questors_beyond(expected).empty());
     for (size_t r = 0; r < monster_races.count; ++r) monster_races.records[r].flags[0] = saved[r];
 }
