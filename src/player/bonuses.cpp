@@ -198,157 +198,123 @@ void apply_class_abilities() {
     }
 }
 
+// What a race is born with and what it gains as it rises: an ability flag
+// or a sustained stat, from the level above `above` on (-1: from the start),
+// for every class or only for those in `classes`.
+struct RaceGrant {
+    int race;
+    uint8_t PlayerRecord::*ability;
+    int sustained_stat;
+    int above;
+    uint32_t classes;  // bits by class id; 0 for all
+};
+
+constexpr RaceGrant gives(int race, uint8_t PlayerRecord::*ability, int above = -1, uint32_t classes = 0) {
+    return {race, ability, -1, above, classes};
+}
+constexpr RaceGrant sustains(int race, int stat) { return {race, nullptr, stat, -1, 0}; }
+
+using P = PlayerRecord;
+constexpr RaceGrant race_grants[] = {
+    gives(RACE_ELF, &P::resist_light),
+    sustains(RACE_HOBBIT, STAT_DEX),
+    gives(RACE_GNOME, &P::free_action),
+    gives(RACE_DWARF, &P::resist_blindness),
+    gives(RACE_HALF_ORC, &P::resist_dark),
+    sustains(RACE_HALF_TROLL, STAT_STR),
+    gives(RACE_HALF_TROLL, &P::regeneration, 14),
+    gives(RACE_HALF_TROLL, &P::slow_digestion, 14, 1u << CLASS_WARRIOR | 1u << CLASS_ROGUE),
+    sustains(RACE_AMBERITE, STAT_CON),
+    gives(RACE_AMBERITE, &P::regeneration),
+    gives(RACE_HIGH_ELF, &P::resist_light),
+    gives(RACE_HIGH_ELF, &P::see_invisible_perm),
+    gives(RACE_BARBARIAN, &P::resist_fear),
+    gives(RACE_HALF_OGRE, &P::resist_dark),
+    sustains(RACE_HALF_OGRE, STAT_STR),
+    sustains(RACE_HALF_GIANT, STAT_STR),
+    gives(RACE_HALF_GIANT, &P::resist_shards),
+    gives(RACE_HALF_TITAN, &P::resist_light),
+    gives(RACE_HALF_TITAN, &P::resist_chaos),
+    gives(RACE_CYCLOPS, &P::resist_sound),
+    gives(RACE_YEEK, &P::resist_acid_perm),
+    gives(RACE_YEEK, &P::immune_acid, 19),
+    gives(RACE_KLACKON, &P::resist_confusion),
+    gives(RACE_KLACKON, &P::resist_acid_perm),
+    gives(RACE_KOBOLD, &P::resist_poison_perm),
+    gives(RACE_NIBELUNG, &P::resist_disenchantment),
+    gives(RACE_NIBELUNG, &P::resist_dark),
+    gives(RACE_DARK_ELF, &P::resist_dark),
+    gives(RACE_DARK_ELF, &P::see_invisible_perm, 9),
+    gives(RACE_DRACONIAN, &P::feather_fall),
+    gives(RACE_DRACONIAN, &P::resist_fire_perm, 4),
+    gives(RACE_DRACONIAN, &P::resist_cold_perm, 9),
+    gives(RACE_DRACONIAN, &P::resist_acid_perm, 14),
+    gives(RACE_DRACONIAN, &P::resist_electricity_perm, 19),
+    gives(RACE_DRACONIAN, &P::resist_poison_perm, 34),
+    sustains(RACE_MINDFLAYER, STAT_INT),
+    sustains(RACE_MINDFLAYER, STAT_WIS),
+    gives(RACE_MINDFLAYER, &P::see_invisible_perm, 14),
+    gives(RACE_MINDFLAYER, &P::telepathy_perm, 29),
+    gives(RACE_IMP, &P::resist_fire_perm),
+    gives(RACE_IMP, &P::see_invisible_perm, 9),
+    gives(RACE_GOLEM, &P::slow_digestion),
+    gives(RACE_GOLEM, &P::free_action),
+    gives(RACE_GOLEM, &P::see_invisible_perm),
+    gives(RACE_GOLEM, &P::resist_poison_perm),
+    gives(RACE_GOLEM, &P::hold_life, 29),
+    gives(RACE_SKELETON, &P::resist_shards),
+    gives(RACE_SKELETON, &P::hold_life),
+    gives(RACE_SKELETON, &P::see_invisible_perm),
+    gives(RACE_SKELETON, &P::resist_poison_perm),
+    gives(RACE_SKELETON, &P::resist_cold_perm, 9),
+    gives(RACE_ZOMBIE, &P::resist_nether),
+    gives(RACE_ZOMBIE, &P::hold_life),
+    gives(RACE_ZOMBIE, &P::see_invisible_perm),
+    gives(RACE_ZOMBIE, &P::resist_poison_perm),
+    gives(RACE_ZOMBIE, &P::slow_digestion),
+    gives(RACE_ZOMBIE, &P::resist_cold_perm, 4),
+    gives(RACE_VAMPIRE, &P::resist_dark),
+    gives(RACE_VAMPIRE, &P::hold_life),
+    gives(RACE_VAMPIRE, &P::resist_nether),
+    gives(RACE_VAMPIRE, &P::resist_cold_perm),
+    gives(RACE_VAMPIRE, &P::resist_poison_perm),
+    gives(RACE_VAMPIRE, &P::permanent_light),
+    gives(RACE_SPECTRE, &P::resist_nether),
+    gives(RACE_SPECTRE, &P::hold_life),
+    gives(RACE_SPECTRE, &P::see_invisible_perm),
+    gives(RACE_SPECTRE, &P::resist_poison_perm),
+    gives(RACE_SPECTRE, &P::slow_digestion),
+    gives(RACE_SPECTRE, &P::resist_cold_perm),
+    gives(RACE_SPECTRE, &P::passes_walls),
+    gives(RACE_SPECTRE, &P::telepathy_perm, 34),
+    gives(RACE_SPRITE, &P::feather_fall),
+    gives(RACE_SPRITE, &P::resist_light),
+    gives(RACE_BEASTMAN, &P::resist_confusion),
+    gives(RACE_BEASTMAN, &P::resist_sound, 14),
+    gives(RACE_BEASTMAN, &P::resist_chaos, 29),
+    gives(RACE_GHOUL, &P::hold_life),
+    gives(RACE_GHOUL, &P::resist_cold_perm),
+    gives(RACE_GHOUL, &P::resist_poison_perm),
+    gives(RACE_GHOUL, &P::resist_dark, 9),
+    gives(RACE_GHOUL, &P::resist_nether, 19),
+};
+
+// Speed by race: this much for every ten levels.
+constexpr struct {
+    int race;
+    int per_ten_levels;
+} race_speed[] = {{RACE_KLACKON, 1}, {RACE_GOLEM, -5}, {RACE_SPRITE, 1}};
+
 void apply_race_abilities() {
     PlayerRecord& p = *player;
-    int level = p.level;
-    switch (p.race_id) {
-    case RACE_ELF:
-        p.resist_light = 1;
-        break;
-    case RACE_HOBBIT:
-        p.sustain[STAT_DEX] = 1;
-        break;
-    case RACE_GNOME:
-        p.free_action = 1;
-        break;
-    case RACE_DWARF:
-        p.resist_blindness = 1;
-        break;
-    case RACE_HALF_ORC:
-        p.resist_dark = 1;
-        break;
-    case RACE_HALF_TROLL:
-        p.sustain[STAT_STR] = 1;
-        if (level > 14) {
-            p.regeneration = 1;
-            if (p.class_id == CLASS_WARRIOR || p.class_id == CLASS_ROGUE) p.slow_digestion = 1;
-        }
-        break;
-    case RACE_AMBERITE:
-        p.sustain[STAT_CON] = 1;
-        p.regeneration = 1;
-        break;
-    case RACE_HIGH_ELF:
-        p.resist_light = 1;
-        p.see_invisible_perm = 1;
-        break;
-    case RACE_BARBARIAN:
-        p.resist_fear = 1;
-        break;
-    case RACE_HALF_OGRE:
-        p.resist_dark = 1;
-        p.sustain[STAT_STR] = 1;
-        break;
-    case RACE_HALF_GIANT:
-        p.sustain[STAT_STR] = 1;
-        p.resist_shards = 1;
-        break;
-    case RACE_HALF_TITAN:
-        p.resist_light = 1;
-        p.resist_chaos = 1;
-        break;
-    case RACE_CYCLOPS:
-        p.resist_sound = 1;
-        break;
-    case RACE_YEEK:
-        p.resist_acid_perm = 1;
-        if (level > 19) p.immune_acid = 1;
-        break;
-    case RACE_KLACKON:
-        p.resist_confusion = 1;
-        p.resist_acid_perm = 1;
-        add_speed(level / 10);
-        break;
-    case RACE_KOBOLD:
-        p.resist_poison_perm = 1;
-        break;
-    case RACE_NIBELUNG:
-        p.resist_disenchantment = 1;
-        p.resist_dark = 1;
-        break;
-    case RACE_DARK_ELF:
-        p.resist_dark = 1;
-        if (level > 9) p.see_invisible_perm = 1;
-        break;
-    case RACE_DRACONIAN:
-        p.feather_fall = 1;
-        if (level > 4) p.resist_fire_perm = 1;
-        if (level > 9) p.resist_cold_perm = 1;
-        if (level > 14) p.resist_acid_perm = 1;
-        if (level > 19) p.resist_electricity_perm = 1;
-        if (level > 34) p.resist_poison_perm = 1;
-        break;
-    case RACE_MINDFLAYER:
-        p.sustain[STAT_INT] = 1;
-        p.sustain[STAT_WIS] = 1;
-        if (level > 14) p.see_invisible_perm = 1;
-        if (level > 29) p.telepathy_perm = 1;
-        break;
-    case RACE_IMP:
-        p.resist_fire_perm = 1;
-        if (level > 9) p.see_invisible_perm = 1;
-        break;
-    case RACE_GOLEM:
-        p.slow_digestion = 1;
-        p.free_action = 1;
-        p.see_invisible_perm = 1;
-        p.resist_poison_perm = 1;
-        add_speed(-5 * (level / 10));
-        if (level > 29) p.hold_life = 1;
-        break;
-    case RACE_SKELETON:
-        p.resist_shards = 1;
-        p.hold_life = 1;
-        p.see_invisible_perm = 1;
-        p.resist_poison_perm = 1;
-        if (level > 9) p.resist_cold_perm = 1;
-        break;
-    case RACE_ZOMBIE:
-        p.resist_nether = 1;
-        p.hold_life = 1;
-        p.see_invisible_perm = 1;
-        p.resist_poison_perm = 1;
-        p.slow_digestion = 1;
-        if (level > 4) p.resist_cold_perm = 1;
-        break;
-    case RACE_VAMPIRE:
-        p.resist_dark = 1;
-        p.hold_life = 1;
-        p.resist_nether = 1;
-        p.resist_cold_perm = 1;
-        p.resist_poison_perm = 1;
-        p.permanent_light = 1;
-        break;
-    case RACE_SPECTRE:
-        p.resist_nether = 1;
-        p.hold_life = 1;
-        p.see_invisible_perm = 1;
-        p.resist_poison_perm = 1;
-        p.slow_digestion = 1;
-        p.resist_cold_perm = 1;
-        p.passes_walls = 1;
-        if (level > 34) p.telepathy_perm = 1;
-        break;
-    case RACE_SPRITE:
-        p.feather_fall = 1;
-        p.resist_light = 1;
-        add_speed(level / 10);
-        break;
-    case RACE_BEASTMAN:
-        p.resist_confusion = 1;
-        if (level > 14) p.resist_sound = 1;
-        if (level > 29) p.resist_chaos = 1;
-        break;
-    case RACE_GHOUL:
-        p.hold_life = 1;
-        p.resist_cold_perm = 1;
-        p.resist_poison_perm = 1;
-        if (level > 9) p.resist_dark = 1;
-        if (level > 19) p.resist_nether = 1;
-        break;
-    default:
-        break;
+    for (const RaceGrant& grant : race_grants) {
+        if (grant.race != p.race_id || p.level <= grant.above) continue;
+        if (grant.classes != 0 && (p.class_id >= 32 || (grant.classes & (1u << p.class_id)) == 0)) continue;
+        if (grant.ability != nullptr) p.*grant.ability = 1;
+        else p.sustain[grant.sustained_stat] = 1;
     }
+    for (const auto& speed : race_speed)
+        if (speed.race == p.race_id) add_speed(speed.per_ten_levels * (p.level / 10));
 }
 
 struct EquipmentCounts {
