@@ -18,6 +18,18 @@ extern const std::span<const ProjectionTypeName> projection_type_names;
 // The number of the type with exactly this name, or 0.
 int32_t projection_type_by_name(const char* name);
 
+// The types the code itself casts or tests.
+inline constexpr int32_t GF_ELEC = 1;
+inline constexpr int32_t GF_POIS = 2;
+inline constexpr int32_t GF_ACID = 3;
+inline constexpr int32_t GF_FIRE = 5;
+inline constexpr int32_t GF_MANA = 26;
+inline constexpr int32_t GF_ICE = 28;
+inline constexpr int32_t GF_KILL_WALL = 40;
+inline constexpr int32_t GF_KILL_DOOR = 41;
+inline constexpr int32_t GF_KILL_TRAP = 42;
+inline constexpr int32_t GF_MAKE_TRAP = 47;
+
 // Projection flags: how a projection travels and what it touches.
 inline constexpr uint16_t PF_JUMP = 0x0001;         // starts at the target grid
 inline constexpr uint16_t PF_BEAM = 0x0002;         // affects every grid of the path

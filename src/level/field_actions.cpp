@@ -8,60 +8,18 @@ void field_action_nothing(int16_t*, void*) {}
 
 void field_action_delete(int16_t* link, void*) { field_remove_at_link(link); }
 
-// Stand-ins until the handler families are written: each does nothing, so
-// that every name the field kinds use binds and every slot can run.
+// Stand-ins until the monster list and the building and store services are
+// written: each does nothing, so that every name the field kinds use binds
+// and every slot can run.
 #define FIELD_ACTION_STAND_IN(name) \
     void name(int16_t*, void*) {}
 
 FIELD_ACTION_STAND_IN(field_action_glyph_warding)
 FIELD_ACTION_STAND_IN(field_action_glyph_explode)
 FIELD_ACTION_STAND_IN(field_action_corpse_decay)
-FIELD_ACTION_STAND_IN(field_action_corpse_load)
-FIELD_ACTION_STAND_IN(field_action_corpse_init)
 FIELD_ACTION_STAND_IN(field_action_corpse_raise)
-FIELD_ACTION_STAND_IN(field_action_corpse_look)
-FIELD_ACTION_STAND_IN(field_action_wall_tunnel)
-FIELD_ACTION_STAND_IN(field_action_wall_gf)
-FIELD_ACTION_STAND_IN(field_action_interact_tunnel)
-FIELD_ACTION_STAND_IN(field_action_interact_disarm)
-FIELD_ACTION_STAND_IN(field_action_interact_open)
-FIELD_ACTION_STAND_IN(field_action_trap_init)
-FIELD_ACTION_STAND_IN(field_action_trap_disarm)
-FIELD_ACTION_STAND_IN(field_action_trap_gf)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_door)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_pit)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_spike)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_poison_pit)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_curse)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_teleport)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_element)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_ba_element)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_gas)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_trap)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_temp_stat)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_perm_stat)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_lose_xp)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_disenchant)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_drop_item)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_mutate)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_new_life)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_no_lite)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_hunger)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_no_gold)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_haste_monster)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_raise_mon)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_drain_magic)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_aggravate)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_summon)
-FIELD_ACTION_STAND_IN(field_action_hit_trap_lose_memory)
-FIELD_ACTION_STAND_IN(field_action_counter_init)
-FIELD_ACTION_STAND_IN(field_action_door_unlock)
-FIELD_ACTION_STAND_IN(field_action_door_bash)
 FIELD_ACTION_STAND_IN(field_action_door_lock_monster)
 FIELD_ACTION_STAND_IN(field_action_door_jam_monster)
-FIELD_ACTION_STAND_IN(field_action_door_gf)
-FIELD_ACTION_STAND_IN(field_action_door_store)
-FIELD_ACTION_STAND_IN(field_action_door_build)
 FIELD_ACTION_STAND_IN(field_action_weaponmaster1)
 FIELD_ACTION_STAND_IN(field_action_weaponmaster2)
 FIELD_ACTION_STAND_IN(field_action_recharge1)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // A handler gets the list link that holds its field (a grid's head or the
@@ -34,6 +35,34 @@ enum FieldSlot : int {
     FIELD_SLOT_MONSTER_ASK = 17,    // a monster asks to enter
     FIELD_SLOT_STORE_FIRST = 18,    // building menu; store's first item test
     FIELD_SLOT_STORE_SECOND = 19,   // building service; store's second test
+};
+
+// The data records of the slots, one type per meaning, so that the caller
+// of a slot and its handler agree on what the pointer holds.
+struct MonsterRecord;
+// Slot 0 of locks and jams: added to the strength.
+using FieldCounterAmount = int32_t;
+// Slot 0 of remains: the race they come from.
+using FieldCorpseRace = int16_t;
+// Slot 10: the player's skill or power for the interaction.
+using FieldInteractPower = int32_t;
+// Slot 12: the look text, cut to its 40 characters.
+inline constexpr size_t FIELD_LOOK_TEXT_LENGTH = 40;
+struct FieldLookText {
+    char text[FIELD_LOOK_TEXT_LENGTH + 1];
+};
+// Slot 15: nonzero raises the monster as a pet.
+using FieldRaiseAllegiance = uint8_t;
+// Slot 16, out: which interaction the field offers.
+using FieldInteractAnswer = int32_t;
+inline constexpr FieldInteractAnswer FIELD_INTERACT_TUNNEL = 0;
+inline constexpr FieldInteractAnswer FIELD_INTERACT_DISARM = 1;
+inline constexpr FieldInteractAnswer FIELD_INTERACT_OPEN = 2;
+// Slot 17: the monster asking (null for a teleport destination) and whether
+// it may enter, in and out.
+struct FieldMonsterAsk {
+    MonsterRecord* monster;
+    uint8_t allowed;
 };
 
 // The data record of the projection slot.

@@ -1,5 +1,8 @@
 #include "level/field_pool.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "data/field_kind_file.h"
 #include "level/geometry.h"
 #include "level/grid.h"
@@ -92,10 +95,20 @@ int field_importance(const FieldRecord& field) {
         case 5: return 150;
         case 6:
             if (kind->counter == 0) return 50;
-            return static_cast<uint8_t>(field.counter * 40 / kind->counter + 20);
+            // A counter merged far above its start would wrap as a byte and
+            // make the field the first to go.
+            return std::clamp(field.counter * 40 / kind->counter + 20, 0, 255);
         case 7: return field.counter / 10;
         default: return 100;
     }
+}
+
+// The fields of a chain as it stands now: a runner calls these and no field
+// that its handlers place on the way.
+std::vector<int16_t> chain_indices(const int16_t* link) {
+    std::vector<int16_t> indices;
+    for (ChainWalk walk; walk.more(link); link = &field_list[*link].next) indices.push_back(*link);
+    return indices;
 }
 
 // Moves the record at from into the empty slot to, with the link to it.
@@ -186,13 +199,10 @@ bool field_run_slot(int16_t* link, int slot, void* data) {
 
 void field_run_slot_list(int16_t* link, int slot, void* data) {
     if (link == nullptr || slot < 0 || slot >= FIELD_ACTION_SLOT_COUNT) return;
-    for (ChainWalk walk; walk.more(link);) {
-        const int16_t index = *link;
-        FieldActionHandler handler = field_list[index].actions[static_cast<size_t>(slot)];
-        if (handler) handler(link, data);
-        // A handler that deleted its field left its successor in the link.
-        if (handler && field_list[index].kind == 0) continue;
-        link = &field_list[index].next;
+    for (const int16_t index : chain_indices(link)) {
+        FieldRecord& field = field_list[index];
+        if (field.kind == 0 || field.actions[static_cast<size_t>(slot)] == nullptr) continue;
+        if (int16_t* own = field_link_of(index)) field.actions[static_cast<size_t>(slot)](own, data);
     }
 }
 
@@ -209,17 +219,14 @@ int16_t* field_run_slot_first(int16_t* link, int slot, void* data) {
 bool field_run_raise_slot(int16_t* link, int type, void* data) {
     bool deleted = false;
     if (link == nullptr) return false;
-    for (ChainWalk walk; walk.more(link);) {
-        const int16_t index = *link;
-        FieldActionHandler handler = field_list[index].actions[FIELD_SLOT_RAISE];
-        if (handler && kind_type_of(field_list[index]) == type) {
-            handler(link, data);
-            if (field_list[index].kind == 0) {
-                deleted = true;
-                continue;
-            }
-        }
-        link = &field_list[index].next;
+    for (const int16_t index : chain_indices(link)) {
+        FieldRecord& field = field_list[index];
+        FieldActionHandler handler = field.actions[FIELD_SLOT_RAISE];
+        if (field.kind == 0 || handler == nullptr || kind_type_of(field) != type) continue;
+        int16_t* own = field_link_of(index);
+        if (own == nullptr) continue;
+        handler(own, data);
+        if (field.kind == 0) deleted = true;
     }
     return deleted;
 }

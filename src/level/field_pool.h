@@ -32,7 +32,16 @@ inline constexpr uint16_t FIELD_INFO_XXX14 = 0x8000;
 // Kind types the pool and its callers tell apart.
 inline constexpr uint8_t FIELD_TYPE_TRAP = 1;
 inline constexpr uint8_t FIELD_TYPE_DOOR = 2;   // locks and jams
+inline constexpr uint8_t FIELD_TYPE_ENTRANCE = 3;
 inline constexpr uint8_t FIELD_TYPE_CORPSE = 7;
+
+// Field kinds the code places by number.
+inline constexpr int FIELD_KIND_DOORWAY_OBSTACLE = 1;
+inline constexpr int FIELD_KIND_CORPSE = 4;
+inline constexpr int FIELD_KIND_SKELETON = 5;
+inline constexpr int FIELD_KIND_TRAP_DOOR = 6;
+inline constexpr int FIELD_KIND_LOCK = 32;
+inline constexpr int FIELD_KIND_JAM = 33;
 
 inline constexpr int16_t FIELD_COUNTER_MAX = 32767;
 
@@ -80,13 +89,15 @@ int16_t field_place(int y, int x, int kind);
 // Runs the field's handler for the slot, when it has one: whether the field
 // still exists afterwards.
 bool field_run_slot(int16_t* link, int slot, void* data);
-// Runs the slot on every field of the list, highest priority first.
+// Runs the slot on every field of the list, highest priority first: on the
+// fields the list held when the walk began, each through the link that holds
+// it at its turn.
 void field_run_slot_list(int16_t* link, int slot, void* data);
 // Runs the slot on the first field that has a handler for it: the link that
 // held it, or the list's end link when none has one.
 int16_t* field_run_slot_first(int16_t* link, int slot, void* data);
-// Runs the raise slot on every field of the kind type that has one: whether
-// any field was deleted.
+// Runs the raise slot on every field of the kind type that has one, walking
+// as field_run_slot_list does: whether any field was deleted.
 bool field_run_raise_slot(int16_t* link, int type, void* data);
 
 // The link holding the field, found through its grid; null when it is in no

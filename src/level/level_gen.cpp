@@ -7,15 +7,18 @@
 #include "game/options.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
+#include "level/level_changes.h"
 #include "level/level_gen_helpers.h"
 #include "level/level_gen_rooms.h"
 #include "level/level_gen_tunnels.h"
+#include "level/traps.h"
 #include "monster/monster_list.h"
 #include "monster/monster_placement.h"
 #include "object/item.h"
 #include "object/item_placement.h"
 #include "player/player_record.h"
 #include "player/virtues.h"
+#include "world/quest_levels.h"
 #include "terminal/format.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
@@ -37,16 +40,6 @@ namespace {
 // ---- one lands.
 // Wilderness: finishing the surface window.
 void populate_wild_blocks() {}
-// Quests: the quest of the player or of this depth, 0 none.
-int quest_on_level(int depth) {
-    if (player->quest_index != 0) return player->quest_index;
-    for (int type : {quest_type_kill_level, quest_type_random})
-        for (size_t i = 0; i < quest_records.size(); ++i) {
-            const QuestRecord& quest = quest_records[i];
-            if (quest.status == 1 && quest.type == type && quest.level == depth) return static_cast<int>(i);
-        }
-    return 0;
-}
 // The map panel.
 void keep_player_in_panel() {}
 // ---- End of stand-ins.

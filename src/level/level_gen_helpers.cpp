@@ -1,22 +1,17 @@
 #include "level/level_gen_helpers.h"
 
 #include "game/options.h"
+#include "level/field_handlers.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
+#include "level/level_changes.h"
 #include "level/level_gen.h"
+#include "level/traps.h"
 #include "monster/monster_placement.h"
 #include "object/item_placement.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
-
-// ---- Stand-ins for modules still being built.
-void set_grid_feature(int y, int x, int feature) { grid_at(y, x).feature = static_cast<uint8_t>(feature); }
-
-void make_locked_or_jammed_door(int y, int x, int, bool) { set_grid_feature(y, x, FEAT_CLOSED_DOOR); }
-
-void place_random_trap(int, int, bool) {}
-// ---- End of stand-ins.
 
 namespace {
 

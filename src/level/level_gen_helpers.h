@@ -28,12 +28,3 @@ int count_adjacent_open(int y, int x);
 // Column first, as their callers walk rectangles.
 bool is_open_corridor(int x, int y);
 void carve_if_granite(int x, int y);
-
-// ---- Stand-ins for modules still being built; delete each when its real
-// ---- one lands.
-// Terrain changes: every change of terrain in play goes through it.
-void set_grid_feature(int y, int x, int feature);
-// Door locks: a closed door carrying a lock or jam field.
-void make_locked_or_jammed_door(int y, int x, int power, bool jammed);
-// Traps: one random trap of the depth.
-void place_random_trap(int y, int x, bool mark);

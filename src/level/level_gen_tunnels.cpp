@@ -4,6 +4,7 @@
 
 #include "level/geometry.h"
 #include "level/level_gen.h"
+#include "level/level_changes.h"
 #include "level/level_gen_helpers.h"
 #include "terminal/rng.h"
 

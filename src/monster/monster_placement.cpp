@@ -41,6 +41,9 @@ void prepare_monster_selection(MonsterRaceFilter first, MonsterRaceFilter second
     }
 }
 
+// ---- Stand-in until race selection is built.
+int pick_monster_race(int) { return 0; }
+
 // ---- Stand-ins until monster placement is built.
 bool place_monster_of_race(int, int, int, bool, bool, bool, bool) { return false; }
 bool place_random_monster_at(int, int, bool, bool) { return false; }

@@ -14,6 +14,10 @@ MonsterRaceFilter monster_filter_for_level();
 // allocation entry's filtered probability.
 void prepare_monster_selection(MonsterRaceFilter first, MonsterRaceFilter second);
 
+// ---- Stand-in until race selection is built: nothing can be drawn.
+// A race through the installed filters at most at the level; 0 none.
+int pick_monster_race(int level);
+
 // ---- Stand-ins until monster placement is built: they place nothing and
 // ---- say so, which every caller already handles.
 bool place_monster_of_race(int y, int x, int race, bool asleep, bool group_allowed, bool friendly, bool pet);

@@ -7,46 +7,14 @@
 #include <cstdint>
 
 #include "game/options.h"
+#include "level/level_changes.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
+#include "player/vitals.h"
 #include "player/virtues.h"
-#include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
-
-// ---- Stand-ins, until the modules that own these land. ----
-// The disturbance of the level module: stops what the player is repeating.
-// Keeping the map panel on the player after a run is left to the real one.
-void interrupt_player(bool leave_search) {
-    if (player->resting != 0) {
-        player->resting = 0;
-        player->redraw |= REDRAW_STATE;
-    }
-    if (player->command_repeat != 0) {
-        player->command_repeat = 0;
-        player->redraw |= REDRAW_STATE;
-    }
-    if (player->running != 0) {
-        player->running = 0;
-        player->update |= UPDATE_LIGHT;
-    }
-    if (leave_search && player->searching) {
-        player->searching = 0;
-        player->update |= UPDATE_BONUS;
-        player->redraw |= REDRAW_STATE;
-    }
-    if (option_on(opt::flush_disturb)) request_input_flush();
-}
-
-// The stat module's attack on a stat; the callers here test the sustain first.
-bool drain_stat(int stat) {
-    if (stat < 0 || stat >= stat_count || player->stat_cur[stat] <= 3) return false;
-    --player->stat_cur[stat];
-    player->update |= UPDATE_BONUS;
-    return true;
-}
-// ---- End of stand-ins. ----
 
 namespace {
 

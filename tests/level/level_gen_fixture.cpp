@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "data/array_limits.h"
+#include "data/field_kind_file.h"
 #include "data/lib_paths.h"
 #include "data/record_file_support.h"
 #include "data/terrain_file.h"
@@ -45,9 +46,15 @@ void LevelGenFixture::SetUpTestSuite() {
     ASSERT_EQ(parse_record_text(terrain_kinds, parse_terrain_text_file, array_limits.terrain_count, shipped_terrain())
                   .code,
               0);
+    // Generation places real traps and locks.
+    load_field_kinds();
 }
 
-void LevelGenFixture::TearDownTestSuite() { terrain_kinds.release(); }
+void LevelGenFixture::TearDownTestSuite() {
+    terrain_kinds.release();
+    allocate_field_kinds(0);
+    allocate_field_list(0);
+}
 
 void LevelGenFixture::SetUp() {
     saved_random_ = random_state;
@@ -109,6 +116,12 @@ std::string LevelGenFixture::render_level() {
         }
         text += '\n';
     }
+    // Then every field, in grid order: kind, row, column, counter.
+    for (int y = level_min_y; y < level_max_y; ++y)
+        for (int x = level_min_x; x < level_max_x; ++x)
+            for (int16_t i = grid_at(y, x).field_head; i != 0; i = field_list[i].next)
+                text += std::to_string(field_list[i].kind) + ' ' + std::to_string(y) + ' ' + std::to_string(x) + ' ' +
+                        std::to_string(field_list[i].counter) + '\n';
     return text;
 }
 

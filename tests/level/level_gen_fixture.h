@@ -27,7 +27,8 @@ public:
 
     // Seeds the generator and makes a level at the depth.
     static void generate_at(uint32_t seed, int depth);
-    // The level as text: one line per row of terrain glyphs, '@' the player.
+    // The level as text: one line per row of terrain glyphs, '@' the player,
+    // then one line per field in grid order (kind, row, column, counter).
     static std::string render_level();
     // Every grid reachable from the player through open grids, doors and
     // rubble.

@@ -8,10 +8,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "data/field_kind_file.h"
+#include "data/quests.h"
 #include "game/options.h"
+#include "level/field_pool.h"
 #include "level/level_gen_fixture.h"
+#include "level/traps.h"
 #include "player/player_record.h"
+#include "terminal/quit.h"
 
 namespace {
 
@@ -142,6 +148,79 @@ TEST_F(LevelProperties, StairRulesFollowTheOptionsAndDepth) {
         EXPECT_EQ(down > 0, c.down_expected);
         if (c.option >= 0) option_byte(c.option) = 0;
     }
+}
+
+std::vector<std::string> logged;
+void keep_logged(const char* text) { logged.emplace_back(text); }
+
+int trap_min_depth(int kind) {
+    for (const TrapTableRow& row : trap_table)
+        if (row.kind == kind) return row.min_depth;
+    return 1000;
+}
+
+struct FieldCensus {
+    int traps = 0;
+    int locks = 0;
+};
+
+// Locks and jams sit on closed doors; traps one to a grid, inside the level,
+// on floor, never deeper than the level and never a trap door where the
+// level forbids one.
+void check_level_fields(int depth, bool quest_level, FieldCensus& census) {
+    for (int y = level_min_y; y < level_max_y; ++y)
+        for (int x = level_min_x; x < level_max_x; ++x) {
+            int traps_here = 0;
+            for (int16_t i = grid_at(y, x).field_head; i != 0; i = field_list[i].next) {
+                const FieldRecord& field = field_list[i];
+                const int type = field_kinds[field.kind].type;
+                if (type == FIELD_TYPE_DOOR) {
+                    EXPECT_EQ(grid_at(y, x).feature, FEAT_CLOSED_DOOR) << y << "," << x;
+                    ++census.locks;
+                }
+                if (type != FIELD_TYPE_TRAP) continue;
+                ++traps_here;
+                ++census.traps;
+                EXPECT_TRUE(strictly_inside_level_bounds(y, x)) << y << "," << x;
+                EXPECT_TRUE(terrain_is_floor_like(grid_at(y, x).feature)) << y << "," << x;
+                EXPECT_LE(trap_min_depth(field.kind), depth) << field.kind;
+                if (depth > 126 || quest_level) {
+                    EXPECT_NE(field.kind, FIELD_KIND_TRAP_DOOR);
+                }
+            }
+            EXPECT_LE(traps_here, 1) << y << "," << x;
+        }
+}
+
+TEST_F(LevelProperties, TrapsAndLocksLieWhereTheyBelong) {
+    const auto saved_hook = log_hook;
+    log_hook = keep_logged;
+    logged.clear();
+    FieldCensus census;
+    for (int depth : {1, 5, 12, 30, 60, 99, 127}) {
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(testing::Message() << "depth " << depth << " seed " << seed);
+            generate_at(seed * 104729u + static_cast<uint32_t>(depth), depth);
+            field_check_consistency();
+            EXPECT_LT(field_high_water, field_capacity);
+            check_level_fields(depth, false, census);
+        }
+    }
+    QuestRecord hunt{};
+    hunt.status = 1;
+    hunt.type = quest_type_kill_level;
+    hunt.level = 8;
+    quest_records = {QuestRecord{}, hunt};
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(testing::Message() << "quest level, seed " << seed);
+        generate_at(seed, 8);
+        check_level_fields(8, true, census);
+    }
+    log_hook = saved_hook;
+    // Neither the pool's "Too many fields!" nor the consistency check spoke.
+    EXPECT_TRUE(logged.empty()) << logged.front();
+    EXPECT_GT(census.traps, 100);
+    EXPECT_GT(census.locks, 20);
 }
 
 }  // namespace

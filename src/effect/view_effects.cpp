@@ -1,0 +1,7 @@
+#include "effect/view_effects.h"
+
+// ---- Stand-ins, until the effects on monsters in view lands. ----
+bool haste_all_in_view() { return false; }
+bool raise_corpses_in_view(int, int, bool) { return false; }
+void provoke_all_monsters(int) {}
+// ---- End of stand-ins. ----
