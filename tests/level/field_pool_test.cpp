@@ -34,6 +34,9 @@ void renew_self(int16_t* link, void*) {
     field_place(field.y, field.x, field.kind);
 }
 
+void place_low_beneath(int16_t* link, void* data);
+void make_higher_and_go(int16_t* link, void* data);
+
 // Kinds of the fixture, by number.
 enum : int {
     HIGH = 1,    // priority 9
@@ -47,8 +50,22 @@ enum : int {
     JUNK,        // type 0
     RENEWER,     // replaces itself on entering
     CORPSE,      // type 7, raise slot notes and deletes
+    SPAWNER,     // on entering places a NOTED beneath itself
+    MAKER,       // on entering places a NOTED_HIGH above itself, then deletes itself
+    NOTED,       // priority 2, notes entering
+    NOTED_HIGH,  // priority 9, notes entering
+    SWELLING,    // type 6, MERGE, counter 10
     KIND_COUNT,
 };
+
+void place_low_beneath(int16_t* link, void*) { field_place(field_list[*link].y, field_list[*link].x, NOTED); }
+
+// As the trap-making trap does it: its own link may hold the newcomer now.
+void make_higher_and_go(int16_t* link, void*) {
+    const int16_t self = *link;
+    field_place(field_list[self].y, field_list[self].x, NOTED_HIGH);
+    field_remove(self);
+}
 
 class FieldPool : public testing::Test {
 protected:
@@ -82,6 +99,11 @@ protected:
         make_kind(JUNK, 5, 0).actions[FIELD_SLOT_EXIT] = note_exit;
         make_kind(RENEWER, 5, 0).actions[FIELD_SLOT_PLAYER_ENTER] = renew_self;
         make_kind(CORPSE, 5, FIELD_TYPE_CORPSE, FIELD_INFO_VIS).actions[FIELD_SLOT_RAISE] = raise_and_delete;
+        make_kind(SPAWNER, 5, 0).actions[FIELD_SLOT_PLAYER_ENTER] = place_low_beneath;
+        make_kind(MAKER, 5, FIELD_TYPE_TRAP).actions[FIELD_SLOT_PLAYER_ENTER] = make_higher_and_go;
+        make_kind(NOTED, 2, FIELD_TYPE_TRAP).actions[FIELD_SLOT_PLAYER_ENTER] = note_enter;
+        make_kind(NOTED_HIGH, 9, FIELD_TYPE_TRAP).actions[FIELD_SLOT_PLAYER_ENTER] = note_enter;
+        make_kind(SWELLING, 5, 6, FIELD_INFO_MERGE, 10);
         allocate_field_list(64);
     }
 
@@ -210,6 +232,37 @@ TEST_F(FieldPool, AHandlerThatKeepsReplacingItselfCannotHoldTheWalk) {
     field_run_slot_list(head(6, 6), FIELD_SLOT_PLAYER_ENTER, nullptr);
     EXPECT_EQ(chain(6, 6), (std::vector<int>{RENEWER}));
     EXPECT_EQ(field_live_count, 1);
+}
+
+// A walk runs the fields the grid held when it began, whatever its handlers
+// place on the way.
+TEST_F(FieldPool, FieldsPlacedDuringAWalkWaitForTheNext) {
+    field_place(7, 7, SPAWNER);
+    field_run_slot_list(head(7, 7), FIELD_SLOT_PLAYER_ENTER, nullptr);
+    EXPECT_EQ(chain(7, 7), (std::vector<int>{SPAWNER, NOTED}));
+    EXPECT_TRUE(calls.empty());
+
+    field_place(7, 8, MAKER);
+    field_run_slot_list(head(7, 8), FIELD_SLOT_PLAYER_ENTER, nullptr);
+    EXPECT_EQ(chain(7, 8), (std::vector<int>{NOTED_HIGH}));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(field_live_count, 3);
+}
+
+// Merged far above its start, a countdown field stays as important as a
+// field can be, instead of wrapping round to one of the first to go.
+TEST_F(FieldPool, AMergedCountdownFieldOutlivesOrdinaryOnes) {
+    rng_seed(11);
+    for (int i = 0; i < 10; ++i) {
+        for (int merge = 0; merge < 7; ++merge) field_place(40, 150 + i, SWELLING);
+        ASSERT_EQ(field_list[*head(40, 150 + i)].counter, 70);
+        field_place(41, 150 + i, TRAP);
+    }
+    testing::internal::CaptureStderr();
+    field_compact(3);
+    testing::internal::GetCapturedStderr();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(chain(40, 150 + i), (std::vector<int>{SWELLING})) << i;
+    EXPECT_LE(field_live_count, 17);
 }
 
 TEST_F(FieldPool, RaiseSlotRunsOnTheKindTypeOnly) {
