@@ -2,6 +2,7 @@
 // quests must parse, and hold every number and name the code relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "data/terrain_file.h"
 #include "data/vault_file.h"
 #include "data/wilderness_kind_file.h"
+#include "monster/monster_placement.h"
 #include "player/player_record.h"
 #include "world/wild_tree.h"
 
@@ -147,6 +149,117 @@ TEST_F(ShippedWorld, RacesCoverTheTownTheWildAndEveryDepth) {
         }
         EXPECT_TRUE(common) << "levels " << band << " to " << band + 7;
         EXPECT_TRUE(quest_foe) << "levels " << band << " to " << band + 7;
+    }
+}
+
+// Every ten levels down to 100 hold a full set of foes with their uniques,
+// and the levels below the Serpent are not left empty.
+TEST_F(ShippedWorld, RacesFillEveryBandOfTheDepths) {
+    parse_races();
+    int uniques = 0;
+    for (size_t i = 1; i < monster_races.count; ++i) uniques += unique(race(i));
+    EXPECT_GE(monster_races.count, 600u);
+    EXPECT_GE(uniques, 100);
+    struct Band {
+        int first, last, races, uniques;
+    };
+    std::vector<Band> bands;
+    for (int first = 1; first <= 91; first += 10) bands.push_back({first, first + 9, 40, 5});
+    bands.push_back({101, RACE_LEVELS - 1, 30, 0});
+    for (const Band& band : bands) {
+        int races = 0, band_uniques = 0;
+        for (size_t i = 1; i < monster_races.count; ++i) {
+            if (race(i).level < band.first || race(i).level > band.last) continue;
+            ++races;
+            band_uniques += unique(race(i));
+        }
+        EXPECT_GE(races, band.races) << "levels " << band.first << " to " << band.last;
+        EXPECT_GE(band_uniques, band.uniques) << "levels " << band.first << " to " << band.last;
+    }
+}
+
+// The random monster of a level, worked out exactly from the allocation
+// weights rather than sampled: every race of its level or shallower, weight
+// 100 / rarity, rows in level order; the draw keeps the best of one draw
+// (40%), two (50%) or three (10%). No level boost, no day or night.
+struct DrawSummary {
+    double mean_level = 0;
+    double shallow_share = 0;  // of races of level 20 or less
+};
+
+DrawSummary dungeon_draw_at(int depth) {
+    std::vector<std::pair<int, int>> rows;  // level, weight
+    for (int level = 0; level <= depth; ++level)
+        for (size_t i = 1; i < monster_races.count; ++i) {
+            const MonsterRace& r = monster_races.records[i];
+            if (r.level != level || r.rarity == 0 || !race_lives_in_dungeon(static_cast<int>(i))) continue;
+            // Questors never come out, and silly races only with an option
+            // that starts off.
+            if ((r.flags[0] & MONSTER1_QUESTOR) || (r.flags[6] & MONSTER7_SILLY)) continue;
+            rows.emplace_back(level, 100 / r.rarity);
+        }
+    double total = 0;
+    for (auto [level, weight] : rows) total += weight;
+    DrawSummary summary;
+    double below = 0;
+    for (auto [level, weight] : rows) {
+        const double low = below / total, high = (below + weight) / total;
+        below += weight;
+        const double chance = 0.4 * (high - low) + 0.5 * (high * high - low * low) +
+                              0.1 * (high * high * high - low * low * low);
+        summary.mean_level += chance * level;
+        if (level <= 20) summary.shallow_share += chance;
+    }
+    return summary;
+}
+
+TEST_F(ShippedWorld, DeepLevelsDrawDeepRaces) {
+    parse_races();
+    for (int depth : {50, 80, 100}) {
+        const DrawSummary draw = dungeon_draw_at(depth);
+        EXPECT_GE(draw.mean_level, depth / 2.0) << "depth " << depth;
+        if (depth >= 80) {
+            EXPECT_LE(draw.shallow_share, 0.20) << "depth " << depth;
+        }
+    }
+}
+
+// Experience belongs to the race, not to its level: within a level only a
+// clone may be worth the same, a unique is worth more than any common race,
+// and a breeder less than most. Town folk (level 0) are worth nothing.
+TEST_F(ShippedWorld, ExperienceIsSetPerRace) {
+    parse_races();
+    auto clones = [](const MonsterRace& a, const MonsterRace& b) {
+        auto blow = [](const MonsterBlow& x, const MonsterBlow& y) {
+            return x.method == y.method && x.effect == y.effect && x.dice == y.dice && x.sides == y.sides;
+        };
+        for (int n = 0; n < MONSTER_BLOWS; ++n)
+            if (!blow(a.blows[n], b.blows[n])) return false;
+        return a.flags == b.flags && a.hit_dice == b.hit_dice && a.hit_sides == b.hit_sides && a.speed == b.speed &&
+               a.armour == b.armour;
+    };
+    for (int level = 1; level < RACE_LEVELS; ++level) {
+        std::vector<size_t> at;
+        for (size_t i = 1; i < monster_races.count; ++i)
+            if (race(i).level == level) at.push_back(i);
+        std::vector<int32_t> common;
+        for (size_t i : at)
+            if (!unique(race(i))) common.push_back(race(i).experience);
+        std::sort(common.begin(), common.end());
+        for (size_t a = 0; a < at.size(); ++a) {
+            const MonsterRace& r = race(at[a]);
+            for (size_t b = a + 1; b < at.size(); ++b)
+                if (r.experience == race(at[b]).experience) {
+                    EXPECT_TRUE(clones(r, race(at[b]))) << race_name(at[a]) << " and " << race_name(at[b]);
+                }
+            if (common.empty()) continue;
+            if (unique(r)) {
+                EXPECT_GT(r.experience, common.back()) << race_name(at[a]);
+            }
+            if (r.flags[1] & MONSTER2_MULTIPLY) {
+                EXPECT_LT(r.experience, common[common.size() / 2]) << race_name(at[a]);
+            }
+        }
     }
 }
 
