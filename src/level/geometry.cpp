@@ -277,8 +277,7 @@ bool grid_visible_to_player(int y, int x) {
 bool player_in_darkness() { return !grid_visible_to_player(player->y, player->x); }
 
 bool grid_accepts_object(const GridCell& cell) {
-    const int f = cell.feature;
-    if ((f >= 6 && f <= 7) || (f >= 60 && f <= 63) || (f >= 65 && f <= 73) || (f & 0x70) == 0x70) return false;
+    if (terrain_is_fixed(cell.feature)) return false;
     // A broken chain may not run on for ever, nor off the list.
     int remaining = item_list_capacity;
     for (int i = cell.object_head; i > 0 && i < item_list_capacity && remaining > 0; --remaining) {

@@ -25,6 +25,12 @@ int grid_distance(int y1, int x1, int y2, int x2);
 // Terrain classes by terrain kind.
 constexpr bool terrain_is_wall_like(int feature) { return (feature & 0x20) != 0; }
 constexpr bool terrain_is_see_through(int feature) { return (feature & 0x60) == 0x60; }
+// Stairs, permanent walls, the Pattern and features with all of 0x70: what
+// nothing laid on the level may overwrite or bury.
+constexpr bool terrain_is_fixed(int feature) {
+    return feature == 6 || feature == 7 || (feature >= 60 && feature <= 63) || (feature >= 65 && feature <= 73) ||
+           (feature & 0x70) == 0x70;
+}
 
 // A blocker answers whether one grid stops a line. The coin ring is drawn
 // once for every see-through grid tested.

@@ -8,6 +8,7 @@
 #include "level/field_pool.h"
 #include "level/geometry.h"
 #include "level/level_changes.h"
+#include "level/level_gen_caves.h"
 #include "level/level_gen_helpers.h"
 #include "level/level_gen_rooms.h"
 #include "level/level_gen_tunnels.h"
@@ -324,17 +325,19 @@ bool build_dungeon_level() {
     if (shape.arena) show_cheat_room("Arena level.");
     fill_rect_feature(level_min_y, level_min_x, level_max_y - 1, level_max_x - 1, shape.arena ? FEAT_FLOOR : FEAT_GRANITE);
 
-    // Lakes, caverns, rivers, streamers and destroyed levels are built by the
-    // cave builders, which this game does not have yet: their chances are
-    // drawn but nothing is laid.
     shape.destroyed = depth > 15 && rng_below(18) == 0 && option_on(opt::small_levels);
+    if (shape.destroyed) fill_level_lake(LAKE_TYPE_RUBBLE_FIELD);
     if (!shape.arena && !shape.destroyed && option_on(opt::terrain_streams) && rng_below(10) == 0) {
-        shape.lake_type = depth > 90 ? 1 : depth > 52 ? 2 : 0;
-        if (shape.lake_type != 0) show_cheat_room("Lake on the level.");
+        shape.lake_type = depth > 90 ? LAKE_TYPE_LAVA : depth > 52 ? LAKE_TYPE_WATER : 0;
+        if (shape.lake_type != 0) {
+            show_cheat_room("Lake on the level.");
+            fill_level_lake(shape.lake_type);
+        }
     }
     if (rng_below(600 / (depth + 75)) == 0 && !shape.arena && shape.lake_type == 0 && !shape.destroyed && depth > 29) {
         shape.cavern = true;
         show_cheat_room("Cavern on level.");
+        fill_level_cavern();
     }
     if (quest_on_level(depth) != 0) shape.destroyed = false;
 
@@ -356,6 +359,26 @@ bool build_dungeon_level() {
         choose_room_at(by, bx, shape);
     }
 
+    if (depth == 1 && option_on(opt::terrain_streams))
+        while (rng_below(2) == 0) {
+            int y = 0;
+            int x = 0;
+            random_interior_grid(y, x);
+            scatter_rubble_spot(x, y);
+        }
+    if (shape.destroyed) wreck_level();
+    if (rng_below(3) == 0 && 1 + rng_below(depth) > 5 && option_on(opt::terrain_streams)) {
+        const bool water = rng_below(256) > depth;
+        // A river runs into a lake of its own kind only.
+        if (shape.lake_type == 0 || (shape.lake_type == LAKE_TYPE_LAVA && !water) ||
+            (shape.lake_type == LAKE_TYPE_WATER && water)) {
+            if (water)
+                draw_level_river(FEAT_DEEP_WATER, FEAT_SHALLOW_WATER);
+            else
+                draw_level_river(FEAT_DEEP_LAVA, FEAT_SHALLOW_LAVA);
+        }
+    }
+
     for (int x = level_min_x; x < level_max_x; ++x) {
         grid_at(level_min_y, x).feature = FEAT_PERM_BOUNDARY;
         grid_at(level_max_y - 1, x).feature = FEAT_PERM_BOUNDARY;
@@ -373,6 +396,9 @@ bool build_dungeon_level() {
         maybe_junction_door(door.y - 1, door.x);
         maybe_junction_door(door.y + 1, door.x);
     }
+
+    for (int i = 0; i < 3; ++i) draw_level_streamer(FEAT_MAGMA, 90);
+    for (int i = 0; i < 2; ++i) draw_level_streamer(FEAT_QUARTZ, 40);
 
     if (!scatter_stairs(FEAT_DOWN_STAIRS, 3 + rng_below(2), 3)) return false;
     if (!scatter_stairs(FEAT_UP_STAIRS, 1 + rng_below(2), 3)) return false;

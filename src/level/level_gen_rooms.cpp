@@ -6,6 +6,7 @@
 #include "game/options.h"
 #include "level/geometry.h"
 #include "level/level_gen.h"
+#include "level/level_gen_caves.h"
 #include "level/level_gen_helpers.h"
 #include "object/item_placement.h"
 #include "player/player_record.h"
@@ -15,9 +16,9 @@ namespace {
 
 using RoomBuilder = void (*)(int, int);
 
-// Nests, pits, vaults, special vaults and the fractal cave and lake rooms
-// need builders this game does not have yet; their kinds are refused, so
-// that the level builder goes on to the next kind.
+// Nests, pits, vaults and special vaults need builders this game does not
+// have yet; their kinds are refused, so that the level builder goes on to
+// the next kind.
 constexpr std::array<RoomBuilder, 16> room_builders = {
     nullptr,
     room_shape_plain,
@@ -28,18 +29,16 @@ constexpr std::array<RoomBuilder, 16> room_builders = {
     nullptr,  // pit
     nullptr,  // lesser vault
     nullptr,  // greater vault
-    nullptr,  // fractal cave
+    room_fractal_cave,
     nullptr,  // special vault
     room_shape_circle,
     room_shape_crypt,
-    nullptr,  // fractal lake
+    room_fractal_lake,
     room_shape_inner_walls,
     room_shape_parallelogram,
 };
 
 constexpr std::array<int16_t, 16> room_minimum_depth = {0, 1, 1, 3, 3, 10, 10, 10, 20, 5, 10, 3, 10, 5, 3, 3};
-
-bool room_is_lit() { return player->depth <= 1 + rng_below(25); }
 
 // The common shape: the room marked and walled one grid outside, floor
 // within.
@@ -52,6 +51,8 @@ void lay_walled_room(int y1, int x1, int y2, int x2, bool lit) {
 void set_feature(int y, int x, uint8_t feature) { grid_at(y, x).feature = feature; }
 
 }  // namespace
+
+bool room_is_lit() { return player->depth <= 1 + rng_below(25); }
 
 bool build_room_of_kind(int block_row, int block_column, int kind) {
     if (kind < 1 || kind > 15) return false;

@@ -11,3 +11,6 @@ extern int16_t monster_high_water;
 int monster_list_capacity();
 // Deletes every monster of the level and resets the marks.
 void wipe_monster_list();
+// Deletes the monster standing on the grid, if any; nothing stands anywhere
+// while monsters are not placed.
+void delete_monster_at(int y, int x);

@@ -6,3 +6,5 @@
 void place_random_item_at(int y, int x, bool good, bool great);
 void place_gold_at(int y, int x);
 void wipe_item_list();
+// Deletes the objects lying on the grid.
+void delete_items_at(int y, int x);

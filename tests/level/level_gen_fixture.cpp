@@ -18,7 +18,9 @@
 #include "object/item.h"
 #include "object/item_placement.h"
 #include "player/player_record.h"
+#include "terminal/quit.h"
 #include "terminal/rng.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -29,12 +31,45 @@ std::string shipped_terrain() {
     return text.str();
 }
 
+// One character per feature the generators write, so that walls of every
+// kind and water apart from lava show in a stored map.
+constexpr struct {
+    uint8_t feature;
+    char glyph;
+} feature_glyphs[] = {
+    {FEAT_FLOOR, '.'},          {FEAT_OPEN_DOOR, '\''},     {FEAT_BROKEN_DOOR, '`'},   {FEAT_UP_STAIRS, '<'},
+    {FEAT_DOWN_STAIRS, '>'},    {FEAT_MOSS, ','},            {FEAT_CLOSED_DOOR, '+'},   {FEAT_PILLAR, 'I'},
+    {FEAT_SECRET_DOOR, 'S'},    {FEAT_RUBBLE, ':'},          {FEAT_MAGMA, 'm'},         {FEAT_QUARTZ, 'q'},
+    {FEAT_MAGMA_TREASURE, 'M'}, {FEAT_QUARTZ_TREASURE, 'Q'}, {FEAT_GRANITE, '#'},       {FEAT_INNER_GRANITE, '='},
+    {FEAT_OUTER_GRANITE, '%'},  {FEAT_SOLID_GRANITE, '&'},   {FEAT_PERM_FIRST, 'R'},    {FEAT_PERM_INNER, 'X'},
+    {FEAT_PERM_OUTER, 'H'},     {FEAT_PERM_BOUNDARY, '*'},   {FEAT_PATTERN_START, 'p'}, {FEAT_PATTERN_1, 'a'},
+    {FEAT_PATTERN_2, 'b'},      {FEAT_PATTERN_3, 'c'},       {FEAT_PATTERN_4, 'd'},     {FEAT_PATTERN_HEART, 'P'},
+    {FEAT_PATTERN_EXIT, 'B'},   {FEAT_DEEP_WATER, 'W'},      {FEAT_SHALLOW_WATER, 'w'}, {FEAT_DEEP_LAVA, 'L'},
+    {FEAT_SHALLOW_LAVA, 'l'},   {FEAT_TREES, 'T'},
+};
+
+char feature_glyph(int feature) {
+    for (const auto& entry : feature_glyphs)
+        if (entry.feature == feature) return entry.glyph;
+    return '?';
+}
+
+void capture_message(const char* text) { LevelGenFixture::messages.emplace_back(text); }
+
 bool passable(int feature) {
     return !terrain_is_wall_like(feature) || feature == FEAT_CLOSED_DOOR || feature == FEAT_SECRET_DOOR ||
-           feature == FEAT_RUBBLE;
+           feature == FEAT_RUBBLE || feature == FEAT_TREES;
 }
 
 }  // namespace
+
+std::vector<std::string> LevelGenFixture::messages;
+
+bool LevelGenFixture::message_shown(const std::string& text) {
+    for (const std::string& message : messages)
+        if (message == text) return true;
+    return false;
+}
 
 void LevelGenFixture::SetUpTestSuite() {
     if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
@@ -71,6 +106,12 @@ void LevelGenFixture::SetUp() {
     grid_at = grid_in_dungeon;
     player->quest_index = 0;
     player->x = player->y = 0;
+    // Without a screen, messages go to the diagnostic hook: catch them there.
+    saved_terminal_ = current_terminal;
+    current_terminal = nullptr;
+    saved_log_hook_ = log_hook;
+    log_hook = capture_message;
+    messages.clear();
 }
 
 void LevelGenFixture::TearDown() {
@@ -83,6 +124,9 @@ void LevelGenFixture::TearDown() {
     random_state = saved_random_;
     coin_ring = saved_coins_;
     coin_index = saved_coin_index_;
+    log_hook = saved_log_hook_;
+    current_terminal = saved_terminal_;
+    messages.clear();
 }
 
 void LevelGenFixture::generate_at(uint32_t seed, int depth) {
@@ -99,20 +143,25 @@ void LevelGenFixture::generate_at(uint32_t seed, int depth) {
     coin_index = 0;
     player->depth = static_cast<int16_t>(depth);
     player->x = player->y = 0;
+    messages.clear();
     generate_level();
 }
 
 std::string LevelGenFixture::render_level() {
     std::string text;
     for (int y = level_min_y; y < level_max_y; ++y) {
+        for (int x = level_min_x; x < level_max_x; ++x)
+            text += y == player->y && x == player->x ? '@' : feature_glyph(grid_at(y, x).feature);
+        text += '\n';
+    }
+    text += '\n';
+    // g glow, v vault, G both.
+    for (int y = level_min_y; y < level_max_y; ++y) {
         for (int x = level_min_x; x < level_max_x; ++x) {
-            const int feature = grid_at(y, x).feature;
-            char glyph = '?';
-            if (y == player->y && x == player->x)
-                glyph = '@';
-            else if (static_cast<size_t>(feature) < terrain_kinds.count)
-                glyph = static_cast<char>(terrain_kinds.records[feature].default_symbol);
-            text += glyph;
+            const uint8_t info = grid_at(y, x).info;
+            const bool glow = (info & GRID_GLOW) != 0;
+            const bool vault = (info & GRID_VAULT) != 0;
+            text += glow && vault ? 'G' : glow ? 'g' : vault ? 'v' : '.';
         }
         text += '\n';
     }

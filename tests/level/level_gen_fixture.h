@@ -13,6 +13,7 @@
 #include "data/quests.h"
 #include "level/grid.h"
 #include "terminal/rng.h"
+#include "terminal/terminal.h"
 
 class LevelGenFixture : public ::testing::Test {
 public:
@@ -27,13 +28,18 @@ public:
 
     // Seeds the generator and makes a level at the depth.
     static void generate_at(uint32_t seed, int depth);
-    // The level as text: one line per row of terrain glyphs, '@' the player,
-    // then one line per field in grid order (kind, row, column, counter).
+    // The level as text: one line per row, one character per feature the
+    // generators write ('?' any other, '@' the player); then a second map of
+    // the glow and vault bits; then one line per field in grid order (kind,
+    // row, column, counter).
     static std::string render_level();
-    // Every grid reachable from the player through open grids, doors and
-    // rubble.
+    // The messages shown since the last generate_at, one per entry.
+    static std::vector<std::string> messages;
+    static bool message_shown(const std::string& text);
+    // Every grid reachable from the player through open grids, doors,
+    // rubble and trees.
     static std::vector<std::vector<bool>> reachable_from_player();
-    // How many of the eight neighbours are open grids, doors or rubble.
+    // How many of the eight neighbours are open grids, doors, rubble or trees.
     static int passable_neighbours(int y, int x);
 
 private:
@@ -44,4 +50,6 @@ private:
     RandomState saved_random_{};
     std::array<uint8_t, coin_ring_size> saved_coins_{};
     uint8_t saved_coin_index_ = 0;
+    void (*saved_log_hook_)(const char*) = nullptr;
+    Terminal* saved_terminal_ = nullptr;
 };

@@ -3,6 +3,7 @@
 // searches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -259,12 +260,6 @@ TEST_F(LevelParts, StairsByDepthKeepToTheirRules) {
 
 using LevelDriver = LevelGenFixture;
 
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 // Every level rates as boring while nothing raises the rating: auto-scumming
 // rebuilds a hundred times, says so under a cheat option, then takes the
 // next level as it is; the long wait before it earns Patience once.
@@ -279,10 +274,8 @@ TEST_F(LevelDriver, AutoScummingRebuildsAHundredTimesAndPatienceRisesOnce) {
     option_byte(opt::auto_scum) = 1;
     cheat_xtra = 1;
 
-    testing::internal::CaptureStderr();
     generate_at(9, 40);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(count_of(said, "Generation restarted (boring level)"), 100u);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Generation restarted (boring level)"), 100);
     EXPECT_EQ(level_ready, 1);
     EXPECT_EQ(level_feeling, 10);
     EXPECT_EQ(player->virtue_values[0], 1);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,16 +22,69 @@
 
 namespace {
 
+// The options a catalogue entry may switch on, by the names its file shows.
+constexpr struct {
+    const char* name;
+    int row;
+} golden_options[] = {
+    {"terrain_streams", opt::terrain_streams}, {"small_levels", opt::small_levels},
+    {"empty_levels", opt::empty_levels},       {"ironman_rooms", opt::ironman_rooms},
+};
+
+// The option defaults that steer generation.
+#define DEFAULTS "terrain_streams small_levels empty_levels"
+
 struct GoldenLevel {
     uint32_t seed;
     int depth;
+    const char* options;  // names from golden_options, space-separated
 };
 
-// Shallow, middling and deep enough for every ordinary room kind.
-constexpr GoldenLevel golden_levels[] = {{101, 1}, {202, 12}, {303, 40}};
+// Each entry shows what its messages say, or what its comment does.
+constexpr GoldenLevel golden_levels[] = {
+    {101, 1, ""},  // rooms and tunnels, shallow, middling and deep
+    {202, 12, ""},
+    {303, 40, ""},
+    {1, 1, DEFAULTS},                    // rubble spots on a small level
+    {5, 60, DEFAULTS},                   // a water river
+    {6, 60, DEFAULTS},                   // a lake of water
+    {7, 95, DEFAULTS},                   // a lake of lava
+    {14, 40, DEFAULTS},                  // a cavern
+    {33, 20, DEFAULTS},                  // a destroyed level
+    {59, 50, DEFAULTS},                  // a lava river
+    {3, 30, DEFAULTS " ironman_rooms"},  // fractal cave and lake rooms, moss among them
+};
 
 std::string golden_path(uint32_t seed) {
     return std::string(DREMOOR_SOURCE_DIR) + "/tests/golden/levels/" + std::to_string(seed) + ".txt";
+}
+
+void set_golden_options(const std::string& names, bool on) {
+    std::istringstream words(names);
+    std::string word;
+    while (words >> word) {
+        bool known = false;
+        for (const auto& option : golden_options)
+            if (word == option.name) {
+                option_byte(option.row) = on;
+                known = true;
+            }
+        EXPECT_TRUE(known) << word;
+    }
+}
+
+// The level with its seed, depth, options and the messages of its build.
+std::string golden_text(uint32_t seed, int depth, const std::string& options) {
+    set_golden_options(options, true);
+    cheat_room = cheat_hear = 1;
+    LevelGenFixture::generate_at(seed, depth);
+    cheat_room = cheat_hear = 0;
+    set_golden_options(options, false);
+    std::string text = "seed " + std::to_string(seed) + " depth " + std::to_string(depth) + " options " +
+                       (options.empty() ? "none" : options) + "\n";
+    for (const std::string& message : LevelGenFixture::messages) text += "message: " + message + "\n";
+    text += "\n";
+    return text + LevelGenFixture::render_level();
 }
 
 using LevelGolden = LevelGenFixture;
@@ -42,8 +96,7 @@ TEST_F(LevelGolden, FixedSeedsBuildTheStoredMaps) {
     const bool regenerate = std::getenv("DREMOOR_REGEN_GOLDEN") != nullptr;
     for (const GoldenLevel& golden : golden_levels) {
         SCOPED_TRACE(golden.seed);
-        generate_at(golden.seed, golden.depth);
-        const std::string map = render_level();
+        const std::string map = golden_text(golden.seed, golden.depth, golden.options);
         if (regenerate) {
             std::ofstream(golden_path(golden.seed), std::ios::binary) << map;
             continue;
@@ -56,9 +109,34 @@ TEST_F(LevelGolden, FixedSeedsBuildTheStoredMaps) {
     }
 }
 
+// tools/regen-golden show SEED DEPTH [OPTION...] prints one level to look at.
+TEST_F(LevelGolden, ShowOneLevel) {
+    const char* request = std::getenv("DREMOOR_SHOW_LEVEL");
+    if (request == nullptr) GTEST_SKIP() << "only for tools/regen-golden show";
+    std::istringstream words(request);
+    uint32_t seed = 0;
+    int depth = 0;
+    words >> seed >> depth;
+    std::string options;
+    std::getline(words, options);
+    options.erase(0, options.find_first_not_of(' '));
+    std::cout << golden_text(seed, depth, options);
+}
+
+// Every feature a generator writes; anything else is a height left over or
+// a stray write.
+bool feature_is_generated(int f) {
+    return f == FEAT_FLOOR || (f >= FEAT_OPEN_DOOR && f <= FEAT_MOSS) || f == FEAT_CLOSED_DOOR || f == FEAT_PILLAR ||
+           (f >= FEAT_SECRET_DOOR && f <= FEAT_QUARTZ) || (f >= FEAT_MAGMA_TREASURE && f <= FEAT_SOLID_GRANITE) ||
+           f == FEAT_PERM_INNER || f == FEAT_PERM_BOUNDARY || (f >= FEAT_PATTERN_START && f <= FEAT_PATTERN_HEART) ||
+           f == FEAT_PATTERN_EXIT || (f >= FEAT_DEEP_WATER && f <= FEAT_SHALLOW_LAVA) || f == FEAT_TREES;
+}
+
 // Checks one generated level: closed by the boundary, no room marks left,
-// stairs of both kinds opening onto a passage, the player on free floor.
-// Whether every staircase can be walked to from the player's grid.
+// only generated features, vaults inside the level, stairs of both kinds
+// opening onto a passage, the player on free floor outside vaults, fields
+// consistent. Answers whether every staircase can be walked to from the
+// player's grid.
 bool check_level_and_reach_stairs() {
     const auto reachable = LevelGenFixture::reachable_from_player();
     int down = 0;
@@ -72,6 +150,13 @@ bool check_level_and_reach_stairs() {
                 EXPECT_EQ(cell.feature, FEAT_PERM_BOUNDARY) << y << "," << x;
             }
             EXPECT_EQ(cell.info & GRID_ROOM, 0);
+            EXPECT_TRUE(feature_is_generated(cell.feature)) << int{cell.feature} << " at " << y << "," << x;
+            if ((cell.info & GRID_VAULT) != 0 && terrain_is_floor_like(cell.feature)) {
+                EXPECT_TRUE(strictly_inside_level_bounds(y, x)) << y << "," << x;
+            }
+            if (cell.feature == FEAT_PERM_INNER) {
+                EXPECT_NE(cell.info & GRID_VAULT, 0) << y << "," << x;
+            }
             if (cell.feature != FEAT_UP_STAIRS && cell.feature != FEAT_DOWN_STAIRS) continue;
             (cell.feature == FEAT_UP_STAIRS ? up : down)++;
             // A staircase replaces floor, so it always opens onto a passage.
@@ -81,8 +166,11 @@ bool check_level_and_reach_stairs() {
     EXPECT_GE(down, 1);
     EXPECT_GE(up, 1);
     const GridCell& start = grid_at(player->y, player->x);
-    EXPECT_TRUE(terrain_is_floor_like(start.feature));
+    EXPECT_TRUE(grid_is_empty_floor_like(start));
     EXPECT_EQ(start.info & GRID_VAULT, 0);
+    LevelGenFixture::messages.clear();
+    field_check_consistency();
+    EXPECT_TRUE(LevelGenFixture::messages.empty());
     return all_reached;
 }
 
@@ -103,6 +191,27 @@ TEST_F(LevelProperties, EveryLevelIsClosedAndNearlyAllAreConnected) {
             ++levels;
             if (!check_level_and_reach_stairs()) ++cut_off;
         }
+    }
+    EXPECT_LE(cut_off * 100, levels * cut_off_percent_allowed) << cut_off << " of " << levels;
+}
+
+// With every terrain builder and, the second time, unusual rooms at every
+// attempt; trees count as passable, and the rooms-and-tunnels bound holds.
+
+TEST_F(LevelProperties, LevelsWithEveryBuilderKeepTheSamePromises) {
+    int levels = 0;
+    int cut_off = 0;
+    for (const char* options : {DEFAULTS, DEFAULTS " ironman_rooms"}) {
+        set_golden_options(options, true);
+        for (int depth : {1, 6, 16, 31, 55, 80, 95}) {
+            for (uint32_t seed = 1; seed <= 12; ++seed) {
+                SCOPED_TRACE(testing::Message() << options << " depth " << depth << " seed " << seed);
+                generate_at(seed * 6007u + static_cast<uint32_t>(depth), depth);
+                ++levels;
+                if (!check_level_and_reach_stairs()) ++cut_off;
+            }
+        }
+        set_golden_options(options, false);
     }
     EXPECT_LE(cut_off * 100, levels * cut_off_percent_allowed) << cut_off << " of " << levels;
 }
