@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "data/field_kind_file.h"
@@ -32,6 +33,10 @@ protected:
         random_state.rng_quick_mode = 0;
         random_state.rng_index = 0;
         rng_seed(4242);
+        lay_granite();
+    }
+    // The granite level and its build record, the generator left as it is.
+    void lay_granite() {
         for (GridCell* row : dungeon_rows) std::memset(static_cast<void*>(row), 0, sizeof(GridCell) * DUNGEON_COLUMNS);
         level_min_y = level_min_x = 0;
         level_max_y = 22;
@@ -139,8 +144,9 @@ TEST_F(LevelParts, DispatcherKeepsMinimumDepths) {
 }
 
 TEST_F(LevelParts, PlainRoomsStayWithinTheirLimits) {
+    std::set<std::pair<int, int>> sizes;
     for (int i = 0; i < 200; ++i) {
-        SetUp();
+        lay_granite();
         room_shape_plain(1, 2);
         int top = 99, bottom = -1, left = 999, right = -1;
         for (int y = 0; y < 22; ++y)
@@ -156,7 +162,9 @@ TEST_F(LevelParts, PlainRoomsStayWithinTheirLimits) {
         EXPECT_LE(bottom - top + 1, 10);
         EXPECT_GE(top, 11);
         EXPECT_LE(bottom, 21);
+        sizes.emplace(bottom - top + 1, right - left + 1);
     }
+    EXPECT_GT(sizes.size(), 20u) << "the rooms drawn differ";
 }
 
 TEST_F(LevelParts, ARoomOverCrossingPassagesOpensItsGranite) {
@@ -208,8 +216,11 @@ TEST_F(LevelParts, RecursiveTunnelsReachTheirTargetThroughGranite) {
         const GridPoint g = build.tunnel_grids.grids[i];
         grid_at(g.y, g.x).feature = FEAT_FLOOR;
     }
+    // One passage joins the two ends.
+    player->y = 5;
+    player->x = 5;
     EXPECT_EQ(feature(5, 5), FEAT_FLOOR);
-    EXPECT_EQ(feature(16, 60), FEAT_FLOOR);
+    EXPECT_TRUE(reachable_from_player()[16][60]);
 }
 
 TEST_F(LevelParts, StairsFallBackToFewerOpenNeighbours) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -707,10 +708,14 @@ protected:
             player->spell_order[i++] = static_cast<uint8_t>(spell);
         }
     }
+    // The messages of a recount, each spell's name shown as <name>: the
+    // names belong to the realms' spell tables, not to the count.
     std::vector<std::string> recount() {
         int before = count_messages();
         recount_spells();
-        return messages_since(before);
+        std::vector<std::string> said = messages_since(before);
+        for (std::string& text : said) text = std::regex_replace(text, std::regex("( the spell of ).*\\.$"), "$1<name>.");
+        return said;
     }
 };
 
@@ -719,13 +724,13 @@ TEST_F(Spells, LosingLevelsForgetsAndRegainingRemembers) {
     learn(5, 118, {0, 2, 4, 1});
     player->new_spells = 5;
     player->level = 3;
-    EXPECT_EQ(recount(), (Strings{"You have forgotten the spell of .", "You can learn 1 more spell."}));
+    EXPECT_EQ(recount(), (Strings{"You have forgotten the spell of <name>.", "You can learn 1 more spell."}));
     EXPECT_EQ(player->spells_learned[0], 0b00111u);
     EXPECT_EQ(player->spells_forgotten[0], 0b10000u);
     EXPECT_NE(player->redraw & REDRAW_STUDY, 0u);
 
     player->level = 5;
-    EXPECT_EQ(recount(), (Strings{"You have remembered the spell of .", "You can learn 2 more spells."}));
+    EXPECT_EQ(recount(), (Strings{"You have remembered the spell of <name>.", "You can learn 2 more spells."}));
     EXPECT_EQ(player->spells_learned[0], 0b10111u);
     EXPECT_EQ(player->spells_forgotten[0], 0u);
     EXPECT_EQ(player->new_spells, 2) << "only spells 3 and 5 are left to learn";
@@ -735,7 +740,7 @@ TEST_F(Spells, TooFewAllowedForgetsTheNewestFirstAndRemembersInLearningOrder) {
     // Intelligence 7: 20 * 5 / 50 = 2 spells at level 5.
     learn(5, 7, {0, 2, 1});
     player->new_spells = 0;
-    EXPECT_EQ(recount(), Strings{"You have forgotten the spell of ."});
+    EXPECT_EQ(recount(), Strings{"You have forgotten the spell of <name>."});
     EXPECT_EQ(player->spells_learned[0], 0b101u);
     EXPECT_EQ(player->spells_forgotten[0], 0b010u);
     EXPECT_EQ(player->new_spells, 0);
@@ -744,7 +749,7 @@ TEST_F(Spells, TooFewAllowedForgetsTheNewestFirstAndRemembersInLearningOrder) {
     player->spells_learned[0] = 0b1;
     player->spells_forgotten[0] = 0b10100;
     player->new_spells = 1;
-    EXPECT_EQ(recount(), Strings{"You have remembered the spell of ."});
+    EXPECT_EQ(recount(), Strings{"You have remembered the spell of <name>."});
     EXPECT_EQ(player->spells_learned[0], 0b101u) << "the earlier learned comes back first";
     EXPECT_EQ(player->new_spells, 0);
 }
