@@ -13,6 +13,29 @@
 
 namespace {
 
+// The distance of an offset of magnitudes dy and dx.
+constexpr int offset_distance(int dy, int dx) {
+    if (dy == 0) return dx;
+    if (dx == 0) return dy;
+    const int s = dy * dy + dx * dx;
+    int e = std::max(dy, dx) + std::min(dy, dx) / 2;
+    for (;;) {
+        const int step = (s - e * e) / (2 * e);
+        if (step == 0) return e;
+        e += step;
+    }
+}
+
+// The distance of every step of the slope lines, by (major, minor) offset: a
+// path asks it once per grid.
+constexpr auto step_distance = [] {
+    std::array<std::array<uint8_t, sight_radius + 1>, sight_radius + 1> table{};
+    for (int major = 0; major <= sight_radius; ++major)
+        for (int minor = 0; minor <= sight_radius; ++minor)
+            table[major][minor] = static_cast<uint8_t>(offset_distance(major, minor));
+    return table;
+}();
+
 // Temporary stand-in until the monster list lands: there are no pets yet.
 bool monster_is_pet(int16_t) { return false; }
 // End of the stand-in.
@@ -138,19 +161,7 @@ bool line_clear(int y1, int x1, int y2, int x2, Blocks blocks) {
 
 }  // namespace
 
-int grid_distance(int y1, int x1, int y2, int x2) {
-    const int dy = std::abs(y2 - y1);
-    const int dx = std::abs(x2 - x1);
-    if (dy == 0) return dx;
-    if (dx == 0) return dy;
-    const int s = dy * dy + dx * dx;
-    int e = std::max(dy, dx) + std::min(dy, dx) / 2;
-    for (;;) {
-        const int step = (s - e * e) / (2 * e);
-        if (step == 0) return e;
-        e += step;
-    }
-}
+int grid_distance(int y1, int x1, int y2, int x2) { return offset_distance(std::abs(y2 - y1), std::abs(x2 - x1)); }
 
 bool blocks_sight(const GridCell& cell) {
     return terrain_is_wall_like(cell.feature) && !let_through_at_random(cell);
@@ -205,7 +216,8 @@ int build_projection_path(ProjectionPath& path, int y1, int x1, int y2, int x2, 
         int x = 0;
         frame.grid_of(line, i, y, x);
         if (on_or_outside_border(y, x)) break;
-        if (grid_distance(y1, x1, y, x) > projection_path_range) break;
+        const PathStep& at = slope_lines[line][i];
+        if (step_distance[at.major][at.minor] > projection_path_range) break;
         path[i] = PathGrid{static_cast<uint16_t>(y), static_cast<uint16_t>(x)};
         stored = i + 1;
         if ((projection_flags & PF_THROUGH) == 0 && y == y2 && x == x2) break;
