@@ -6,6 +6,7 @@
 
 #include "terminal/format.h"
 #include "terminal/rng.h"
+#include "bench_ratios.h"
 
 namespace {
 
@@ -80,3 +81,11 @@ void BM_NormalDeviate(benchmark::State& state) {
 BENCHMARK(BM_NormalDeviate)->Args({0, 0});
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return run_benchmarks_with_ratios(argc, argv,
+                                      {{"BM_FormatInto/0", "BM_Snprintf/0"},
+                                       {"BM_FormatInto/1", "BM_Snprintf/1"},
+                                       {"BM_FormatInto/2", "BM_Snprintf/2"},
+                                       {"BM_FormatInto/3", "BM_Snprintf/3"}});
+}

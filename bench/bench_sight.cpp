@@ -10,6 +10,7 @@
 #include "level/geometry.h"
 #include "level/grid.h"
 #include "level/sight_tables.h"
+#include "bench_ratios.h"
 
 namespace {
 
@@ -131,3 +132,9 @@ BENCHMARK(BM_build_projection_path)->Arg(0)->Arg(1);
 BENCHMARK(BM_projection_reaches)->Arg(0)->Arg(1);
 BENCHMARK(BM_step_projection_path_18)->Arg(0)->Arg(1);
 BENCHMARK(BM_build_path_tables)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    return run_benchmarks_with_ratios(argc, argv,
+                                      {{"BM_line_of_sight/0", "BM_traced_line_baseline/0"},
+                                       {"BM_line_of_sight/1", "BM_traced_line_baseline/1"}});
+}

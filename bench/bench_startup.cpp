@@ -9,6 +9,7 @@
 #include "data/lib_paths.h"
 #include "data/vault_file.h"
 #include "game/startup.h"
+#include "bench_ratios.h"
 
 namespace fs = std::filesystem;
 
@@ -53,3 +54,7 @@ void BM_StartupFromTextFiles(benchmark::State& state) {
 BENCHMARK(BM_StartupFromTextFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return run_benchmarks_with_ratios(argc, argv, {{"BM_StartupFromTextFiles", "BM_StartupFromCaches"}});
+}
