@@ -6,6 +6,7 @@
 #include "game/options.h"
 #include "level/map_display.h"
 #include "player/deferred_work.h"
+#include "player/mind_powers.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "terminal/message_log.h"
@@ -19,9 +20,8 @@ namespace {
 void draw_pack_window() {}
 void draw_equipment_window() {}
 void show_kind_window(int) {}
-// The realm spell lists and the mind powers (magic module).
+// The realm spell lists (magic module).
 void draw_realm_spell_lists() {}
-void show_class_power_list() {}
 // The character sheet (records module).
 void show_character_sheet(int) {}
 // The monster recall and the visible-monster list (monster module).
