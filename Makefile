@@ -24,6 +24,7 @@ play: build
 test: test-plain test-asan fuzz
 
 test-plain: build
+	tools/check-floors
 	mkdir -p $(LIB_WRITABLE)
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 

@@ -8,6 +8,7 @@
 
 #include "data/lib_paths.h"
 #include "data/vault_file.h"
+#include "game/floor_hooks.h"
 #include "game/startup.h"
 #include "bench_ratios.h"
 
@@ -20,6 +21,7 @@ const char* raw_files[] = {"f_info.raw", "k_info.raw", "a_info.raw", "e_info.raw
 // A copy of the shipped lib, so that the caches written are our own.
 const std::string& bench_lib() {
     static const std::string root = [] {
+        install_floor_hooks();
         char name[] = "/tmp/dremoor-bench-lib-XXXXXX";
         std::string dir = std::string(mkdtemp(name)) + "/";
         fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", dir, fs::copy_options::recursive);

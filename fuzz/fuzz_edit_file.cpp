@@ -14,6 +14,7 @@
 #include "data/edit_file.h"
 #include "data/lib_paths.h"
 #include "data/quests.h"
+#include "game/floor_hooks.h"
 #include "terminal/quit.h"
 
 static void quiet(const char*) {}
@@ -29,6 +30,7 @@ static std::string make_lib() {
     const std::string& root = lib_root;
     std::string edit = root + "edit";
     mkdir(edit.c_str(), 0755);
+    install_floor_hooks();
     build_lib_paths(root.c_str());
     return edit + "/fuzz.txt";
 }

@@ -9,6 +9,7 @@
 
 #include "data/field_kind_file.h"
 #include "data/info_grammar.h"
+#include "game/floor_hooks.h"
 #include "level/field_pool.h"
 #include "level/grid.h"
 #include "terminal/quit.h"
@@ -36,6 +37,7 @@ void check_chains() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    install_floor_hooks();
     log_hook = ignore_text;
     if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
     FILE* file = std::tmpfile();

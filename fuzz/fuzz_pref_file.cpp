@@ -16,6 +16,7 @@
 #include "data/monster_race_file.h"
 #include "data/pref_file.h"
 #include "data/terrain_file.h"
+#include "game/floor_hooks.h"
 #include "terminal/message_log.h"
 #include "terminal/quit.h"
 
@@ -31,6 +32,7 @@ static std::string make_lib() {
     lib_root = std::string(mkdtemp(name)) + "/";
     std::atexit(remove_lib);
     for (const char* sub : {"pref", "user"}) mkdir((lib_root + sub).c_str(), 0755);
+    install_floor_hooks();
     build_lib_paths(lib_root.c_str());
     monster_races.allocate(12);
     item_kinds.allocate(12);

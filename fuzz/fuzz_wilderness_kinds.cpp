@@ -11,6 +11,7 @@
 #include "data/array_limits.h"
 #include "data/info_grammar.h"
 #include "data/wilderness_kind_file.h"
+#include "game/floor_hooks.h"
 #include "terminal/quit.h"
 #include "terminal/rng.h"
 #include "world/wild_tree.h"
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // input as they would be new.
     static bool allocated = false;
     if (!allocated) {
+        install_floor_hooks();
         allocate_wilderness_arrays();
         allocated = true;
     }

@@ -6,7 +6,6 @@
 
 #include "data/edit_file.h"
 #include "data/info_grammar.h"
-#include "game/startup.h"
 #include "terminal/format.h"
 
 ArrayLimits array_limits{};
@@ -68,7 +67,7 @@ struct LimitRange {
     uint32_t greatest;
 };
 
-void check_array_limits() {
+bool find_array_limit_fault(char* message, size_t size) {
     const ArrayLimits& l = array_limits;
     const LimitRange ranges[] = {
         {"O", l.object_list_size, least_list_size, UINT16_MAX},
@@ -78,15 +77,15 @@ void check_array_limits() {
         {"Q", l.quest_count, least_quest_count, UINT16_MAX},
     };
     for (const LimitRange& range : ranges) {
-        char message[160];
         if (range.value < range.least)
-            format_into(message, sizeof message, "The limit 'M:%s' of 'misc.txt' is %u but must be at least %u.",
+            format_into(message, size, "The limit 'M:%s' of 'misc.txt' is %u but must be at least %u.",
                           range.key, range.value, range.least);
         else if (range.value > range.greatest)
-            format_into(message, sizeof message, "The limit 'M:%s' of 'misc.txt' is %u but must be at most %u.",
+            format_into(message, size, "The limit 'M:%s' of 'misc.txt' is %u but must be at most %u.",
                           range.key, range.value, range.greatest);
         else
             continue;
-        quit_lib_missing(message);
+        return true;
     }
+    return false;
 }

@@ -1,6 +1,7 @@
 // The sizes of every data array and level list, as "misc.txt" sets them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Each limit stays 0 until a line sets it.
@@ -31,6 +32,7 @@ int load_array_limits();
 // than two fields. Unknown keys are ignored.
 int apply_limit_line(char* text);
 
-// Quits with a diagnostic naming the first limit that later code cannot live
-// with, when there is one.
-void check_array_limits();
+// The diagnostic naming the first limit that later code cannot live with:
+// true with it in message (cut to size), or false when every limit fits.
+// Start-up quits with it as a broken lib directory.
+bool find_array_limit_fault(char* message, size_t size);

@@ -7,14 +7,11 @@
 #include "data/info_grammar.h"
 #include "data/lib_paths.h"
 #include "data/quests.h"
-#include "game/options.h"
-#include "game/program_entry.h"
-#include "player/player_record.h"
-#include "player/player_tables.h"
-#include "records/player_name.h"
+#include "platform/ibm_display.h"
 #include "terminal/file_io.h"
 #include "terminal/format.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 
 static bool ends_word(char c) {
     return !std::isprint(static_cast<unsigned char>(c)) || c == ' ' || c == '[' || c == ']';
@@ -87,16 +84,7 @@ std::string evaluate_condition(char** cursor, char* terminator, const ConditionR
     return result;
 }
 
-// Temporary stand-in until the level loop lands: leaving no quest.
-static int player_leaving_quest() { return 0; }
-
-static const char* player_race_name() {
-    return race_index_valid(player->race_id) ? race_record(player->race_id).name : "";
-}
-
-static const char* player_class_name() {
-    return class_index_valid(player->class_id) ? class_record(player->class_id).name : "";
-}
+ConditionVariableHooks condition_variable_hooks = {nullptr, nullptr};
 
 // The status of quest n; "0" for a quest that does not exist (or no quest
 // array yet, as while "misc.txt" is read).
@@ -110,24 +98,15 @@ bool shared_condition_variable(const char* name, std::string& value) {
     auto is = [name](const char* candidate) { return std::strcmp(name, candidate) == 0; };
     if (is("SYS")) value = display_module_name;
     else if (is("GRAF")) value = "old";
-    else if (is("MONOCHROME")) value = monochrome_requested ? "ON" : "OFF";
-    else if (is("RACE")) value = player_race_name();
-    else if (is("CLASS")) value = player_class_name();
-    else if (is("PLAYER")) value = savefile_base_name;
-    else return false;
+    else return condition_variable_hooks.shared && condition_variable_hooks.shared(name, value);
     return true;
 }
 
 static bool edit_variable(const char* name, std::string& value) {
     if (shared_condition_variable(name, value)) return true;
+    if (condition_variable_hooks.edit_only && condition_variable_hooks.edit_only(name, value)) return true;
     auto is = [name](const char* candidate) { return std::strcmp(name, candidate) == 0; };
-    if (is("REALM1")) value = realm_name(player->realm1);
-    else if (is("REALM2")) value = realm_name(player->realm2);
-    else if (is("TOWN")) value = std::to_string(player->town_index);
-    else if (is("LEVEL")) value = std::to_string(player->level);
-    else if (is("QUEST_NUMBER")) value = std::to_string(player->quest_index);
-    else if (is("LEAVING_QUEST")) value = std::to_string(player_leaving_quest());
-    else if (std::strncmp(name, "QUEST", 5) == 0) value = quest_status_text(name + 5);
+    if (std::strncmp(name, "QUEST", 5) == 0) value = quest_status_text(name + 5);
     else if (is("VARIANT")) value = "KESTRUNE";
     else if (is("WILDERNESS")) value = option_on(opt::vanilla_town) ? "NONE" : "NORMAL";
     else return false;

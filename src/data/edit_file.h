@@ -26,6 +26,16 @@ std::string evaluate_condition(char** cursor, char* terminator, const ConditionR
 // and PLAYER.
 bool shared_condition_variable(const char* name, std::string& value);
 
+// The variables whose values live above this floor, answered by the game:
+// shared gives MONOCHROME, RACE, CLASS and PLAYER; edit_only gives REALM1,
+// REALM2, TOWN, LEVEL, QUEST_NUMBER and LEAVING_QUEST. The game installs
+// them at start; until then those variables are unknown.
+struct ConditionVariableHooks {
+    bool (*shared)(const char* name, std::string& value);
+    bool (*edit_only)(const char* name, std::string& value);
+};
+extern ConditionVariableHooks condition_variable_hooks;
+
 // The variables and rules of edit files.
 extern const ConditionRules edit_condition_rules;
 std::string evaluate_edit_condition(char** cursor, char* terminator);

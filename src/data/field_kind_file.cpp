@@ -7,7 +7,6 @@
 #include "data/lib_paths.h"
 #include "data/record_layout.h"
 #include "data/terrain_file.h"
-#include "level/field_pool.h"
 #include "terminal/file_io.h"
 #include "terminal/format.h"
 #include "terminal/memory.h"
@@ -16,6 +15,7 @@
 
 FieldKind* field_kinds = nullptr;
 uint16_t field_kind_count = 0;
+FieldKindHooks field_kind_hooks = {nullptr, nullptr};
 
 namespace {
 
@@ -117,7 +117,7 @@ int match_field_action_name(FieldKind& kind, char* word) {
     const char* name = comma + 1;
     const int slot = read_info_number(word);
     if (slot < 0 || slot >= FIELD_ACTION_SLOT_COUNT || name[0] == '\0') return 1;
-    const FieldActionRow* row = find_field_action(name);
+    const FieldActionRow* row = field_kind_hooks.find_action ? field_kind_hooks.find_action(name) : nullptr;
     if (row == nullptr) {
         char message[info_line_size + 64];
         format_into(message, sizeof message, "Unknown field info-flag '%s'.", name);
@@ -142,7 +142,7 @@ int parse_field_kind_text_file(FILE* file, char* line) {
 
 int load_field_kinds() {
     allocate_field_kinds(array_limits.field_kind_count);
-    allocate_field_list(array_limits.field_list_size);
+    if (field_kind_hooks.allocate_field_list) field_kind_hooks.allocate_field_list(array_limits.field_list_size);
 
     char path[file_path_size];
     join_path(path, sizeof path, lib_dir_path(LibDir::Edit), "t_info.txt");

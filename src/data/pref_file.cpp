@@ -11,19 +11,20 @@
 #include "data/lib_paths.h"
 #include "data/monster_race_file.h"
 #include "data/terrain_file.h"
-#include "game/options.h"
 #include "platform/ibm_display.h"
-#include "terminal/command_reader.h"
 #include "terminal/file_io.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
+#include "terminal/keymaps.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/text_util.h"
 
 std::array<uint8_t, misc_glyph_count> misc_glyph_colours{};
 std::array<uint8_t, misc_glyph_count> misc_glyph_symbols{};
 std::array<uint8_t, item_class_code_count> class_colours{};
-std::array<char*, projection_type_max + 1> projection_colour_letters{};
+std::array<char*, projection_colour_count> projection_colour_letters{};
+int32_t (*projection_type_lookup)(const char* name) = nullptr;
 std::array<char, action_buffer_size> action_buffer{};
 
 // ---------------------------------------------------------------- conditions
@@ -197,8 +198,8 @@ static int apply_projection_colours(char* text) {
     char* letters = std::strchr(text, ':');
     if (!letters) return pref_error;
     *letters++ = '\0';
-    int32_t type = projection_type_by_name(text);
-    if (type <= 0 || type > projection_type_max) return pref_error;
+    const int32_t type = projection_type_lookup ? projection_type_lookup(text) : 0;
+    if (type <= 0 || type >= projection_colour_count) return pref_error;
     char*& entry = projection_colour_letters[static_cast<size_t>(type)];
     text_release(entry);
     entry = text_duplicate(letters);

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "effect/projection_types.h"
-
 // Glyphs that belong to no record: bolt pictures and list markers.
 inline constexpr int misc_glyph_count = 256;
 extern std::array<uint8_t, misc_glyph_count> misc_glyph_colours;
@@ -18,9 +16,15 @@ extern std::array<uint8_t, misc_glyph_count> misc_glyph_symbols;
 inline constexpr int item_class_code_count = 128;
 extern std::array<uint8_t, item_class_code_count> class_colours;
 
-// For each projection type, the colour letters its steps are drawn with;
-// null for none. Owned texts.
-extern std::array<char*, projection_type_max + 1> projection_colour_letters;
+// For each projection type 0..90, the colour letters its steps are drawn
+// with; null for none. Owned texts.
+inline constexpr int projection_colour_count = 91;
+extern std::array<char*, projection_colour_count> projection_colour_letters;
+
+// "Z:" lines name a projection type; the names and numbers belong to the
+// effects above this floor, which install the lookup at start (0 for an
+// unknown name). Until then every name is unknown.
+extern int32_t (*projection_type_lookup)(const char* name);
 
 // The action the next "P:" or "C:" line binds, as raw keys.
 inline constexpr int action_buffer_size = 1024;

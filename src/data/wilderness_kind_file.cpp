@@ -12,6 +12,7 @@
 
 WildGenRecord* wild_gen_records = nullptr;
 uint8_t* wilderness_scratch = nullptr;
+WildTreeBuilder wild_tree_builder = {nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -25,10 +26,6 @@ struct WildParse {
     WildBox box{};
     bool tree_started = false;  // record 1 is the tree's root; the rest join it
 };
-
-uint8_t chance_of_kind(uint16_t kind) {
-    return kind < array_limits.wild_kind_count ? wild_gen_records[kind].chance : 0;
-}
 
 bool is_terrain(int value) { return value >= 0 && value < array_limits.terrain_count; }
 
@@ -93,7 +90,8 @@ int apply_line(void* context, char letter, char* text) {
             if (!parse->have_box || !generator_data_fits(record)) return info_error_parse;
             uint16_t kind = static_cast<uint16_t>(parse->current_index);
             if (kind != 1 && !parse->tree_started) return info_error_missing_record;
-            uint16_t joined = kind == 1 ? start_wild_tree(parse->box, kind) : add_wild_tree_box(parse->box, kind);
+            const auto join = kind == 1 ? wild_tree_builder.start : wild_tree_builder.add;
+            const uint16_t joined = join ? join(parse->box, kind) : 0;
             if (joined == 0) return info_error_out_of_memory;
             parse->tree_started = true;
             return 0;
@@ -134,6 +132,10 @@ bool generators_fit_their_data(uint16_t count) {
 
 }  // namespace
 
+uint8_t wild_kind_chance_of(uint16_t kind) {
+    return kind < array_limits.wild_kind_count ? wild_gen_records[kind].chance : 0;
+}
+
 int match_wilderness_flag_name(WildGenRecord& record, const char* keyword) {
     uint32_t word = record.flags;
     const FlagWordRef ref = {&wilderness_flag_keywords, &word};
@@ -152,7 +154,6 @@ int parse_wilderness_text_file(FILE* file, char* line) {
     grammar.begin_record = begin_record;
     grammar.apply_line = apply_line;
     grammar.context = &parse;
-    wild_kind_chance = chance_of_kind;
     // An empty file reads no line: the report must not show what was there.
     line[0] = '\0';
     int result = parse_info_lines(file, line, grammar);
@@ -166,9 +167,7 @@ int parse_wilderness_text_file(FILE* file, char* line) {
 void allocate_wilderness_arrays() {
     const uint16_t nodes = array_limits.wild_node_count;
     const uint16_t kinds = array_limits.wild_kind_count;
-    auto* tree = static_cast<WildTreeNode*>(mem_allocate(sizeof(WildTreeNode) * nodes));
-    if (tree) std::memset(tree, 0, sizeof(WildTreeNode) * nodes);
-    init_wild_tree(tree, nodes);
+    if (wild_tree_builder.allocate) wild_tree_builder.allocate(nodes);
     wild_gen_records = static_cast<WildGenRecord*>(mem_allocate(sizeof(WildGenRecord) * kinds));
     if (wild_gen_records) std::memset(wild_gen_records, 0, sizeof(WildGenRecord) * kinds);
     wilderness_scratch = static_cast<uint8_t*>(mem_allocate(array_limits.wilderness_size));

@@ -3,10 +3,9 @@
 // population, law) in which it is chosen. Read at the start of every game.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
-
-#include "world/wild_tree.h"
 
 // Block generators.
 inline constexpr uint8_t WILD_GEN_PLASMA = 1;
@@ -31,8 +30,25 @@ struct WildGenRecord {
     uint8_t data[8];      // handed to the block generator
 };
 
+// Height low, height high, population low, population high, law low, law high.
+using WildBox = std::array<uint8_t, 6>;
+
+// Each kind joins the wilderness's decision tree as its "E:" line is read.
+// The tree lives above this floor: the game installs its entry points at
+// start. start and add answer 0 when the tree has no room; until they are
+// installed no kind can join, and allocate does nothing.
+struct WildTreeBuilder {
+    void (*allocate)(uint16_t capacity);
+    uint16_t (*start)(const WildBox& box, uint16_t kind);
+    uint16_t (*add)(const WildBox& box, uint16_t kind);
+};
+extern WildTreeBuilder wild_tree_builder;
+
 extern WildGenRecord* wild_gen_records;  // array_limits.wild_kind_count records
 extern uint8_t* wilderness_scratch;      // array_limits.wilderness_size bytes for the surface generator
+
+// A kind's weight where boxes overlap; 0 past the kinds.
+uint8_t wild_kind_chance_of(uint16_t kind);
 
 // Allocates the tree, the kinds and the scratch buffer, parses "w_info.txt"
 // and quits on any failure; 0.

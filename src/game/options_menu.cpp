@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "data/pref_file.h"
+#include "game/command_reader.h"
 #include "game/options.h"
 #include "game/version.h"
 #include "level/geometry.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "records/text_viewer.h"
-#include "terminal/command_reader.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"

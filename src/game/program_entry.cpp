@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/lib_paths.h"
+#include "game/floor_hooks.h"
 #include "game/game_loop.h"
 #include "game/startup.h"
 #include "platform/ibm_display.h"
@@ -17,9 +18,6 @@
 #include "terminal/prompts.h"
 #include "terminal/quit.h"
 #include "terminal/terminal.h"
-
-const char* program_name = nullptr;
-const char* display_module_name = "xxx";
 
 bool fiddle_requested = false;
 bool wizard_requested = false;
@@ -93,6 +91,7 @@ static int read_score_count(const char* value) {
 }
 
 void program_main(int argc, char** argv) {
+    install_floor_hooks();
     install_new_handler();
     program_name = argc > 0 ? argv[0] : nullptr;
     choose_lib_path();

@@ -1,9 +1,6 @@
 // Program entry: the command line, the lib path and the start-up requests.
 #pragma once
 
-extern const char* program_name;
-// "xxx" until the display module starts, then "ibm".
-extern const char* display_module_name;
 
 // Start-up requests from the command line.
 extern bool fiddle_requested;

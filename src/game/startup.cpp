@@ -15,7 +15,7 @@
 #include "data/quests.h"
 #include "data/terrain_file.h"
 #include "game/game_arrays.h"
-#include "game/program_entry.h"
+#include "platform/ibm_display.h"
 #include "terminal/file_io.h"
 #include "terminal/format.h"
 #include "terminal/quit.h"
@@ -81,7 +81,8 @@ void init_game_data() {
 
     show_startup_status("[Initializing values... (misc)]");
     load_array_limits();
-    check_array_limits();
+    char fault[160];
+    if (find_array_limit_fault(fault, sizeof fault)) quit_lib_missing(fault);
 
     show_startup_status("[Initializing arrays... (features)]");
     load_terrain_kinds();

@@ -6,12 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// A handler gets the list link that holds its field (a grid's head or the
-// next link of the field before it) and the event's data record, or null.
-// It may delete its own field through that link.
-using FieldActionHandler = void (*)(int16_t* link, void* data);
-
-inline constexpr int FIELD_ACTION_SLOT_COUNT = 20;
+#include "data/field_kind_file.h"
 
 // The slots, one per event on the field's grid.
 enum FieldSlot : int {
@@ -73,11 +68,6 @@ struct FieldProjectionNotice {
     int32_t type;      // projection type
     uint8_t noticed;   // in/out
     uint8_t visible;   // the grid is visible to the player
-};
-
-struct FieldActionRow {
-    FieldActionHandler handler;  // null for "nothing"
-    const char* name;
 };
 
 inline constexpr int FIELD_ACTION_ROW_COUNT = 94;

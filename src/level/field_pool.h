@@ -11,24 +11,6 @@
 
 struct GridCell;
 
-// Info flags, named by the keywords of the field kinds' "I:" lines.
-inline constexpr uint16_t FIELD_INFO_TEMP = 0x0001;       // counts down and expires
-inline constexpr uint16_t FIELD_INFO_FEAT = 0x0002;       // drawn as terrain, objects over it
-inline constexpr uint16_t FIELD_INFO_VIS = 0x0004;        // visible
-inline constexpr uint16_t FIELD_INFO_MARK = 0x0008;       // known to the player
-inline constexpr uint16_t FIELD_INFO_TRANS = 0x0010;
-inline constexpr uint16_t FIELD_INFO_NO_LOOK = 0x0020;    // skipped by look
-inline constexpr uint16_t FIELD_INFO_NFT_LOOK = 0x0040;   // a failed unlock or bash
-inline constexpr uint16_t FIELD_INFO_MERGE = 0x0080;      // a new one adds its counter
-inline constexpr uint16_t FIELD_INFO_NO_ENTER = 0x0100;   // blocks movement
-inline constexpr uint16_t FIELD_INFO_NO_MAGIC = 0x0200;   // blocks projections
-inline constexpr uint16_t FIELD_INFO_NO_OBJECT = 0x0400;  // nothing may be dropped there
-inline constexpr uint16_t FIELD_INFO_PERM = 0x0800;       // never altered
-inline constexpr uint16_t FIELD_INFO_IGNORE = 0x1000;     // drawn like FEAT
-inline constexpr uint16_t FIELD_INFO_XXX12 = 0x2000;      // asked for by the random trap placer
-inline constexpr uint16_t FIELD_INFO_XXX13 = 0x4000;
-inline constexpr uint16_t FIELD_INFO_XXX14 = 0x8000;
-
 // Kind types the pool and its callers tell apart.
 inline constexpr uint8_t FIELD_TYPE_TRAP = 1;
 inline constexpr uint8_t FIELD_TYPE_DOOR = 2;   // locks and jams

@@ -54,6 +54,7 @@ void put_cells(int x, int y, int n, const uint8_t* attrs, int attr_step, const c
 
 std::array<ColourEntry, colour_table_size> colour_table = default_colour_table();
 
+const char* display_module_name = "xxx";
 uint8_t off_screen[screen_rows][screen_columns][2];
 uint8_t blank_row[screen_columns][2];
 uint8_t vga_present = 0;

@@ -26,6 +26,10 @@ inline constexpr int screen_rows = text_screen_rows;
 inline constexpr int screen_columns = text_screen_columns;
 inline constexpr int display_colours = 16;
 
+// The display module's name, which preference files are chosen by: "xxx"
+// until program entry has started the module, then "ibm".
+extern const char* display_module_name;
+
 // Module state.
 extern uint8_t off_screen[screen_rows][screen_columns][2];  // (character, colour byte)
 extern uint8_t blank_row[screen_columns][2];

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "game/program_entry.h"
 #include "terminal/quit.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "terminal/option_table.h"  // the sizes of the two option stores
+
 inline constexpr int stat_count = 6;  // STR, INT, WIS, DEX, CON, CHR
 enum StatId : int { STAT_STR = 0, STAT_INT, STAT_WIS, STAT_DEX, STAT_CON, STAT_CHR };
 
@@ -14,8 +16,6 @@ inline constexpr size_t death_cause_size = 80;
 inline constexpr int history_line_count = 4;
 inline constexpr size_t history_line_size = 60;
 inline constexpr int virtue_slot_count = 8;
-inline constexpr size_t player_option_count = 192;
-inline constexpr size_t birth_option_count = 32;
 inline constexpr int timed_spare_count = 8;
 
 // Reasons held in not_scored.

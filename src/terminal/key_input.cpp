@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "game/options.h"
-#include "records/save_state.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/terminal.h"
 #include "terminal/text_util.h"
 
@@ -15,6 +14,7 @@ std::array<uint8_t, 256> macro_first_key = {};
 
 bool no_wait_read = false;
 bool command_wait = false;
+void (*key_wait_hook)() = nullptr;
 bool flush_requested = false;
 bool raw_read = false;
 const char* pending_keymap_text = nullptr;
@@ -328,8 +328,7 @@ uint8_t read_key() {
             terminal_make_current(remembered);
             terminal_refresh();
             terminal_make_current(terminal_windows[0]);
-            save_is_current = 0;
-            interrupt_count = 0;
+            if (key_wait_hook) key_wait_hook();
         }
         if (raw_read) {
             key = no_wait_read ? look_for_raw_key() : wait_for_key();

@@ -3,11 +3,9 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "game/options.h"
-#include "player/deferred_work.h"
-#include "player/player_record.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
+#include "terminal/option_table.h"
 #include "terminal/quit.h"
 #include "terminal/terminal.h"
 
@@ -22,6 +20,9 @@ uint16_t message_text_tail = message_text_size;
 uint8_t message_line_busy = 0;
 int message_column = 0;
 uint8_t character_in_play = 0;
+
+static uint8_t own_skip_more = 0;
+MessageLineHooks message_line_hooks = {&own_skip_more, nullptr};
 
 int screen_save_depth = 0;
 uint8_t screen_busy = 0;
@@ -174,12 +175,12 @@ int apply_colour_rule(int colour) {
 static void blank_top_row() { terminal_blank_run(0, 0, 255); }
 
 void wait_for_more_key(int column) {
-    if (!player->skip_more) {
+    if (!*message_line_hooks.skip_more) {
         terminal_emit_text_at(column, 0, -1, static_cast<uint8_t>(apply_colour_rule(more_prompt_colour)), "-more-");
         for (;;) {
             uint8_t key = read_key();
             if (key == key_escape) {
-                player->skip_more = 1;
+                *message_line_hooks.skip_more = 1;
                 break;
             }
             if (option_on(opt::quick_messages)) break;
@@ -229,7 +230,7 @@ void show_message_colour(int colour, const char* text) {
         n -= split - 1;
     }
     terminal_emit_text_at(message_column, 0, n, attr, t);
-    player->window |= WINDOW_MESSAGES;
+    if (message_line_hooks.message_shown) message_line_hooks.message_shown();
     message_line_busy = 1;
     message_column += n + 1;
     if (option_on(opt::fresh_message)) terminal_refresh();

@@ -30,6 +30,17 @@ extern int message_column;
 // Set by the game loop once a character is in play; only then are messages logged.
 extern uint8_t character_in_play;
 
+// What the message line shares with the game above it. skip_more is the
+// player record's (Escape at "-more-" skips the rest until a question or
+// damage clears it); message_shown lets the game mark its message window.
+// The game installs both at start; until then the flag is a byte of this
+// module and nothing is marked.
+struct MessageLineHooks {
+    uint8_t* skip_more;
+    void (*message_shown)();
+};
+extern MessageLineHooks message_line_hooks;
+
 extern int screen_save_depth;
 extern uint8_t screen_busy;
 

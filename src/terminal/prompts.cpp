@@ -3,12 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/options.h"
-#include "player/player_record.h"
-#include "terminal/command_reader.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
+#include "terminal/keymaps.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/quit.h"
 #include "terminal/terminal.h"
 
@@ -94,7 +93,7 @@ void flow_text(const char* text) { flow_text_colour(1, text); }
 static void clear_top_row() { put_line("", 0, 0); }
 
 bool ask_yes_no(const char* prompt) {
-    player->skip_more = 0;
+    *message_line_hooks.skip_more = 0;
     show_message(nullptr);
     char line[prompt_line_max + 1];
     format_into(line, sizeof line, "%.*s[y/n] ", prompt_cut, prompt);
@@ -112,7 +111,7 @@ bool ask_yes_no(const char* prompt) {
 
 uint8_t ask_one_of_keys(const char* prompt, const char* keys) {
     if (!keys || !*keys) return 0;
-    player->skip_more = 0;
+    *message_line_hooks.skip_more = 0;
     show_message(nullptr);
     char line[prompt_line_max + 1];
     int n = static_cast<int>(format_into(line, sizeof line, "%.*s[", prompt_cut, prompt));
@@ -193,10 +192,13 @@ bool prompt_for_text(const char* prompt, char* buffer, int max_length, CtrlXInLi
     return result;
 }
 
+static int16_t own_command_count = 0;
+int16_t* typed_command_count = &own_command_count;
+
 int16_t prompt_for_quantity(const char* prompt, int maximum) {
-    if (player->command_count) {
-        int amount = player->command_count;
-        player->command_count = 0;
+    if (*typed_command_count) {
+        int amount = *typed_command_count;
+        *typed_command_count = 0;
         return static_cast<int16_t>(amount > maximum ? maximum : amount);
     }
     auto clamp = [maximum](long amount) {

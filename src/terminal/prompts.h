@@ -32,5 +32,9 @@ bool edit_input_line(char* buffer, int max_length, CtrlXInLine ctrl_x = CtrlXInL
 bool prompt_for_text(const char* prompt, char* buffer, int max_length, CtrlXInLine ctrl_x = CtrlXInLine::rings);
 // 0 to maximum; a null prompt asks "Quantity (1-maximum): ".
 int16_t prompt_for_quantity(const char* prompt, int maximum);
+// The count typed before the command, which prompt_for_quantity takes (and
+// clears) first: the player record's command_count, which the game points
+// this at on start; until then a number of this module.
+extern int16_t* typed_command_count;
 // "[Press any key to continue]" on the given row, then waits for a key.
 void prompt_press_any_key(int row);

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/program_entry.h"
-
+const char* program_name = nullptr;
 TextHook log_hook = nullptr;
 TextHook fatal_hook = nullptr;
 

@@ -1,6 +1,10 @@
 // Diagnostics, the orderly quit with an exit status, and the fatal exit.
 #pragma once
 
+// The name diagnostics begin with; program entry sets it from the command
+// line, and "?" stands in while it is unset.
+extern const char* program_name;
+
 using TextHook = void (*)(const char* text);
 
 extern TextHook log_hook;

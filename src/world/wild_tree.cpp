@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "terminal/memory.h"
 #include "terminal/rng.h"
 
 // Shown on the message line; declared here until the message line module lands.
@@ -10,7 +11,7 @@ void show_message(const char* text);
 WildTreeNode* wild_tree_nodes = nullptr;
 uint16_t wild_tree_capacity = 0;
 uint16_t wild_tree_count = 0;
-WildChanceLookup wild_kind_chance = nullptr;
+WildChanceLookup wild_kind_chance = wild_kind_chance_of;
 
 namespace {
 
@@ -217,6 +218,10 @@ void init_wild_tree(WildTreeNode* nodes, uint16_t capacity) {
     wild_tree_nodes = nodes;
     wild_tree_capacity = capacity;
     wild_tree_count = 0;
+}
+
+void allocate_wild_tree(uint16_t capacity) {
+    init_wild_tree(mem_allocate_cleared<WildTreeNode>(capacity), capacity);
 }
 
 uint16_t wild_tree_type(uint8_t height, uint8_t population, uint8_t law) {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "data/wilderness_kind_file.h"
+
 inline constexpr uint8_t TREE_LEAF1 = 0x04;
 inline constexpr uint8_t TREE_LEAF2 = 0x08;
 inline constexpr uint8_t TREE_NUMBER_MASK = 0x03;
@@ -19,20 +21,21 @@ struct WildTreeNode {
     uint16_t child2;  // split: value > cutoff; random: second alternative
 };
 
-// Height low, height high, population low, population high, law low, law high.
-using WildBox = std::array<uint8_t, 6>;
 inline constexpr WildBox wild_root_region = {0, 255, 0, 255, 0, 255};
 
 // The node array and its use; node 0 is the root.
 extern WildTreeNode* wild_tree_nodes;
 extern uint16_t wild_tree_capacity;
 extern uint16_t wild_tree_count;
-// A kind's weight where boxes overlap; the wilderness kinds supply it.
+// A kind's weight where boxes overlap: the wilderness kinds' chance unless a
+// caller puts another lookup here.
 using WildChanceLookup = uint8_t (*)(uint16_t kind);
 extern WildChanceLookup wild_kind_chance;
 
 // Points the tree at zeroed storage for capacity nodes.
 void init_wild_tree(WildTreeNode* nodes, uint16_t capacity);
+// Allocates zeroed storage for capacity nodes and points the tree at it.
+void allocate_wild_tree(uint16_t capacity);
 
 uint16_t wild_tree_type(uint8_t height, uint8_t population, uint8_t law);
 // Resets the tree and builds the first box: nonzero on success, 0 when the

@@ -8,7 +8,7 @@
 #include "data/ego_item_file.h"
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
-#include "game/program_entry.h"
+#include "terminal/quit.h"
 
 namespace {
 

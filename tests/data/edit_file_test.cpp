@@ -13,8 +13,9 @@
 #include "data/monster_race_file.h"
 #include "data/quests.h"
 #include "data/temp_lib.h"
-#include "game/program_entry.h"
+#include "platform/ibm_display.h"
 #include "player/player_record.h"
+#include "terminal/quit.h"
 
 namespace {
 

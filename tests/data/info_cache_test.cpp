@@ -12,7 +12,7 @@
 #include "data/lib_paths.h"
 #include "data/temp_lib.h"
 #include "data/widget_array.h"
-#include "game/program_entry.h"
+#include "terminal/quit.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "data/widget_array.h"
-#include "game/program_entry.h"
 #include "terminal/quit.h"
 
 namespace {

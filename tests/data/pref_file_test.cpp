@@ -14,15 +14,16 @@
 #include "data/monster_race_file.h"
 #include "data/temp_lib.h"
 #include "data/terrain_file.h"
+#include "effect/projection_types.h"
+#include "game/command_reader.h"
 #include "game/options.h"
-#include "game/program_entry.h"
 #include "game/startup.h"
 #include "platform/ibm_display.h"
 #include "player/player_record.h"
 #include "records/player_name.h"
-#include "terminal/command_reader.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
+#include "terminal/quit.h"
 #include "terminal/terminal.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "data/array_limits.h"
 #include "data/info_grammar.h"
 #include "data/temp_lib.h"
+#include "world/wild_tree.h"
 
 namespace {
 

@@ -15,10 +15,11 @@
 #include "data/pref_file.h"
 #include "data/quests.h"
 #include "data/temp_lib.h"
-#include "game/program_entry.h"
+#include "platform/ibm_display.h"
 #include "support/game_harness.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
+#include "terminal/quit.h"
 #include "terminal/terminal.h"
 
 namespace {

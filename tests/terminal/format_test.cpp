@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/program_entry.h"
+#include "terminal/quit.h"
 
 namespace {
 

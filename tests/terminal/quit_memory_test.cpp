@@ -4,7 +4,6 @@
 #include <new>
 #include <vector>
 
-#include "game/program_entry.h"
 #include "terminal/memory.h"
 #include "terminal/quit.h"
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "game/command_reader.h"
 #include "game/options.h"
 #include "object/inventory.h"
 #include "player/player_record.h"
 #include "support/game_harness.h"
-#include "terminal/command_reader.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/string_pool.h"

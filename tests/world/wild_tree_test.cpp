@@ -15,7 +15,7 @@ struct TreeFixture : testing::Test {
     std::map<uint16_t, uint8_t> chances;
 
     void SetUp() override { make_tree(4000); }
-    void TearDown() override { wild_kind_chance = nullptr; }
+    void TearDown() override { wild_kind_chance = wild_kind_chance_of; }
 
     void make_tree(uint16_t capacity) {
         nodes.assign(capacity, WildTreeNode{});

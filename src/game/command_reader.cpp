@@ -1,46 +1,19 @@
-#include "terminal/command_reader.h"
+#include "game/command_reader.h"
 
 #include <cstring>
 
-#include "object/inventory.h"
 #include "game/options.h"
+#include "object/inventory.h"
 #include "player/player_record.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
+#include "terminal/keymaps.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
 #include "terminal/string_pool.h"
-#include "terminal/text_util.h"
-
-KeymapTable keymap_table = {};
-std::array<char, keymap_action_max + 1> keymap_buffer = {};
-RepeatQueue repeat_queue = {};
 
 // Commands that always_repeat gives a count of 99 when none was typed.
 static constexpr const char* repeated_commands = "TBDoc+";
-
-void set_keymap_action(int key_set, uint8_t key, const char* action) {
-    char*& entry = keymap_table.actions[key_set][key];
-    text_release(entry);
-    entry = text_duplicate(action);
-}
-
-int current_key_set() { return option_on(opt::rogue_like_commands) ? 1 : 0; }
-
-static const char* keymap_action(int key_set, uint8_t key) {
-    const char* action = keymap_table.actions[key_set][key];
-    return action && *action ? action : nullptr;
-}
-
-int keymap_direction_digit(uint8_t key) {
-    if (key >= '0' && key <= '9') return key - '0';
-    const char* action = keymap_action(current_key_set(), key);
-    if (!action) return 0;
-    int digit = 0;
-    for (const char* s = action; *s; ++s)
-        if (*s >= '0' && *s <= '9') digit = *s - '0';
-    return digit;
-}
 
 // ---------------------------------------------------------------- reading
 
@@ -167,18 +140,6 @@ void read_next_command(int store_mode) {
 }
 
 // ---------------------------------------------------------------- repeating
-
-void push_repeat_key(int32_t value) {
-    if (repeat_queue.write_count >= repeat_queue_size) return;
-    repeat_queue.values[repeat_queue.write_count++] = value;
-    ++repeat_queue.read_position;
-}
-
-bool pop_repeat_key(int32_t* value) {
-    if (repeat_queue.read_position >= repeat_queue.write_count) return false;
-    *value = repeat_queue.values[repeat_queue.read_position++];
-    return true;
-}
 
 void track_repeat_command() {
     int16_t code = player->command_code;
