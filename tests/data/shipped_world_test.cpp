@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -357,8 +358,17 @@ TEST_F(ShippedWorld, VaultsOfBothKindsFitTheirMaps) {
         EXPECT_LE(vault.height, 66) << vault_templates.name_of(vault);
         EXPECT_LE(vault.width, 66) << vault_templates.name_of(vault);
     }
-    EXPECT_GT(kinds[0], 0);
-    EXPECT_GT(kinds[1], 0);
+    // Deep levels build many vaults: enough plans, each its own, that they
+    // do not soon repeat.
+    EXPECT_GE(kinds[0] + kinds[1], 60);
+    EXPECT_GE(kinds[1], 20);
+    std::set<std::string> names, maps;
+    for (size_t i = 1; i < vault_templates.count; ++i) {
+        const VaultTemplate& vault = vault_templates.records[i];
+        EXPECT_TRUE(names.insert(vault_templates.name_of(vault)).second) << vault_templates.name_of(vault);
+        const std::string map(vault_templates.texts.bytes + vault.text, size_t{vault.height} * vault.width);
+        EXPECT_TRUE(maps.insert(map).second) << vault_templates.name_of(vault);
+    }
 }
 
 TEST_F(ShippedWorld, WildernessKindsCoverEveryCell) {
