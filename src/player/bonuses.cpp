@@ -7,6 +7,7 @@
 
 #include "data/item_kind_file.h"
 #include "game/options.h"
+#include "game/spell_names.h"
 #include "object/inventory.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
@@ -34,8 +35,6 @@ void item_flags(const Item& item, uint32_t& f1, uint32_t& f2, uint32_t& f3) {
 // The mutation module.
 bool has_mutation(int row) { return (player->mutations[row / 32] >> (row % 32)) & 1u; }
 void apply_mutation_bonuses() {}
-// The spell tables of the realms.
-const char* realm_spell_name(int, int) { return ""; }
 }  // namespace
 // ---- End of stand-ins. ----
 

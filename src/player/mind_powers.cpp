@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "player/casting_odds.h"
 #include "player/player_record.h"
-#include "player/player_tables.h"
 #include "terminal/format.h"
 #include "terminal/terminal.h"
 
@@ -42,15 +42,7 @@ int usable_mind_power_count() {
 
 int mind_power_fail_chance(int index) {
     const MindPower& power = mind_power(index);
-    const int stat = class_magic(player->class_id).spell_stat;
-    const int stat_index = player->stat_index[std::clamp(stat, 0, stat_count - 1)];
-    int chance = power.failure - 3 * (player->level - power.level) -
-                 3 * (stat_adjustment(STAT_TABLE_FAIL_REDUCTION, stat_index) - 1);
-    if (player->mana < power.cost) chance += 5 * (power.cost - player->mana);
-    chance = std::max(chance, stat_adjustment(STAT_TABLE_MIN_FAIL, stat_index));
-    if (player->stun > 50) chance += 25;
-    else if (player->stun > 0) chance += 15;
-    return std::min(chance, 95);
+    return casting_fail_chance(power.failure, power.level, power.cost, 0, 0);
 }
 
 void format_mind_power_info(char* out, size_t size, int index) {

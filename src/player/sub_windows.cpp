@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/options.h"
+#include "game/spell_window.h"
 #include "level/map_display.h"
 #include "player/deferred_work.h"
 #include "player/mind_powers.h"
@@ -20,8 +21,6 @@ namespace {
 void draw_pack_window() {}
 void draw_equipment_window() {}
 void show_kind_window(int) {}
-// The realm spell lists (magic module).
-void draw_realm_spell_lists() {}
 // The character sheet (records module).
 void show_character_sheet(int) {}
 // The monster recall and the visible-monster list (monster module).
