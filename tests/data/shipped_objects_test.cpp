@@ -171,6 +171,62 @@ TEST_F(ShippedObjects, ArtifactsStandOnKinds) {
     artifacts.release();
 }
 
+// A player reads each kind's description on its own: none is a copy of
+// another's, and none is missing.
+TEST_F(ShippedObjects, EveryKindHasItsOwnDescription) {
+    std::map<std::string, int> seen;
+    for (size_t i = 1; i < item_kinds.count; ++i) {
+        const ItemKind& kind = item_kinds.records[i];
+        if (kind.name == 0) continue;
+        const std::string text = item_kinds.text_of(kind);
+        EXPECT_NE(text, "") << item_kinds.name_of(kind);
+        if (text.empty()) continue;
+        auto [at, fresh] = seen.emplace(text, static_cast<int>(i));
+        EXPECT_TRUE(fresh) << item_kinds.name_of(kind) << " repeats kind " << at->second;
+    }
+}
+
+// The names a random artifact draws from its tables, one per line after the
+// count line of each entry.
+std::vector<std::string> random_names(const std::string& table) {
+    std::istringstream in(shipped("file/" + table));
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#' || line.rfind("N:", 0) == 0) continue;
+        if (std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        names.push_back(line);
+    }
+    return names;
+}
+
+// Fixed artifacts are one of a kind, and a random one never borrows a fixed
+// artifact's or an ego's name.
+TEST_F(ShippedObjects, ArtifactNamesAreTheirOwn) {
+    array_limits.artifact_count = artifact_limit;
+    array_limits.ego_count = ego_limit;
+    ASSERT_EQ(parse_record_text(artifacts, parse_artifact_text_file, artifact_limit, shipped("edit/a_info.txt")).code,
+              0);
+    ASSERT_EQ(parse_record_text(ego_item_kinds, parse_ego_text_file, ego_limit, shipped("edit/e_info.txt")).code, 0);
+    std::set<std::string> fixed;
+    for (size_t i = 1; i < artifacts.count; ++i) {
+        if (artifacts.records[i].name == 0) continue;
+        const std::string name = artifacts.name_of(artifacts.records[i]);
+        EXPECT_TRUE(fixed.insert(name).second) << "two artifacts are called " << name;
+    }
+    std::set<std::string> taken = fixed;
+    for (size_t i = 1; i < ego_item_kinds.count; ++i)
+        if (ego_item_kinds.records[i].name != 0) taken.insert(ego_item_kinds.name_of(ego_item_kinds.records[i]));
+    std::set<std::string> drawn;
+    for (const char* table : {"a_cursed.txt", "a_low.txt", "a_med.txt", "a_high.txt", "w_cursed.txt", "w_low.txt",
+                              "w_med.txt", "w_high.txt"})
+        for (const std::string& name : random_names(table)) {
+            EXPECT_FALSE(taken.count(name)) << table << ": " << name;
+            EXPECT_TRUE(drawn.insert(name).second) << table << " repeats " << name;
+        }
+    artifacts.release();
+    ego_item_kinds.release();
+}
+
 TEST_F(ShippedObjects, EgoKindsFitTheirSlots) {
     array_limits.ego_count = ego_limit;
     const RecordParse parse = parse_record_text(ego_item_kinds, parse_ego_text_file, ego_limit, shipped("edit/e_info.txt"));
