@@ -152,8 +152,21 @@ static bool skipped_line(const char* line) {
     return line[0] == '\0' || std::isspace(static_cast<unsigned char>(line[0])) || line[0] == '#';
 }
 
+// One level of the include nest, left however the file's reading ends: a
+// quit hook may unwind through it.
+namespace {
+struct IncludeLevel {
+    IncludeLevel() { ++include_depth; }
+    ~IncludeLevel() {
+        if (--include_depth == 0) include_cycle = false;
+    }
+    IncludeLevel(const IncludeLevel&) = delete;
+    IncludeLevel& operator=(const IncludeLevel&) = delete;
+};
+}  // namespace
+
 int process_conditional_lines(FILE* file, const char* file_name, int mode, const ConditionalFileKind& kind) {
-    ++include_depth;
+    const IncludeLevel level;
     char line[info_line_size];
     char copy[info_line_size];
     int line_number = -1;
@@ -192,7 +205,6 @@ int process_conditional_lines(FILE* file, const char* file_name, int mode, const
             break;
         }
     }
-    if (--include_depth == 0) include_cycle = false;
     return result;
 }
 

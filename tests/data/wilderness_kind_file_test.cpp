@@ -7,6 +7,8 @@
 #include "data/array_limits.h"
 #include "data/info_grammar.h"
 #include "data/temp_lib.h"
+#include "terminal/quit.h"
+#include "terminal/terminal.h"
 #include "world/wild_tree.h"
 
 namespace {
@@ -136,7 +138,16 @@ TEST(WildernessLoad, FilesThatGiveNoSoundTreeAreRefused) {
     };
     for (const Case& c : cases) {
         lib.write("edit/w_info.txt", c.text);
-        EXPECT_EXIT(load_wilderness_types(), testing::ExitedWithCode(1), c.report);
+        // The report goes to standard error only with no screen, no log
+        // hook and no quit hook of an earlier test.
+        EXPECT_EXIT(
+            {
+                current_terminal = nullptr;
+                log_hook = nullptr;
+                set_quit_hook(nullptr);
+                load_wilderness_types();
+            },
+            testing::ExitedWithCode(1), c.report);
     }
     lib.write("edit/w_info.txt", shipped);
     EXPECT_EQ(load_wilderness_types(), 0);
