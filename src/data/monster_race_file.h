@@ -146,6 +146,13 @@ inline constexpr FlagKeywordTable monster_flags4_keywords = {
     "BR_SHAR", "BR_PLAS", "BR_WALL", "BR_MANA",
     "BA_NUKE", "BR_NUKE", "BA_CHAO", "BR_DISI",
 };
+inline constexpr uint32_t MONSTER4_SHRIEK = flag_mask(monster_flags4_keywords, "SHRIEK");
+inline constexpr uint32_t MONSTER4_ELDRITCH_HORROR = flag_mask(monster_flags4_keywords, "ELDRITCH_HORROR");
+inline constexpr uint32_t MONSTER4_BR_ACID = flag_mask(monster_flags4_keywords, "BR_ACID");
+inline constexpr uint32_t MONSTER4_BR_ELEC = flag_mask(monster_flags4_keywords, "BR_ELEC");
+inline constexpr uint32_t MONSTER4_BR_FIRE = flag_mask(monster_flags4_keywords, "BR_FIRE");
+inline constexpr uint32_t MONSTER4_BR_COLD = flag_mask(monster_flags4_keywords, "BR_COLD");
+inline constexpr uint32_t MONSTER4_BR_POIS = flag_mask(monster_flags4_keywords, "BR_POIS");
 
 inline constexpr FlagKeywordTable monster_flags5_keywords = {
     "BA_ACID", "BA_ELEC", "BA_FIRE", "BA_COLD",

@@ -8,6 +8,8 @@
 #include "level/level_gen.h"
 #include "level/level_gen_caves.h"
 #include "level/level_gen_helpers.h"
+#include "level/level_gen_lairs.h"
+#include "level/level_gen_vaults.h"
 #include "object/item_placement.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
@@ -16,19 +18,18 @@ namespace {
 
 using RoomBuilder = void (*)(int, int);
 
-// Nests, pits, vaults and special vaults need builders this game does not
-// have yet; their kinds are refused, so that the level builder goes on to
-// the next kind.
+// Special vaults need a builder this game does not have yet; their kind is
+// refused, so that the level builder goes on to the next kind.
 constexpr std::array<RoomBuilder, 16> room_builders = {
     nullptr,
     room_shape_plain,
     room_shape_overlapping,
     room_shape_cross,
     room_shape_with_inner_room,
-    nullptr,  // nest
-    nullptr,  // pit
-    nullptr,  // lesser vault
-    nullptr,  // greater vault
+    room_monster_nest,
+    room_monster_pit,
+    room_lesser_vault,
+    room_greater_vault,
     room_fractal_cave,
     nullptr,  // special vault
     room_shape_circle,
@@ -40,19 +41,17 @@ constexpr std::array<RoomBuilder, 16> room_builders = {
 
 constexpr std::array<int16_t, 16> room_minimum_depth = {0, 1, 1, 3, 3, 10, 10, 10, 20, 5, 10, 3, 10, 5, 3, 3};
 
-// The common shape: the room marked and walled one grid outside, floor
-// within.
-void lay_walled_room(int y1, int x1, int y2, int x2, bool lit) {
-    mark_room_area(y1 - 1, x1 - 1, y2 + 1, x2 + 1, lit);
-    draw_rect_outline(y1 - 1, x1 - 1, y2 + 1, x2 + 1, FEAT_OUTER_GRANITE);
-    fill_rect_feature(y1, x1, y2, x2, FEAT_FLOOR);
-}
-
 void set_feature(int y, int x, uint8_t feature) { grid_at(y, x).feature = feature; }
 
 }  // namespace
 
 bool room_is_lit() { return player->depth <= 1 + rng_below(25); }
+
+void lay_walled_room(int y1, int x1, int y2, int x2, bool lit) {
+    mark_room_area(y1 - 1, x1 - 1, y2 + 1, x2 + 1, lit);
+    draw_rect_outline(y1 - 1, x1 - 1, y2 + 1, x2 + 1, FEAT_OUTER_GRANITE);
+    fill_rect_feature(y1, x1, y2, x2, FEAT_FLOOR);
+}
 
 bool build_room_of_kind(int block_row, int block_column, int kind) {
     if (kind < 1 || kind > 15) return false;

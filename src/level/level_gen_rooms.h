@@ -15,6 +15,9 @@ void room_place_closet(int x, int y);
 void room_flood_mark(int x, int y, bool lit, int x1, int y1, int x2, int y2);
 // The usual lighting of a room: more often near the surface.
 bool room_is_lit();
+// The common shape: the room (y1, x1)..(y2, x2) marked and walled one grid
+// outside, floor within.
+void lay_walled_room(int y1, int x1, int y2, int x2, bool lit);
 int room_shape_distance(int y1, int x1, int y2, int x2, int h1, int h2, int h3, int h4);
 
 void room_shape_plain(int block_row, int block_column);

@@ -4,6 +4,7 @@
 #include "data/monster_race_file.h"
 #include "game/options.h"
 #include "player/player_record.h"
+#include "terminal/rng.h"
 
 namespace {
 
@@ -41,8 +42,20 @@ void prepare_monster_selection(MonsterRaceFilter first, MonsterRaceFilter second
     }
 }
 
-// ---- Stand-in until race selection is built.
-int pick_monster_race(int) { return 0; }
+// ---- Stand-in until race selection is built: a plain draw by filtered
+// ---- probability.
+int pick_monster_race(int level) {
+    long total = 0;
+    for (size_t i = 0; i < monster_alloc_count && monster_alloc_table[i].level <= level; ++i)
+        total += monster_alloc_table[i].filtered_probability;
+    if (total <= 0) return 0;
+    long pick = rng_below(static_cast<int32_t>(total));
+    for (size_t i = 0; i < monster_alloc_count; ++i) {
+        pick -= monster_alloc_table[i].filtered_probability;
+        if (pick < 0) return monster_alloc_table[i].race;
+    }
+    return 0;
+}
 
 // ---- Stand-ins until monster placement is built.
 bool place_monster_of_race(int, int, int, bool, bool, bool, bool) { return false; }

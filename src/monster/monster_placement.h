@@ -14,8 +14,10 @@ MonsterRaceFilter monster_filter_for_level();
 // allocation entry's filtered probability.
 void prepare_monster_selection(MonsterRaceFilter first, MonsterRaceFilter second);
 
-// ---- Stand-in until race selection is built: nothing can be drawn.
-// A race through the installed filters at most at the level; 0 none.
+// ---- Stand-in until race selection is built: no level boosts and no
+// ---- population rules.
+// A race of level at most the one asked, drawn by filtered probability; 0
+// when nothing has weight.
 int pick_monster_race(int level);
 
 // ---- Stand-ins until monster placement is built: they place nothing and

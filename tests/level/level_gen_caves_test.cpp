@@ -12,7 +12,7 @@
 #include "game/options.h"
 #include "level/geometry.h"
 #include "level/level_gen.h"
-#include "level/level_gen_fixture.h"
+#include "level/level_builder_fixture.h"
 #include "level/level_gen_helpers.h"
 #include "level/level_gen_rooms.h"
 #include "level/level_gen_tunnels.h"
@@ -21,59 +21,7 @@
 
 namespace {
 
-// A granite level of the given size with a build record of its blocks.
-class CaveBuilders : public LevelGenFixture {
-protected:
-    void SetUp() override {
-        LevelGenFixture::SetUp();
-        random_state.rng_quick_mode = 0;
-        random_state.rng_index = 0;
-        rng_seed(2929);
-        player->depth = 30;
-        make_level(DUNGEON_ROWS, DUNGEON_COLUMNS, FEAT_GRANITE);
-    }
-    void TearDown() override {
-        level_build = nullptr;
-        grid_at = grid_in_dungeon;
-        level_max_y = DUNGEON_ROWS;
-        level_max_x = DUNGEON_COLUMNS;
-        LevelGenFixture::TearDown();
-    }
-
-    void make_level(int height, int width, uint8_t feature) {
-        for (GridCell* row : dungeon_rows) std::memset(static_cast<void*>(row), 0, sizeof(GridCell) * DUNGEON_COLUMNS);
-        level_min_y = level_min_x = 0;
-        level_max_y = static_cast<int16_t>(height);
-        level_max_x = static_cast<int16_t>(width);
-        fill_rect_feature(0, 0, height - 1, width - 1, feature);
-        build = LevelBuildRecord{};
-        build.block_rows = height / LEVEL_BLOCK_SIZE;
-        build.block_columns = width / LEVEL_BLOCK_SIZE;
-        level_build = &build;
-    }
-
-    static int feature(int y, int x) { return grid_at(y, x).feature; }
-    static int count_feature(int wanted) {
-        int n = 0;
-        for (int y = level_min_y; y < level_max_y; ++y)
-            for (int x = level_min_x; x < level_max_x; ++x) n += feature(y, x) == wanted;
-        return n;
-    }
-    static bool any_vault_bit() {
-        for (int y = level_min_y; y < level_max_y; ++y)
-            for (int x = level_min_x; x < level_max_x; ++x)
-                if ((grid_at(y, x).info & GRID_VAULT) != 0) return true;
-        return false;
-    }
-    static std::vector<GridCell> snapshot() {
-        std::vector<GridCell> cells;
-        for (int y = 0; y < level_max_y; ++y)
-            for (int x = 0; x < level_max_x; ++x) cells.push_back(grid_at(y, x));
-        return cells;
-    }
-
-    LevelBuildRecord build;
-};
+using CaveBuilders = BuilderLevel;
 
 // A 256 x 256 level behind its own accessor, for regions larger than the
 // dungeon's rows.

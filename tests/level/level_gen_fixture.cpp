@@ -4,11 +4,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/alloc_tables.h"
 #include "data/array_limits.h"
+#include "data/ego_item_file.h"
 #include "data/field_kind_file.h"
+#include "data/item_kind_file.h"
 #include "data/lib_paths.h"
+#include "data/monster_race_file.h"
 #include "data/record_file_support.h"
 #include "data/terrain_file.h"
+#include "data/vault_file.h"
 #include "game/options.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
@@ -18,14 +23,15 @@
 #include "object/item.h"
 #include "object/item_placement.h"
 #include "player/player_record.h"
+#include "terminal/memory.h"
 #include "terminal/quit.h"
 #include "terminal/rng.h"
 #include "terminal/terminal.h"
 
 namespace {
 
-std::string shipped_terrain() {
-    std::ifstream in(std::string(DREMOOR_SOURCE_DIR) + "/lib/edit/f_info.txt", std::ios::binary);
+std::string shipped(const char* name) {
+    std::ifstream in(std::string(DREMOOR_SOURCE_DIR) + "/lib/edit/" + name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -65,6 +71,8 @@ bool passable(int feature) {
 
 std::vector<std::string> LevelGenFixture::messages;
 
+char LevelGenFixture::glyph_of(int feature) { return feature_glyph(feature); }
+
 bool LevelGenFixture::message_shown(const std::string& text) {
     for (const std::string& message : messages)
         if (message == text) return true;
@@ -78,14 +86,37 @@ void LevelGenFixture::SetUpTestSuite() {
     array_limits = {};
     load_array_limits();
     if (item_list == nullptr || item_list_capacity < 2) allocate_item_list(array_limits.object_list_size);
-    ASSERT_EQ(parse_record_text(terrain_kinds, parse_terrain_text_file, array_limits.terrain_count, shipped_terrain())
-                  .code,
+    const ArrayLimits& limits = array_limits;
+    ASSERT_EQ(parse_record_text(terrain_kinds, parse_terrain_text_file, limits.terrain_count, shipped("f_info.txt")).code,
               0);
+    // Real races and templates, so that generation builds real vaults and
+    // lairs: a change to their files shows in the stored maps.
+    ASSERT_EQ(
+        parse_record_text(monster_races, parse_monster_race_text_file, limits.race_count, shipped("r_info.txt")).code,
+        0);
+    ASSERT_EQ(parse_record_text(vault_templates, parse_vault_text_file, limits.vault_count, shipped("v_info.txt")).code,
+              0);
+    ASSERT_EQ(
+        parse_record_text(item_kinds, parse_item_kind_text_file, limits.item_kind_count, shipped("k_info.txt")).code,
+        0);
+    ASSERT_EQ(parse_record_text(ego_item_kinds, parse_ego_text_file, limits.ego_count, shipped("e_info.txt")).code, 0);
+    build_monster_allocation_table();
     // Generation places real traps and locks.
     load_field_kinds();
 }
 
 void LevelGenFixture::TearDownTestSuite() {
+    monster_alloc_table =
+        static_cast<MonsterAllocEntry*>(mem_release(monster_alloc_table, monster_alloc_count * sizeof(MonsterAllocEntry)));
+    monster_alloc_count = 0;
+    item_alloc_table = static_cast<ItemAllocEntry*>(mem_release(item_alloc_table, item_alloc_count * sizeof(ItemAllocEntry)));
+    item_alloc_count = 0;
+    ego_alloc_table = static_cast<ItemAllocEntry*>(mem_release(ego_alloc_table, ego_alloc_count * sizeof(ItemAllocEntry)));
+    ego_alloc_count = 0;
+    ego_item_kinds.release();
+    item_kinds.release();
+    vault_templates.release();
+    monster_races.release();
     terrain_kinds.release();
     allocate_field_kinds(0);
     allocate_field_list(0);

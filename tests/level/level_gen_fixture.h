@@ -33,6 +33,8 @@ public:
     // the glow and vault bits; then one line per field in grid order (kind,
     // row, column, counter).
     static std::string render_level();
+    // The character the maps show for a feature.
+    static char glyph_of(int feature);
     // The messages shown since the last generate_at, one per entry.
     static std::vector<std::string> messages;
     static bool message_shown(const std::string& text);

@@ -30,6 +30,10 @@ class LevelParts : public LevelGenFixture {
 protected:
     void SetUp() override {
         LevelGenFixture::SetUp();
+        reset_level();
+    }
+    // The level and the record afresh, without saving the global state again.
+    void reset_level() {
         random_state.rng_quick_mode = 0;
         random_state.rng_index = 0;
         rng_seed(4242);
@@ -122,24 +126,30 @@ TEST_F(LevelParts, BlockReservationSpansAndRefusals) {
 }
 
 TEST_F(LevelParts, DispatcherKeepsMinimumDepths) {
+    // The kinds 1..15 each depth refuses; the special vault (10) has no
+    // builder yet.
     struct Case {
         int depth;
         bool ironman_rooms;
-        int kind;
-        bool built;
+        std::set<int> refused;
     } cases[] = {
-        {2, false, 1, true},  {2, false, 2, true},  {2, false, 3, false}, {2, false, 11, false},
-        {2, true, 3, true},   {3, false, 15, true}, {9, false, 12, false}, {10, false, 12, true},
-        {10, false, 0, false}, {10, false, 16, false},
+        {2, false, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {2, true, {10}},
+        {3, false, {5, 6, 7, 8, 9, 10, 12, 13}},
+        {5, false, {5, 6, 7, 8, 10, 12}},
+        {9, false, {5, 6, 7, 8, 10, 12}},
+        {10, false, {8, 10}},
+        {20, false, {10}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "depth " << c.depth << " kind " << c.kind);
-        build = LevelBuildRecord{};
-        build.block_rows = 2;
-        build.block_columns = 6;
-        player->depth = static_cast<int16_t>(c.depth);
-        option_byte(opt::ironman_rooms) = c.ironman_rooms;
-        EXPECT_EQ(build_room_of_kind(0, 2, c.kind), c.built);
+        for (int kind = 0; kind <= 16; ++kind) {
+            SCOPED_TRACE(testing::Message() << "depth " << c.depth << " kind " << kind);
+            reset_level();
+            player->depth = static_cast<int16_t>(c.depth);
+            option_byte(opt::ironman_rooms) = c.ironman_rooms;
+            const bool allowed = kind >= 1 && kind <= 15 && c.refused.count(kind) == 0;
+            EXPECT_EQ(build_room_of_kind(0, 2, kind), allowed);
+        }
     }
 }
 
@@ -175,7 +185,7 @@ TEST_F(LevelParts, ARoomOverCrossingPassagesOpensItsGranite) {
     EXPECT_EQ(feature(6, 12), FEAT_FLOOR);
     EXPECT_EQ(feature(4, 12), FEAT_GRANITE);
     // One dead end reaching the border is left alone.
-    SetUp();
+    reset_level();
     floor_rect(8, 1, 8, 10);
     room_clear_crossed_tunnels(10, 5, 20, 12);
     EXPECT_EQ(feature(6, 12), FEAT_GRANITE);
@@ -231,7 +241,7 @@ TEST_F(LevelParts, StairsFallBackToFewerOpenNeighbours) {
     for (int x = 5; x <= 40; ++x) stairs += feature(10, x) == FEAT_DOWN_STAIRS;
     EXPECT_EQ(stairs, 1);
     // No floor at all: nothing is placed and the search says so.
-    SetUp();
+    reset_level();
     EXPECT_FALSE(scatter_stairs(FEAT_DOWN_STAIRS, 2, 3));
 }
 
@@ -271,9 +281,10 @@ TEST_F(LevelParts, StairsByDepthKeepToTheirRules) {
 
 using LevelDriver = LevelGenFixture;
 
-// Every level rates as boring while nothing raises the rating: auto-scumming
-// rebuilds a hundred times, says so under a cheat option, then takes the
-// next level as it is; the long wait before it earns Patience once.
+// Above depth 10, where no vault or lair can raise the rating, every level
+// rates as boring: auto-scumming rebuilds a hundred times, says so under a
+// cheat option, then takes the next level as it is; the long wait before it
+// earns Patience once.
 TEST_F(LevelDriver, AutoScummingRebuildsAHundredTimesAndPatienceRisesOnce) {
     const auto saved_player = *player;
     const int32_t saved_turn = game_turn;
@@ -285,7 +296,7 @@ TEST_F(LevelDriver, AutoScummingRebuildsAHundredTimesAndPatienceRisesOnce) {
     option_byte(opt::auto_scum) = 1;
     cheat_xtra = 1;
 
-    generate_at(9, 40);
+    generate_at(9, 8);
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "Generation restarted (boring level)"), 100);
     EXPECT_EQ(level_ready, 1);
     EXPECT_EQ(level_feeling, 10);
@@ -295,7 +306,7 @@ TEST_F(LevelDriver, AutoScummingRebuildsAHundredTimesAndPatienceRisesOnce) {
     // A short stay earns nothing.
     game_turn = 70000;
     option_byte(opt::auto_scum) = 0;
-    generate_at(9, 40);
+    generate_at(9, 8);
     EXPECT_EQ(player->virtue_values[0], 1);
 
     *player = saved_player;

@@ -53,6 +53,8 @@ constexpr GoldenLevel golden_levels[] = {
     {33, 20, DEFAULTS},                  // a destroyed level
     {59, 50, DEFAULTS},                  // a lava river
     {3, 30, DEFAULTS " ironman_rooms"},  // fractal cave and lake rooms, moss among them
+    {27, 45, DEFAULTS " ironman_rooms"}, // four lesser vaults and a pit
+    {8, 45, DEFAULTS " ironman_rooms"},  // a greater and two lesser vaults and a nest
 };
 
 std::string golden_path(uint32_t seed) {
