@@ -343,6 +343,35 @@ TEST_F(ShippedWorld, QuestsAreDefinedWithTheirGuardians) {
     EXPECT_NE(std::strstr(quest_text[0], "Oberon"), nullptr);
 }
 
+// Grids of a vault map that cannot be reached from its edge without going
+// through permanent wall: whatever stands there can never be had.
+int sealed_grids(const std::string& map, int height, int width) {
+    std::vector<bool> reached(map.size(), false);
+    std::vector<int> pending;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((y == 0 || y == height - 1 || x == 0 || x == width - 1) && map[y * width + x] != 'X') {
+                reached[y * width + x] = true;
+                pending.push_back(y * width + x);
+            }
+    while (!pending.empty()) {
+        const int at = pending.back();
+        pending.pop_back();
+        const int y = at / width, x = at % width;
+        for (auto [dy, dx] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            const int ny = y + dy, nx = x + dx;
+            if (ny < 0 || ny >= height || nx < 0 || nx >= width) continue;
+            const int next = ny * width + nx;
+            if (reached[next] || map[next] == 'X') continue;
+            reached[next] = true;
+            pending.push_back(next);
+        }
+    }
+    int sealed = 0;
+    for (size_t i = 0; i < map.size(); ++i) sealed += !reached[i] && map[i] != 'X' && map[i] != ' ';
+    return sealed;
+}
+
 TEST_F(ShippedWorld, VaultsOfBothKindsFitTheirMaps) {
     ASSERT_EQ(parse_record_text(vault_templates, parse_vault_text_file, limits.vault_count,
                                 shipped("edit/v_info.txt"))
@@ -368,6 +397,7 @@ TEST_F(ShippedWorld, VaultsOfBothKindsFitTheirMaps) {
         EXPECT_TRUE(names.insert(vault_templates.name_of(vault)).second) << vault_templates.name_of(vault);
         const std::string map(vault_templates.texts.bytes + vault.text, size_t{vault.height} * vault.width);
         EXPECT_TRUE(maps.insert(map).second) << vault_templates.name_of(vault);
+        EXPECT_EQ(sealed_grids(map, vault.height, vault.width), 0) << vault_templates.name_of(vault);
     }
 }
 
