@@ -23,6 +23,7 @@
 #include "player/player_tables.h"
 #include "player/side_panel.h"
 #include "player/virtues.h"
+#include "records/character_sheet.h"
 #include "records/player_name.h"
 #include "records/text_viewer.h"
 #include "terminal/format.h"
@@ -56,36 +57,6 @@ constexpr const char* accept_prompt = "['Q' to suicide, 'S' to start over, or ES
 // ---- Stand-ins, until the modules that own these land. ----
 // The notes file.
 void write_notes_banner(int) {}
-
-// The character sheet: who the character is, the stats and the background.
-void show_character_sheet(int mode) {
-    terminal_blank_all();
-    char text[80];
-    put_text("Name", 2, 1);
-    put_text_colour(colour_light_blue, player_name, 2, 8);
-    put_text("Sex", 3, 1);
-    put_text_colour(colour_light_blue, sex_record(player->sex).name, 3, 8);
-    put_text("Race", 4, 1);
-    put_text_colour(colour_light_blue, current_race->name, 4, 8);
-    put_text("Class", 5, 1);
-    put_text_colour(colour_light_blue, current_class->name, 5, 8);
-    format_into(text, sizeof text, "Age %d  Height %d  Weight %d  Social %d", player->age, player->height,
-                player->weight, player->social_class);
-    put_text(text, 2, 32);
-    format_into(text, sizeof text, "HP %d/%d  SP %d/%d  Gold %ld", player->hp, player->max_hp, player->mana,
-                player->max_mana, static_cast<long>(player->gold));
-    put_text(text, 3, 32);
-    for (int i = 0; i < stat_count; ++i) {
-        char value[16];
-        format_stat_text(player->stat_use[i], value, sizeof value);
-        put_text(stat_labels[i], 8 + i, 61);
-        put_text_colour(colour_light_green, value, 8 + i, 66);
-    }
-    if (mode % 3 != 0) {
-        put_text_colour(colour_white, "(Character Background)", 15, 25);
-        for (int i = 0; i < history_line_count; ++i) put_text_colour(colour_white, player->history[i], 16 + i, 10);
-    }
-}
 
 // The name prompts.
 // Escape or an empty answer keeps the name there is; with none yet the

@@ -10,6 +10,7 @@
 #include "player/mind_powers.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
+#include "records/character_sheet.h"
 #include "terminal/message_log.h"
 #include "terminal/terminal.h"
 
@@ -21,8 +22,6 @@ namespace {
 void draw_pack_window() {}
 void draw_equipment_window() {}
 void show_kind_window(int) {}
-// The character sheet (records module).
-void show_character_sheet(int) {}
 // The monster recall and the visible-monster list (monster module).
 void show_monster_recall_window(int) {}
 void draw_visible_monsters_window() {}
