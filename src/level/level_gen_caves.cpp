@@ -75,12 +75,6 @@ void abandon_region() {
     });
 }
 
-int roughness_draw() {
-    const int a = 1 + rng_below(8);
-    const int b = 1 + rng_below(4);
-    return a * b;
-}
-
 // The whole-level region: every grid but the level's first row and column.
 struct LevelRegion {
     int x_size;
@@ -288,7 +282,7 @@ void fill_level_cavern() {
     const int c = r.x_size / 2;
     for (;;) {
         const int grd = 4 + rng_below(5);
-        const int roughness = roughness_draw();
+        const int roughness = fractal_roughness();
         build_height_map(r.y0, r.x0, r.x_size, r.y_size, grd, roughness, c);
         if (make_fractal_lake(r.y0, r.x0, r.x_size, r.y_size, c, c, c, LAKE_TYPE_CAVERN)) return;
     }
@@ -302,7 +296,7 @@ void fill_level_lake(int type) {
     const LevelRegion r = whole_level_region();
     for (;;) {
         const int grd = 3 + rng_below(5);
-        const int roughness = roughness_draw();
+        const int roughness = fractal_roughness();
         const int c3 = 3 * r.x_size / 4;
         int c1 = rng_below(c3 / 2);
         c1 += rng_below(c3 / 2) - 5;
@@ -450,24 +444,33 @@ int wreck_level() {
     return blasts;
 }
 
+int fractal_roughness() {
+    const int a = 1 + rng_below(8);
+    const int b = 1 + rng_below(4);
+    return a * b;
+}
+
+void build_fractal_cave(int y0, int x0, int x_size, int y_size, bool lit) {
+    for (;;) {
+        const int grd = 1 << rng_below(4);
+        const int roughness = fractal_roughness();
+        int cutoff = rng_below(x_size / 4);
+        cutoff += rng_below(y_size / 4);
+        cutoff += rng_below(x_size / 4);
+        cutoff += rng_below(y_size / 4);
+        cutoff += 4;
+        build_height_map(y0, x0, x_size, y_size, grd, roughness, cutoff);
+        if (make_fractal_cave(y0, x0, x_size, y_size, cutoff, lit)) return;
+    }
+}
+
 void room_fractal_cave(int block_row, int block_column) {
     const int x_size = 2 * rng_below(22) + 6;
     const int y_size = 2 * rng_below(10) + 6;
     int cx = 0;
     int cy = 0;
     if (!room_reserve_blocks(x_size + 1, y_size + 1, false, block_row, block_column, cx, cy)) return;
-    const bool lit = room_is_lit();
-    for (;;) {
-        const int grd = 1 << rng_below(4);
-        const int roughness = roughness_draw();
-        int cutoff = rng_below(x_size / 4);
-        cutoff += rng_below(y_size / 4);
-        cutoff += rng_below(x_size / 4);
-        cutoff += rng_below(y_size / 4);
-        cutoff += 4;
-        build_height_map(cy, cx, x_size, y_size, grd, roughness, cutoff);
-        if (make_fractal_cave(cy, cx, x_size, y_size, cutoff, lit)) return;
-    }
+    build_fractal_cave(cy, cx, x_size, y_size, room_is_lit());
 }
 
 void room_fractal_lake(int block_row, int block_column) {
@@ -482,7 +485,7 @@ void room_fractal_lake(int block_row, int block_column) {
     const int type = types[rng_below(5)];
     for (;;) {
         const int grd = 1 << rng_below(4);
-        const int roughness = roughness_draw();
+        const int roughness = fractal_roughness();
         const int c1 = rng_below(x_size / 2);
         const int c2 = (x_size + c1) / 2;
         const int c3 = x_size;

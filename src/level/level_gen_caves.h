@@ -40,6 +40,11 @@ void flood_from_seed(int y, int x);
 bool make_fractal_cave(int y0, int x0, int x_size, int y_size, int cutoff, bool lit);
 bool make_fractal_lake(int y0, int x0, int x_size, int y_size, int c1, int c2, int c3, int type);
 
+// The roughness the fractal builders draw: 1..8 times 1..4.
+int fractal_roughness();
+// Fresh height maps until a cave is made from one.
+void build_fractal_cave(int y0, int x0, int x_size, int y_size, bool lit);
+
 void fill_level_cavern();
 void fill_level_lake(int type);
 

@@ -1,4 +1,5 @@
 #include "level/level_gen_rooms.h"
+#include "level/level_gen_special_vaults.h"
 
 #include <array>
 #include <cstdlib>
@@ -18,8 +19,6 @@ namespace {
 
 using RoomBuilder = void (*)(int, int);
 
-// Special vaults need a builder this game does not have yet; their kind is
-// refused, so that the level builder goes on to the next kind.
 constexpr std::array<RoomBuilder, 16> room_builders = {
     nullptr,
     room_shape_plain,
@@ -31,7 +30,7 @@ constexpr std::array<RoomBuilder, 16> room_builders = {
     room_lesser_vault,
     room_greater_vault,
     room_fractal_cave,
-    nullptr,  // special vault
+    room_special_vault,
     room_shape_circle,
     room_shape_crypt,
     room_fractal_lake,
@@ -57,7 +56,6 @@ bool build_room_of_kind(int block_row, int block_column, int kind) {
     if (kind < 1 || kind > 15) return false;
     if (player->depth < room_minimum_depth[kind] && !option_on(opt::ironman_rooms)) return false;
     if ((kind == 5 || kind == 6) && level_build->crowded_count >= 2) return false;
-    if (room_builders[kind] == nullptr) return false;
     room_builders[kind](block_row, block_column);
     return true;
 }

@@ -126,20 +126,19 @@ TEST_F(LevelParts, BlockReservationSpansAndRefusals) {
 }
 
 TEST_F(LevelParts, DispatcherKeepsMinimumDepths) {
-    // The kinds 1..15 each depth refuses; the special vault (10) has no
-    // builder yet.
+    // The kinds 1..15 each depth refuses.
     struct Case {
         int depth;
         bool ironman_rooms;
         std::set<int> refused;
     } cases[] = {
         {2, false, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
-        {2, true, {10}},
+        {2, true, {}},
         {3, false, {5, 6, 7, 8, 9, 10, 12, 13}},
         {5, false, {5, 6, 7, 8, 10, 12}},
         {9, false, {5, 6, 7, 8, 10, 12}},
-        {10, false, {8, 10}},
-        {20, false, {10}},
+        {10, false, {8}},
+        {20, false, {}},
     };
     for (const Case& c : cases) {
         for (int kind = 0; kind <= 16; ++kind) {

@@ -167,7 +167,8 @@ TEST_F(TemplateVaults, TheSpecialArtifactFlagByDepth) {
         int depth;
         int addition;
         double chance;
-    } cases[] = {{30, 50, 1.0}, {50, 50, 1.0}, {100, 50, 399.0 / 3650}, {60, 50, 399.0 / 450}, {60, 1, 399.0 / 401}};
+    } cases[] = {{30, 50, 1.0},         {50, 50, 1.0}, {100, 50, 399.0 / 3650},
+                 {60, 50, 399.0 / 450}, {51, 1, 1.0},  {60, 1, 399.0 / 401}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.depth << " +" << c.addition);
         player->depth = static_cast<int16_t>(c.depth);
@@ -230,13 +231,14 @@ namespace {
 
 using VaultFeelings = LevelGenFixture;
 
-bool names_a_template(const std::string& message) {
+// A template's name, or a generated shape's.
+bool names_a_vault(const std::string& message) {
     for (size_t i = 1; i < vault_templates.count; ++i)
         if (message == vault_templates.name_of(vault_templates.records[i])) return true;
-    return false;
+    return message.size() > 6 && message.compare(message.size() - 6, 6, " Vault") == 0;
 }
 
-// A vault of either sort makes the level feel special unless artifacts are
+// A vault of any sort makes the level feel special unless artifacts are
 // preserved; then the rating alone speaks.
 TEST_F(VaultFeelings, AVaultLevelFeelsSpecialUnlessArtifactsArePreserved) {
     option_byte(opt::ironman_rooms) = 1;
@@ -247,7 +249,7 @@ TEST_F(VaultFeelings, AVaultLevelFeelsSpecialUnlessArtifactsArePreserved) {
         generate_at(seed, 30);
         cheat_room = 0;
         bool vault = false;
-        for (const std::string& message : messages) vault = vault || names_a_template(message);
+        for (const std::string& message : messages) vault = vault || names_a_vault(message);
         if (!vault) continue;
         ++vault_levels;
         EXPECT_EQ(level_feeling, 1);
