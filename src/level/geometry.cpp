@@ -13,19 +13,6 @@
 
 namespace {
 
-// The distance of an offset of magnitudes dy and dx.
-constexpr int offset_distance(int dy, int dx) {
-    if (dy == 0) return dx;
-    if (dx == 0) return dy;
-    const int s = dy * dy + dx * dx;
-    int e = std::max(dy, dx) + std::min(dy, dx) / 2;
-    for (;;) {
-        const int step = (s - e * e) / (2 * e);
-        if (step == 0) return e;
-        e += step;
-    }
-}
-
 // The distance of every step of the slope lines, by (major, minor) offset: a
 // path asks it once per grid.
 constexpr auto step_distance = [] {
@@ -160,8 +147,6 @@ bool line_clear(int y1, int x1, int y2, int x2, Blocks blocks) {
 }
 
 }  // namespace
-
-int grid_distance(int y1, int x1, int y2, int x2) { return offset_distance(std::abs(y2 - y1), std::abs(x2 - x1)); }
 
 bool blocks_sight(const GridCell& cell) {
     return terrain_is_wall_like(cell.feature) && !let_through_at_random(cell);

@@ -2,6 +2,7 @@
 // level, and a few small questions about single grids.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -19,8 +20,24 @@ inline constexpr std::array<int, 9> ordered_row_step = {1, -1, 0, 0, 1, 1, -1, -
 // The eight neighbours going round the compass.
 inline constexpr std::array<int, 8> circular_direction_order = {2, 3, 6, 9, 8, 7, 4, 1};
 
-// Integer approximation of the Euclidean distance; never below it.
-int grid_distance(int y1, int x1, int y2, int x2);
+// The distance of an offset of magnitudes dy and dx.
+constexpr int offset_distance(int dy, int dx) {
+    if (dy == 0) return dx;
+    if (dx == 0) return dy;
+    const int s = dy * dy + dx * dx;
+    int e = std::max(dy, dx) + std::min(dy, dx) / 2;
+    for (;;) {
+        const int step = (s - e * e) / (2 * e);
+        if (step == 0) return e;
+        e += step;
+    }
+}
+
+// Integer approximation of the Euclidean distance; never below it. The sight
+// tables use it while compiling.
+constexpr int grid_distance(int y1, int x1, int y2, int x2) {
+    return offset_distance(y2 > y1 ? y2 - y1 : y1 - y2, x2 > x1 ? x2 - x1 : x1 - x2);
+}
 
 // Terrain classes by terrain kind.
 constexpr bool terrain_is_wall_like(int feature) { return (feature & 0x20) != 0; }

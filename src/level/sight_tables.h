@@ -1,10 +1,14 @@
 // The precomputed slope lines and view table of one octant of a disc of
 // radius 20, from which line of sight, projection paths and the player's view
-// are walked instead of tracing lines at run time. Built once at start-up.
+// are walked instead of tracing lines at run time. They never change, so they
+// are worked out while compiling and only installed at start-up.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "terminal/format.h"
+#include "terminal/quit.h"
 
 inline constexpr int sight_radius = 20;
 inline constexpr int octant_grid_count = 175;  // origin included
@@ -60,13 +64,37 @@ struct SlopeWorkArea {
 };
 static_assert(sizeof(SlopeWorkArea) == 4072);
 
-// Builds every table above, or quits; 0. A second call rebuilds them.
+// Installs every table above; 0. A second call installs them afresh. What
+// would stop the build (too many or too few grids or slopes, broken masks)
+// stops the compilation instead.
 int build_path_tables();
+
+// The steps of the build, usable while compiling.
 
 // Records one corner slope of the grid: kept in the list when it lies in
 // 1..100000 and is new, and always counted in the grid's extremes.
-void add_slope(SlopeWorkArea& work, int minor, int major, int32_t slope);
+constexpr void add_slope(SlopeWorkArea& work, int minor, int major, int32_t slope) {
+    if (slope >= 1 && slope <= slope_scale) {
+        bool known = false;
+        for (int i = 0; i < work.count; ++i)
+            if (work.slopes[i] == slope) known = true;
+        if (!known) {
+            if (work.count >= slope_count) quit_with_message(format_shared("Too many slopes (%d)!", slope_count));
+            work.slopes[work.count++] = slope;
+        }
+    }
+    const int g = minor * (sight_radius + 1) + major;
+    if (slope < work.smallest[g]) work.smallest[g] = slope;
+    if (slope > work.largest[g]) work.largest[g] = slope;
+}
 
-// Sort hooks over the work area's slopes; both opaque pointers are the area.
-bool compare_slopes(void* u, void* v, int a, int b);
-void swap_slopes(void* u, void* v, int a, int b);
+// Sort hooks over the work area's slopes; both pointers are the area. They
+// are typed, not opaque, so that the sort can run while compiling.
+constexpr bool compare_slopes(SlopeWorkArea* u, SlopeWorkArea*, int a, int b) {
+    return u->slopes[a] <= u->slopes[b];
+}
+constexpr void swap_slopes(SlopeWorkArea* u, SlopeWorkArea*, int a, int b) {
+    const int32_t kept = u->slopes[a];
+    u->slopes[a] = u->slopes[b];
+    u->slopes[b] = kept;
+}
