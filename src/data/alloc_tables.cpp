@@ -41,8 +41,7 @@ size_t build_level_table(Entry*& table, size_t& count, ForEach for_each, Fill fi
     });
     LevelCounts next{};
     for (int level = 1; level < ALLOC_LEVELS; ++level) next[level] = next[level - 1] + counts[level - 1];
-    table = static_cast<Entry*>(mem_allocate(total * sizeof(Entry)));
-    if (table != nullptr) std::memset(static_cast<void*>(table), 0, total * sizeof(Entry));
+    table = mem_allocate_cleared<Entry>(total);
     count = total;
     for_each([&](uint8_t level, size_t index, int pair) { fill(table[next[level]++], level, index, pair); });
     return counts[0];

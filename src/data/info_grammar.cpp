@@ -88,16 +88,9 @@ int activation_index_by_name(const char* word) {
     return 0;
 }
 
-// Blocks live in the game's memory wrapper, zeroed; an empty block has no bytes.
-static char* allocate_zeroed(uint64_t size) {
-    char* bytes = static_cast<char*>(mem_allocate(size));
-    if (bytes) std::memset(bytes, 0, size);
-    return bytes;
-}
-
 void info_block_allocate(InfoTextBlock& block, uint32_t capacity) {
     info_block_release(block);
-    block.bytes = allocate_zeroed(capacity);
+    block.bytes = mem_allocate_cleared<char>(capacity);
     block.capacity = capacity;
     block.used = 0;
 }
@@ -112,7 +105,7 @@ void info_block_release(InfoTextBlock& block) {
 static void info_block_grow(InfoTextBlock& block, uint64_t need) {
     uint64_t capacity = block.capacity > 0 ? block.capacity : 1024;
     while (capacity < need) capacity *= 2;
-    char* bytes = allocate_zeroed(capacity);
+    char* bytes = mem_allocate_cleared<char>(capacity);
     if (block.bytes) std::memcpy(bytes, block.bytes, block.capacity);
     mem_release(block.bytes, block.capacity);
     block.bytes = bytes;

@@ -27,9 +27,7 @@ void copy_item(Item& destination, const Item& source) { destination = source; }
 void allocate_item_list(int capacity) {
     capacity = std::clamp(capacity, 1, static_cast<int>(INT16_MAX));  // slot 0 always exists, even unused
     if (item_list) item_list = static_cast<Item*>(mem_release(item_list, item_list_capacity * sizeof(Item)));
-    size_t bytes = static_cast<size_t>(capacity) * sizeof(Item);
-    item_list = static_cast<Item*>(mem_allocate(bytes));
-    std::memset(static_cast<void*>(item_list), 0, bytes);
+    item_list = mem_allocate_cleared<Item>(static_cast<size_t>(capacity));
     item_list_capacity = static_cast<int16_t>(capacity);
     item_high_water = 1;
     item_live_count = 0;

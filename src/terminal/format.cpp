@@ -254,16 +254,14 @@ size_t format_into(char* buffer, size_t max, const char* format, ...) {
 char* format_shared_va(const char* format, va_list args) {
     if (!format_shared_buffer) {
         format_shared_size = shared_first_size;
-        format_shared_buffer = static_cast<char*>(mem_allocate(format_shared_size));
-        std::memset(format_shared_buffer, 0, format_shared_size);
+        format_shared_buffer = mem_allocate_cleared<char>(format_shared_size);
     }
     if (!format) return format_shared_buffer;
     // A result that fills the buffer may have been cut: grow and format again.
     while (format_va(format_shared_buffer, format_shared_size, format, args) >= format_shared_size - 1) {
         mem_release(format_shared_buffer, format_shared_size);
         format_shared_size *= 2;
-        format_shared_buffer = static_cast<char*>(mem_allocate(format_shared_size));
-        std::memset(format_shared_buffer, 0, format_shared_size);
+        format_shared_buffer = mem_allocate_cleared<char>(format_shared_size);
     }
     return format_shared_buffer;
 }

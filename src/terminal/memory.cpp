@@ -1,6 +1,9 @@
 #include "terminal/memory.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "terminal/quit.h"
@@ -21,6 +24,16 @@ void* mem_allocate(size_t size) {
     return memory;
 }
 
+void* mem_allocate_zeroed(size_t size) {
+    if (size == 0) return nullptr;
+    if (!alloc_hook) {
+        if (void* memory = std::calloc(1, size)) return memory;
+    }
+    void* memory = mem_allocate(size);
+    if (memory) std::memset(memory, 0, size);
+    return memory;
+}
+
 void* mem_release(void* memory, size_t size) {
     if (size == 0) return nullptr;
     if (release_hook)
@@ -33,3 +46,5 @@ void* mem_release(void* memory, size_t size) {
 static void new_failed() { core("Out of Memory!"); }
 
 void install_new_handler() { std::set_new_handler(new_failed); }
+
+void map_large_blocks_fresh() { mallopt(M_MMAP_THRESHOLD, mem_fresh_block_min); }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 
 using AllocHook = void* (*)(size_t size);
 using ReleaseHook = void* (*)(void* memory, size_t size);
@@ -18,13 +17,23 @@ void* mem_allocate(size_t size);
 void* mem_release(void* memory, size_t size);
 void* handle_out_of_memory(size_t size);
 
+// At least size bytes, all zero; size 0 gives null. Failure is fatal. Without
+// a hook the C library clears them, which leaves fresh pages untouched until
+// they are used.
+void* mem_allocate_zeroed(size_t size);
+
 // count zeroed records of a plain type; count 0 gives null.
 template <typename T>
 T* mem_allocate_cleared(size_t count) {
-    void* memory = mem_allocate(count * sizeof(T));
-    if (memory) std::memset(memory, 0, count * sizeof(T));
-    return static_cast<T*>(memory);
+    return static_cast<T*>(mem_allocate_zeroed(count * sizeof(T)));
 }
 
 // Makes failures of operator new take the same fatal path as mem_allocate.
 void install_new_handler();
+
+// Blocks of this size and more are mapped afresh from the system, so that a
+// zeroed one is not cleared page by page: the big arrays made at start-up
+// (the dungeon, the object list, the wilderness) stay untouched until play
+// uses them. Set once, at start-up.
+inline constexpr int mem_fresh_block_min = 64 * 1024;
+void map_large_blocks_fresh();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -63,6 +64,27 @@ TEST(MemoryDeathTest, FailedNewIsFatalTheSameWay) {
             huge.reserve(size_t(1) << 62);
         },
         testing::ExitedWithCode(1), "Out of Memory!\n.*core\\(\\) failed");
+}
+
+TEST(Memory, ClearedBlocksAreZeroWithOrWithoutTheHook) {
+    // A hook hands out used memory: the clearing is then the wrapper's own.
+    static unsigned char used[4096];
+    std::memset(used, 0xAB, sizeof used);
+    alloc_hook = [](size_t) -> void* { return used; };
+    auto* hooked = mem_allocate_cleared<uint32_t>(1024);
+    alloc_hook = nullptr;
+    ASSERT_EQ(static_cast<void*>(hooked), static_cast<void*>(used));
+    for (unsigned char byte : used) ASSERT_EQ(byte, 0);
+
+    // Blocks big enough for the system to map them afresh, and small ones.
+    for (size_t count : {size_t{16}, size_t{mem_fresh_block_min}, size_t{4} * mem_fresh_block_min}) {
+        auto* block = mem_allocate_cleared<uint8_t>(count);
+        ASSERT_NE(block, nullptr);
+        for (size_t i = 0; i < count; ++i) ASSERT_EQ(block[i], 0) << count << " at " << i;
+        std::memset(block, 0xCD, count);
+        mem_release(block, count);
+    }
+    EXPECT_EQ(mem_allocate_cleared<uint8_t>(0), nullptr);
 }
 
 TEST(Memory, ZeroSizesDoNothing) {
