@@ -15,27 +15,6 @@
 
 bool info_cache_write_failed = false;
 
-void put_u16(uint8_t*& out, uint16_t v) {
-    *out++ = static_cast<uint8_t>(v);
-    *out++ = static_cast<uint8_t>(v >> 8);
-}
-
-void put_u32(uint8_t*& out, uint32_t v) {
-    put_u16(out, static_cast<uint16_t>(v));
-    put_u16(out, static_cast<uint16_t>(v >> 16));
-}
-
-uint16_t get_u16(const uint8_t*& in) {
-    uint16_t v = static_cast<uint16_t>(in[0] | in[1] << 8);
-    in += 2;
-    return v;
-}
-
-uint32_t get_u32(const uint8_t*& in) {
-    uint32_t low = get_u16(in);
-    return low | uint32_t{get_u16(in)} << 16;
-}
-
 void encode_info_header(const InfoFileHeader& header, uint8_t* out) {
     for (uint8_t v : header.version) put_u8(out, v);
     put_u16(out, header.record_count);

@@ -28,13 +28,27 @@ void encode_info_header(const InfoFileHeader& header, uint8_t* out);
 InfoFileHeader decode_info_header(const uint8_t* in);
 InfoFileHeader expected_info_header(uint16_t record_count, uint16_t record_size);
 
-// Little-endian field helpers for the record writers and readers.
+// Little-endian field helpers for the record writers and readers; inline,
+// since the readers call them for every field of every record at start-up.
 inline void put_u8(uint8_t*& out, uint8_t v) { *out++ = v; }
-void put_u16(uint8_t*& out, uint16_t v);
-void put_u32(uint8_t*& out, uint32_t v);
+inline void put_u16(uint8_t*& out, uint16_t v) {
+    *out++ = static_cast<uint8_t>(v);
+    *out++ = static_cast<uint8_t>(v >> 8);
+}
+inline void put_u32(uint8_t*& out, uint32_t v) {
+    put_u16(out, static_cast<uint16_t>(v));
+    put_u16(out, static_cast<uint16_t>(v >> 16));
+}
 inline uint8_t get_u8(const uint8_t*& in) { return *in++; }
-uint16_t get_u16(const uint8_t*& in);
-uint32_t get_u32(const uint8_t*& in);
+inline uint16_t get_u16(const uint8_t*& in) {
+    uint16_t v = static_cast<uint16_t>(in[0] | in[1] << 8);
+    in += 2;
+    return v;
+}
+inline uint32_t get_u32(const uint8_t*& in) {
+    uint32_t low = get_u16(in);
+    return low | uint32_t{get_u16(in)} << 16;
+}
 inline void put_i16(uint8_t*& out, int16_t v) { put_u16(out, static_cast<uint16_t>(v)); }
 inline void put_i32(uint8_t*& out, int32_t v) { put_u32(out, static_cast<uint32_t>(v)); }
 inline int16_t get_i16(const uint8_t*& in) { return static_cast<int16_t>(get_u16(in)); }
