@@ -188,7 +188,7 @@ int process_conditional_lines(FILE* file, const char* file_name, int mode, const
             continue;
         }
         if (bypass) continue;
-        std::memcpy(copy, line, sizeof line);
+        std::memcpy(copy, line, std::strlen(line) + 1);
         if (line[0] == '%') {
             // A file that includes itself would otherwise recurse without end.
             if (include_depth >= include_depth_limit) {
