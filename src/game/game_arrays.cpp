@@ -7,6 +7,7 @@
 #include "game/options.h"
 #include "level/grid.h"
 #include "level/sight_tables.h"
+#include "monster/monster_list.h"
 #include "object/inventory.h"
 #include "object/item.h"
 #include "world/wild_blocks.h"
@@ -15,7 +16,8 @@ uint32_t option_mask[OPTION_MASK_WORDS] = {};
 uint32_t window_flag_masks[WINDOW_COUNT] = {};
 
 int allocate_game_arrays() {
-    allocate_item_list(static_cast<int16_t>(array_limits.object_list_size));
+    allocate_item_list(array_limits.object_list_size);
+    allocate_monster_list(array_limits.monster_list_size);
     allocate_dungeon_grid();
     allocate_wild_blocks(static_cast<int32_t>(array_limits.wilderness_size));
     build_path_tables();

@@ -7,6 +7,7 @@
 #include "effect/projection_types.h"
 #include "level/field_pool.h"
 #include "level/sight_tables.h"
+#include "monster/monster_list.h"
 #include "object/item.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
@@ -23,9 +24,7 @@ constexpr auto step_distance = [] {
     return table;
 }();
 
-// Temporary stand-in until the monster list lands: there are no pets yet.
-bool monster_is_pet(int16_t) { return false; }
-// End of the stand-in.
+bool monster_is_pet(int16_t index) { return (monster_list[index].status & STATUS_PET) != 0; }
 
 bool let_through_at_random(const GridCell& cell) {
     return terrain_is_see_through(cell.feature) && coin_ring_next() == 1;

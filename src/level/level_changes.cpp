@@ -15,6 +15,11 @@ void set_grid_feature(int y, int x, int feature) {
     if (level_ready) memorize_and_redraw_grid(y, x);
 }
 
+void track_monster_health(int index) {
+    player->health_monster = static_cast<int16_t>(index);
+    player->redraw |= REDRAW_HEALTH;
+}
+
 // Keeping the map panel on the player after a run waits for the map panel.
 void interrupt_player(bool leave_search) {
     if (player->resting != 0) {

@@ -241,7 +241,7 @@ void generate_level() {
         const char* reason = nullptr;
         for (GridCell* row : dungeon_rows) std::memset(static_cast<void*>(row), 0, sizeof(GridCell) * DUNGEON_COLUMNS);
         item_high_water = 1;
-        monster_high_water = 1;
+        monster_top = 1;
         base_level = monster_level = object_level = player->depth;
         special_artifact_flag = 0;
         level_rating = 0;
@@ -250,7 +250,7 @@ void generate_level() {
         if (level_feeling == 10) dull_level_rated = true;
         if (item_high_water >= item_list_capacity) {
             reason = "too many objects";
-        } else if (monster_high_water >= monster_list_capacity()) {
+        } else if (monster_top >= monster_list_capacity) {
             reason = "too many monsters";
         } else if ((option_on(opt::auto_scum) || option_on(opt::ironman_autoscum)) && tries <= 99 &&
                    player->quest_index == 0 && level_is_boring(level_feeling, player->depth)) {

@@ -12,6 +12,7 @@
 #include "level/level_gen_helpers.h"
 #include "level/level_gen_rooms.h"
 #include "monster/monster_list.h"
+#include "object/item.h"
 #include "object/item_placement.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"

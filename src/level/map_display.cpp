@@ -13,6 +13,7 @@
 #include "level/field_pool.h"
 #include "level/geometry.h"
 #include "level/grid.h"
+#include "monster/monster_list.h"
 #include "object/item.h"
 #include "player/player_record.h"
 #include "terminal/key_input.h"
@@ -42,8 +43,6 @@ void update_panel_bounds() {
 }
 
 namespace {
-// The race of the monster in the slot when the player sees it, else 0.
-int16_t visible_monster_race(int16_t) { return 0; }
 // The flavour's colour and character for a flavoured kind.
 void flavour_glyph(uint8_t, uint8_t&, char&) {}
 // The wilderness size in cells per side.
@@ -331,7 +330,9 @@ void grid_glyph(int y, int x, uint8_t& attr, char& ch) {
         return;
     }
 
-    const int16_t race = cell.monster != 0 ? visible_monster_race(cell.monster) : 0;
+    const int16_t race = monster_is_live(cell.monster) && monster_list[cell.monster].visible
+                             ? monster_list[cell.monster].race
+                             : 0;
     if (race != 0) {
         monster_glyph(cell.monster, race, attr, ch);
         if (player->hallucination != 0) random_monster_glyph(attr, ch);

@@ -1,11 +1,13 @@
 #include "level/view.h"
 
 #include "data/item_kind_file.h"
+#include "data/monster_race_file.h"
 #include "game/options.h"
 #include "level/geometry.h"
 #include "level/grid.h"
 #include "level/map_display.h"
 #include "level/sight_tables.h"
+#include "monster/monster_list.h"
 #include "object/item.h"
 #include "player/player_record.h"
 
@@ -17,17 +19,12 @@ int16_t flow_centre_y = 0;
 int16_t flow_centre_x = 0;
 uint8_t flow_stamp_counter = 0;
 
-// ---- Stand-ins until the monster list lands; replace with its records. ----
+// ---- Stand-in until monster visibility lands. ----
 namespace {
-// One past the highest live monster slot: no monsters yet.
-int monster_list_top() { return 1; }
-// A live monster slot's grid and the radius of the light its race carries
-// (LITE_1 1, LITE_2 2, both 3), when it lies within range of the player.
-bool monster_light_source(int, int&, int&, int&) { return false; }
 // The monster module's visibility update for one monster.
 void update_monster_view(int16_t, bool) {}
 }  // namespace
-// ---- End of stand-ins. ----
+// ---- End of stand-in. ----
 
 namespace {
 
@@ -270,13 +267,14 @@ void recompute_monster_lights() {
     }
     temp_list.count = 0;
 
-    for (int i = 1; i < monster_list_top(); ++i) {
-        int y = 0;
-        int x = 0;
-        int radius = 0;
-        if (!monster_light_source(i, y, x, radius)) continue;
-        note_light_source(y, x);
-        light_around_monster(y, x, radius);
+    for (int i = 1; i < monster_top; ++i) {
+        const MonsterRecord& monster = monster_list[i];
+        if (monster.race == 0 || monster.distance > monster_light_range) continue;
+        const uint32_t flags7 = monster_races.records[monster.race].flags[6];
+        const int radius = ((flags7 & MONSTER7_LITE_1) ? 1 : 0) + ((flags7 & MONSTER7_LITE_2) ? 2 : 0);
+        if (radius == 0) continue;
+        note_light_source(monster.y, monster.x);
+        light_around_monster(monster.y, monster.x, radius);
     }
 
     const int py = player->y;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct GridCell;
+
 // One object or one stack of identical objects. Copied and cleared whole: a
 // record of all zeros is an empty slot.
 struct Item {
@@ -109,6 +111,9 @@ bool item_is_potion(const Item& item);
 
 void clear_item(Item& item);
 void copy_item(Item& destination, const Item& source);
+// A fresh object of one kind: one of it, the kind's numbers and flag words,
+// the hand and throwing flags known, worthless and cursed as the kind says.
+void init_item_from_kind(Item& item, int kind_index);
 
 // The current level's objects. Slot 0 is never handed out; live records sit
 // in 1 .. item_high_water - 1.
@@ -121,3 +126,24 @@ extern int16_t item_live_count;
 // Object indices are 16-bit and negated for floor objects, so the capacity is
 // held to 1..32767 whatever the file asks for.
 void allocate_item_list(int capacity);
+
+// A free slot for the caller to fill and link; 0 when the list is full
+// ("Too many objects!" while a level is in play).
+int16_t take_item_slot();
+// Takes the object out of its monster's carried list or its grid's pile; the
+// record itself stays. An uncarried object at (0, 0) lies on no grid.
+void unlink_item(int index);
+// Unlinks, redraws its floor grid and frees the slot.
+void delete_item(int index);
+// The whole pile of a grid of the level's interior, redrawn; nothing elsewhere.
+void delete_items_at(int y, int x);
+// The whole pile of a cell given directly, without a redraw.
+void delete_cell_items(GridCell& cell);
+// Moves a record to another slot, repointing every link to it.
+void move_item(int from, int to);
+// Deletes about count objects, far and shallow ones first, then closes the
+// holes; with 0 it only closes them.
+void compact_item_list(int count);
+// Deletes every object of the level; under preserve_mode a fixed artifact
+// made but never found may be made again.
+void wipe_item_list();

@@ -172,23 +172,6 @@ int find_kind(int tval, int sval) {
     show_message_formatted("No object (%d,%d)", tval, sval);
     return 0;
 }
-void init_item_from_kind(Item& item, int kind_index) {
-    const ItemKind& kind = item_kinds.records[kind_index];
-    item = Item{};
-    item.kind = static_cast<int16_t>(kind_index);
-    item.tval = kind.tval;
-    item.sval = kind.sval;
-    item.pval = kind.pval;
-    item.number = 1;
-    item.wgt = kind.weight;
-    item.to_h = kind.to_hit;
-    item.to_d = kind.to_damage;
-    item.to_a = kind.to_armour;
-    item.ac = kind.armour;
-    item.dd = kind.dice;
-    item.ds = kind.sides;
-    item.cost = kind.cost;
-}
 void apply_ego_flags(Item& item, int ego_index) {
     if (ego_index <= 0 || static_cast<size_t>(ego_index) >= ego_item_kinds.count) return;
     const EgoItemKind& ego = ego_item_kinds.records[ego_index];

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/options.h"
+#include "monster/monster_list.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "player/timed_effects.h"
@@ -18,9 +19,6 @@ int status_strip_offset = 0;
 namespace {
 
 // ---- Stand-ins, until the modules that own these land. ----
-// The tracked monster's state (monster module): no monster list exists yet,
-// so nothing is ever found.
-bool tracked_monster_health(int16_t, MonsterHealth&) { return false; }
 // The name of a town of the wilderness (wilderness module); null for none.
 const char* town_name(int16_t) { return nullptr; }
 // ---- End of stand-ins. ----
@@ -284,9 +282,19 @@ void print_health_bar() {
         paint_health_bar(nullptr);
         return;
     }
-    MonsterHealth monster{};
-    if (!tracked_monster_health(player->health_monster, monster)) monster.visible = false;
-    paint_health_bar(&monster);
+    // An index that names no live slot shows the bar as unseen.
+    MonsterHealth health{};
+    if (monster_is_live(player->health_monster)) {
+        const MonsterRecord& monster = monster_list[player->health_monster];
+        health.visible = monster.visible != 0;
+        health.hit_points = monster.hp;
+        health.max_hit_points = monster.max_hp;
+        health.stunned_or_confused = monster.stun != 0 || monster.confusion != 0;
+        health.afraid = monster.fear != 0;
+        health.asleep = monster.sleep != 0;
+        health.invulnerable = monster.invulnerability != 0;
+    }
+    paint_health_bar(&health);
 }
 
 namespace {

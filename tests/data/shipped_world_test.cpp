@@ -84,6 +84,9 @@ TEST_F(ShippedWorld, LimitsHoldWhatTheCodeNumbers) {
     const uint32_t town_room = (limits.wilderness_size / 16) * (limits.wilderness_size / 16);
     EXPECT_GE(limits.town_count, 2);
     EXPECT_LE(4u * (limits.town_count - 1u), town_room);
+    // The game turn compacts 64 at a time whenever fewer than 32 slots are free.
+    EXPECT_GE(limits.object_list_size, 256);
+    EXPECT_GE(limits.monster_list_size, 256);
 }
 
 TEST_F(ShippedWorld, TerrainHasEveryKindTheCodeNumbers) {
