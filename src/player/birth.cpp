@@ -24,6 +24,7 @@
 #include "player/side_panel.h"
 #include "player/virtues.h"
 #include "records/character_sheet.h"
+#include "records/notes_file.h"
 #include "records/player_name.h"
 #include "records/text_viewer.h"
 #include "terminal/format.h"
@@ -55,9 +56,6 @@ constexpr const char* stat_labels[stat_count] = {"STR: ", "INT: ", "WIS: ", "DEX
 constexpr const char* accept_prompt = "['Q' to suicide, 'S' to start over, or ESC to continue]";
 
 // ---- Stand-ins, until the modules that own these land. ----
-// The notes file.
-void write_notes_banner(int) {}
-
 // The name prompts.
 // Escape or an empty answer keeps the name there is; with none yet the
 // question comes again, so that a character always has a name.

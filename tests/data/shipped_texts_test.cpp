@@ -102,24 +102,34 @@ TEST(ShippedTexts, HelpAnchorsTheGameJumpsTo) {
     }
 }
 
-// Entry 0 of a table: its count line and that many lines after it.
-TEST(ShippedTexts, TablesHaveALineToDraw) {
-    for (const char* name : {"rumors.txt", "death.txt", "error.txt", "chainswd.txt", "elvish.txt", "a_cursed.txt",
-                             "a_low.txt", "a_med.txt", "a_high.txt", "w_cursed.txt", "w_low.txt", "w_med.txt",
-                             "w_high.txt"}) {
+// Every entry of every table: a count of at least 1 before the next entry,
+// then at least that many lines before the next entry or the end.
+TEST(ShippedTexts, EveryTableEntryHasLinesToDraw) {
+    for (const char* name : {"rumors.txt", "death.txt", "error.txt", "chainswd.txt", "elvish.txt", "silly.txt",
+                             "monspeak.txt", "monfear.txt", "monfrien.txt", "mondeath.txt", "crime.txt",
+                             "a_cursed.txt", "a_low.txt", "a_med.txt", "a_high.txt", "w_cursed.txt", "w_low.txt",
+                             "w_med.txt", "w_high.txt"}) {
         const std::vector<std::string> lines = lines_of(lib_root / "file" / name);
-        size_t at = 0;
-        while (at < lines.size() && !(lines[at].rfind("N:", 0) == 0 &&
-                                      (lines[at].substr(2) == "*" || std::atoi(lines[at].c_str() + 2) == 0) &&
-                                      lines[at].size() > 2))
-            ++at;
-        ASSERT_LT(at, lines.size()) << name << " has no entry 0";
-        ++at;
-        while (at < lines.size() && !std::isdigit(static_cast<unsigned char>(lines[at][0]))) ++at;
-        ASSERT_LT(at, lines.size()) << name << " has no count";
-        const int count = std::atoi(lines[at].c_str());
-        EXPECT_GE(count, 1) << name;
-        EXPECT_GE(lines.size() - at - 1, static_cast<size_t>(count)) << name << " ends before its count";
+        auto is_header = [&](size_t at) { return lines[at].rfind("N:", 0) == 0; };
+        int entries = 0;
+        for (size_t at = 0; at < lines.size(); ++at) {
+            if (!is_header(at)) continue;
+            ++entries;
+            const std::string header = lines[at];
+            EXPECT_GT(header.size(), 2u) << name << ": an empty header ends every search";
+            size_t count_line = at + 1;
+            while (count_line < lines.size() && !is_header(count_line) &&
+                   !std::isdigit(static_cast<unsigned char>(lines[count_line][0])))
+                ++count_line;
+            ASSERT_TRUE(count_line < lines.size() && !is_header(count_line)) << name << " " << header << " has no count";
+            const int count = std::atoi(lines[count_line].c_str());
+            EXPECT_GE(count, 1) << name << " " << header;
+            size_t available = 0;
+            for (size_t next = count_line + 1; next < lines.size() && !is_header(next); ++next) ++available;
+            EXPECT_GE(available, static_cast<size_t>(count)) << name << " " << header << " ends before its count";
+            at = count_line;
+        }
+        EXPECT_GE(entries, 1) << name;
     }
 }
 

@@ -86,6 +86,7 @@ void LevelGenFixture::SetUpTestSuite() {
     array_limits = {};
     load_array_limits();
     if (item_list == nullptr || item_list_capacity < 2) allocate_item_list(array_limits.object_list_size);
+    if (monster_list == nullptr || monster_list_capacity < 2) allocate_monster_list(array_limits.monster_list_size);
     const ArrayLimits& limits = array_limits;
     ASSERT_EQ(parse_record_text(terrain_kinds, parse_terrain_text_file, limits.terrain_count, shipped("f_info.txt")).code,
               0);

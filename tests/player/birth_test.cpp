@@ -18,6 +18,7 @@
 #include "player/history.h"
 #include "player/player_tables.h"
 #include "records/player_name.h"
+#include "terminal/format.h"
 #include "terminal/rng.h"
 #include "terminal/screen_fixture.h"
 #include "terminal/terminal.h"
@@ -200,6 +201,20 @@ TEST_F(Birth, FullBirthReachesTheChosenCharacter) {
     EXPECT_EQ(message_text_by_age(2), std::string("===================="));
     EXPECT_NE(window_flags[1], 0u);
     EXPECT_NE(window_flags[2], 0u);
+}
+
+TEST_F(Birth, TakingNotesStartsTheDiaryWithTheBirthBanner) {
+    option_byte(opt::take_notes) = 1;
+    const std::string base = savefile_base_name;
+    format_into(savefile_base_name, sizeof savefile_base_name, "%s", "Tester");
+    lib->write("save/Tester.txt", "kept\n");
+    type(mage_keys);
+    ASSERT_EQ(run(create_character), RunEnd::Returned);
+    option_byte(opt::take_notes) = 0;
+    format_into(savefile_base_name, sizeof savefile_base_name, "%s", base.c_str());
+    const std::string notes = lib->read("save/Tester.txt");
+    EXPECT_EQ(notes.rfind("kept\n\n=====", 0), 0u) << "the file only grows";
+    EXPECT_NE(notes.find("\nTester the Human Mage of Life and Sorcery\nBorn on "), std::string::npos) << notes;
 }
 
 TEST_F(Birth, SameSeedAndKeysGiveTheSameCharacter) {

@@ -1,0 +1,19 @@
+// The character's diary beside its savefile: a banner at birth, one line per
+// noteworthy event, and lines at the start and end of every session.
+#pragma once
+
+#include <ctime>
+
+// Where the notes take the time of day from; tests pin it.
+using NotesClock = std::time_t (*)();
+extern NotesClock notes_clock;
+
+// "<save>/<base name>.txt", in a buffer kept for the run.
+const char* notes_file_path();
+// Appends the text as it is, in one write; a file that cannot be opened
+// loses the text without a word.
+void append_note_text(const char* text);
+// One line: time, game turn, place, the type letter and the text.
+void add_note(const char* text, char type);
+// 1 birth, 2 victory, 3 session end, 4 session start; others write nothing.
+void write_notes_banner(int kind);
