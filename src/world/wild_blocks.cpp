@@ -1,5 +1,11 @@
 #include "world/wild_blocks.h"
 
+#include "level/field_pool.h"
+#include "level/level_gen.h"
+#include "level/view.h"
+#include "monster/monster_list.h"
+#include "object/item.h"
+#include "player/player_record.h"
 #include "terminal/memory.h"
 
 std::array<WildernessBlock, WINDOW_BLOCK_COUNT> wild_block_pool{};
@@ -35,4 +41,61 @@ void allocate_wild_blocks(int32_t map_side) {
         WildernessCell* cells = mem_allocate_cleared<WildernessCell>(static_cast<size_t>(map_side) * map_side);
         for (int32_t y = 0; y < map_side; ++y) wild_map_rows[y] = cells + static_cast<size_t>(y) * map_side;
     }
+}
+
+// ---- Stand-ins until wilderness blocks and town plans are built.
+uint8_t plan_town = 0;
+int relight_wild_cache_calls = 0;
+int town_block_copy_count = 0;
+std::array<TownBlockCopy, WINDOW_BLOCK_COUNT> town_block_copies{};
+
+void relight_wild_cache() { ++relight_wild_cache_calls; }
+
+void copy_town_block(int y, int x, int town, WildernessBlock& block) {
+    if (town_block_copy_count < WINDOW_BLOCK_COUNT) town_block_copies[town_block_copy_count++] = {y, x, town, &block};
+}
+// ---- End of stand-ins.
+
+void switch_level_bounds(int in_dungeon) {
+    // What was detected and lit belongs to the level being left.
+    player->traps_detected = 0;
+    clear_monster_lights();
+    if (in_dungeon != 0) {
+        level_min_y = 0;
+        level_max_y = DUNGEON_ROWS;
+        level_min_x = 0;
+        level_max_x = DUNGEON_COLUMNS;
+        grid_at = grid_in_dungeon;
+        plan_town = 0;  // the level overwrites the rows
+        return;
+    }
+    level_min_y = static_cast<int16_t>(surface_min_y);
+    level_max_y = static_cast<int16_t>(surface_max_y);
+    level_min_x = static_cast<int16_t>(surface_min_x);
+    level_max_x = static_cast<int16_t>(surface_max_x);
+    grid_at = grid_in_wilderness;
+    if (player->depth == 0) relight_wild_cache();
+    if (!level_ready) return;
+    for (int row = 0; row < WINDOW_BLOCKS; ++row)
+        for (int column = 0; column < WINDOW_BLOCKS; ++column) {
+            const int y = wild_block_cache.y_offset + row;
+            const int x = wild_block_cache.x_offset + column;
+            const uint8_t town = wild_map_rows[y][x].town;
+            if (town != 0) copy_town_block(y, x, town, *wild_block_cache.blocks[row * WINDOW_BLOCKS + column]);
+        }
+}
+
+void clear_wild_block(WildernessBlock& block) {
+    for (int x = 0; x < BLOCK_SIZE; ++x)
+        for (int y = 0; y < BLOCK_SIZE; ++y) {
+            GridCell& cell = block.rows[y][x];
+            cell.info = 0;
+            cell.feature = 0;
+            if (cell.monster != 0) {
+                remove_monster(cell.monster);
+                cell.monster = 0;
+            }
+            delete_cell_items(cell);
+            field_remove_list(&cell.field_head);
+        }
 }

@@ -63,3 +63,27 @@ GridCell& grid_in_wilderness(int y, int x);
 // Allocates the block pool (put into the cache in pool order) and a
 // wilderness map of map_side x map_side cells, all zeroed.
 void allocate_wild_blocks(int32_t map_side);
+
+// Switches the accessor and the level bounds: to the dungeon's rows for a
+// nonzero flag (forgetting the town plan the rows held), else to the surface
+// window with its saved bounds, relit at depth 0 and, while a level is in
+// play, with its town blocks copied from their plans again.
+void switch_level_bounds(int in_dungeon);
+// Empties one block before it is rebuilt: terrain, marks, the monsters, the
+// piles and the fields of its cells; the flow bytes stay.
+void clear_wild_block(WildernessBlock& block);
+
+// ---- Stand-ins until wilderness blocks and town plans are built: they do
+// ---- nothing but count their calls, so that the switch can be followed.
+// The town whose plan the dungeon's rows hold, 0 none.
+extern uint8_t plan_town;
+void relight_wild_cache();
+void copy_town_block(int y, int x, int town, WildernessBlock& block);
+struct TownBlockCopy {
+    int y, x, town;
+    const WildernessBlock* block;
+};
+extern int relight_wild_cache_calls;
+extern int town_block_copy_count;
+extern std::array<TownBlockCopy, WINDOW_BLOCK_COUNT> town_block_copies;
+// ---- End of stand-ins.

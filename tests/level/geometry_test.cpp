@@ -13,6 +13,7 @@
 #include "level/field_pool.h"
 #include "level/grid.h"
 #include "level/sight_tables.h"
+#include "monster/monster_list.h"
 #include "object/item.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
@@ -30,6 +31,7 @@ protected:
     static void SetUpTestSuite() {
         if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
         if (item_list == nullptr) allocate_item_list(64);
+        if (monster_list == nullptr) allocate_monster_list(64);
         build_path_tables();
     }
 

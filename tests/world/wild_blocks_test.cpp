@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <utility>
+
+#include "data/field_kind_file.h"
+#include "level/field_pool.h"
+#include "level/view.h"
+#include "monster/list_fixture.h"
 
 TEST(WildBlocks, SurfaceAccessorFindsTheCachedBlock) {
     allocate_wild_blocks(20);
@@ -23,3 +30,190 @@ TEST(WildBlocks, SurfaceAccessorFindsTheCachedBlock) {
     std::swap(wild_block_cache.blocks[0], wild_block_cache.blocks[80]);
     grid_at = grid_in_dungeon;
 }
+
+namespace {
+
+// A surface window at block offsets (2, 3) of a 20-cell map, with the list
+// fixture's monsters and objects; everything is put back afterwards.
+class SurfaceSwitch : public ListTest {
+protected:
+    void SetUp() override {
+        ListTest::SetUp();
+        if (wild_map_capacity < 20) allocate_wild_blocks(20);
+        saved_cache = wild_block_cache;
+        saved_surface = {surface_min_y, surface_max_y, surface_min_x, surface_max_x};
+        for (int b = 0; b < WINDOW_BLOCK_COUNT; ++b) wild_block_cache.blocks[b] = &wild_block_pool[b];
+        clear_all_blocks();
+        allocate_field_list(32);
+        wild_block_cache.y_offset = 2;
+        wild_block_cache.x_offset = 3;
+        surface_min_y = 32;
+        surface_max_y = 32 + 144;
+        surface_min_x = 48;
+        surface_max_x = 48 + 144;
+        relight_wild_cache_calls = town_block_copy_count = 0;
+    }
+    void TearDown() override {
+        for (int y = 0; y < wild_map_capacity; ++y)
+            for (int x = 0; x < wild_map_capacity; ++x) wild_map_rows[y][x].town = 0;
+        wipe_monster_list();
+        wipe_item_list();
+        field_wipe_all();
+        clear_all_blocks();
+        wild_block_cache = saved_cache;
+        surface_min_y = saved_surface[0];
+        surface_max_y = saved_surface[1];
+        surface_min_x = saved_surface[2];
+        surface_max_x = saved_surface[3];
+        plan_town = 0;
+        relight_wild_cache_calls = town_block_copy_count = 0;
+        ListTest::TearDown();
+    }
+    static void clear_all_blocks() {
+        for (WildernessBlock& block : wild_block_pool)
+            for (GridCell* row : block.rows) std::fill(row, row + BLOCK_SIZE, GridCell{});
+    }
+    // To the surface without relighting or copying anything.
+    static void enter_surface() {
+        player->depth = 1;
+        level_ready = 0;
+        switch_level_bounds(0);
+    }
+
+    BlockCache saved_cache{};
+    std::array<uint16_t, 4> saved_surface{};
+};
+
+TEST_F(SurfaceSwitch, TheDungeonTakesItsFixedBoundsAndForgetsTheTownPlan) {
+    enter_surface();
+    player->traps_detected = 1;
+    plan_town = 3;
+    monster_light_list.count = 0;
+    monster_light_list.append(40, 60);
+    grid_at(40, 60).info |= GRID_MONSTER_LIT;
+    GridCell& lit = grid_at(40, 60);
+
+    switch_level_bounds(1);
+    using Bounds = std::array<int16_t, 4>;
+    EXPECT_EQ((Bounds{level_min_y, level_max_y, level_min_x, level_max_x}), (Bounds{0, 66, 0, 198}));
+    EXPECT_EQ(grid_at, &grid_in_dungeon);
+    EXPECT_EQ(player->traps_detected, 0);
+    EXPECT_EQ(plan_town, 0);
+    EXPECT_EQ(monster_light_list.count, 0);
+    EXPECT_EQ(lit.info & GRID_MONSTER_LIT, 0);
+
+    switch_level_bounds(0);
+    EXPECT_EQ((Bounds{level_min_y, level_max_y, level_min_x, level_max_x}), (Bounds{32, 176, 48, 192}));
+    EXPECT_EQ(grid_at, &grid_in_wilderness);
+}
+
+TEST_F(SurfaceSwitch, TheSurfaceIsRelitAndItsTownsCopiedWhileALevelIsInPlay) {
+    const int y0 = wild_block_cache.y_offset;
+    const int x0 = wild_block_cache.x_offset;
+    wild_map_rows[y0 + 1][x0 + 4].town = 2;
+    wild_map_rows[y0][x0 + 8].town = 5;
+    wild_map_rows[y0 + 8][x0].town = 7;
+    wild_map_rows[y0 + 9][x0].town = 9;  // below the window
+    wild_map_rows[y0][x0 + 9].town = 9;  // right of it
+
+    struct Case {
+        int depth;
+        uint8_t ready;
+        int relights;
+        int copies;
+    };
+    for (const Case& c : {Case{0, 1, 1, 3}, Case{0, 0, 1, 0}, Case{1, 1, 0, 3}}) {
+        SCOPED_TRACE(c.depth * 10 + c.ready);
+        relight_wild_cache_calls = town_block_copy_count = 0;
+        player->depth = static_cast<int16_t>(c.depth);
+        level_ready = c.ready;
+        switch_level_bounds(0);
+        EXPECT_EQ(relight_wild_cache_calls, c.relights);
+        ASSERT_EQ(town_block_copy_count, c.copies);
+        if (c.copies == 0) continue;
+        const TownBlockCopy expected[] = {{y0, x0 + 8, 5, wild_block_cache.blocks[8]},
+                                          {y0 + 1, x0 + 4, 2, wild_block_cache.blocks[13]},
+                                          {y0 + 8, x0, 7, wild_block_cache.blocks[72]}};
+        for (int i = 0; i < 3; ++i) {
+            const TownBlockCopy& got = town_block_copies[static_cast<size_t>(i)];
+            EXPECT_EQ(got.y, expected[i].y) << i;
+            EXPECT_EQ(got.x, expected[i].x) << i;
+            EXPECT_EQ(got.town, expected[i].town) << i;
+            EXPECT_EQ(got.block, expected[i].block) << i;
+        }
+    }
+}
+
+TEST_F(SurfaceSwitch, ClearingABlockEmptiesItsCellsButLeavesTheirFlow) {
+    enter_surface();
+    // Block 40 is the window's centre: grids from (32 + 64, 48 + 64).
+    const int top = 32 + 64;
+    const int left = 48 + 64;
+    WildernessBlock& block = *wild_block_cache.blocks[40];
+    for (int y = 0; y < BLOCK_SIZE; ++y)
+        for (int x = 0; x < BLOCK_SIZE; ++x) {
+            block.rows[y][x].info = GRID_MARK | GRID_GLOW;
+            block.rows[y][x].feature = 1;
+            block.rows[y][x].flow_cost = static_cast<uint8_t>(y + x);
+            block.rows[y][x].flow_stamp = static_cast<uint8_t>(7 * y + x);
+        }
+    const int16_t carrier = place(PLAIN, top + 3, left + 4);
+    give(carrier);
+    give(carrier);
+    for (int n = 0; n < 3; ++n) drop(top + 5, left + 6);
+    const int16_t outside = place(UNIQUE, top - 1, left);
+    drop(top - 1, left);
+    std::array<FieldKind, 2> kinds_of_fields{};
+    FieldKind* const saved_field_kinds = field_kinds;
+    const uint16_t saved_field_kind_count = field_kind_count;
+    field_kinds = kinds_of_fields.data();
+    field_kind_count = 2;
+    for (int n = 0; n < 2; ++n) {
+        FieldRecord field{};
+        field.kind = 1;
+        field.y = static_cast<int16_t>(top + 7);
+        field.x = static_cast<int16_t>(left + 8);
+        ASSERT_NE(field_insert_sorted(field, &grid_at(top + 7, left + 8).field_head), 0);
+    }
+    ASSERT_EQ(item_live_count, 6);
+
+    clear_wild_block(block);
+    for (int y = 0; y < BLOCK_SIZE; ++y)
+        for (int x = 0; x < BLOCK_SIZE; ++x) {
+            const GridCell& cell = block.rows[y][x];
+            EXPECT_EQ(cell.info | cell.feature | cell.object_head | cell.monster | cell.field_head, 0) << y << "," << x;
+            EXPECT_EQ(cell.flow_cost, y + x);
+            EXPECT_EQ(cell.flow_stamp, 7 * y + x);
+        }
+    EXPECT_EQ(monster_live_count, 1);
+    EXPECT_EQ(races[PLAIN].now_alive, 0);
+    EXPECT_EQ(monster_list[outside].race, UNIQUE);
+    EXPECT_EQ(item_live_count, 1);
+    EXPECT_EQ(field_live_count, 0);
+    expect_lists_consistent();
+    field_kinds = saved_field_kinds;
+    field_kind_count = saved_field_kind_count;
+}
+
+// A window rebuild moves the bounds before it empties the blocks one by one:
+// a stored position may then map to another block's cell, naming another
+// monster, whose link must survive.
+TEST_F(SurfaceSwitch, ClearingABlockMidRebuildKeepsOtherMonstersLinked) {
+    enter_surface();
+    const int16_t kept = place(PLAIN, 32 + 5, 48 + 8);         // entry 0, cell (5, 8)
+    const int16_t leaving = place(PLAIN, 32 + 5, 48 + 32 + 8);  // entry 2, cell (5, 8)
+    WildernessBlock& leaving_block = *wild_block_cache.blocks[2];
+    // Two blocks on: the old position of `leaving` now maps to entry 0.
+    wild_block_cache.x_offset = static_cast<uint8_t>(wild_block_cache.x_offset + 2);
+    level_min_x = static_cast<int16_t>(level_min_x + 32);
+    level_max_x = static_cast<int16_t>(level_max_x + 32);
+    ASSERT_EQ(&grid_at(32 + 5, 48 + 32 + 8), &wild_block_pool[0].rows[5][8]);
+
+    clear_wild_block(leaving_block);
+    EXPECT_EQ(monster_list[leaving].race, 0);
+    EXPECT_EQ(monster_list[kept].race, PLAIN);
+    EXPECT_EQ(wild_block_pool[0].rows[5][8].monster, kept);
+    EXPECT_EQ(monster_live_count, 1);
+}
+
+}  // namespace
