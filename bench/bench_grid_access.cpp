@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "bench_ratios.h"
 #include "level/grid.h"
 #include "world/wild_blocks.h"
 
@@ -84,3 +85,9 @@ BENCHMARK(BM_DungeonThroughAccessor);
 BENCHMARK(BM_DungeonDirect);
 BENCHMARK(BM_SurfaceThroughAccessor);
 BENCHMARK(BM_SurfaceDirect);
+
+int main(int argc, char** argv) {
+    return run_benchmarks_with_ratios(argc, argv,
+                                      {{"BM_DungeonThroughAccessor", "BM_DungeonDirect"},
+                                       {"BM_SurfaceThroughAccessor", "BM_SurfaceDirect"}});
+}
