@@ -45,23 +45,21 @@ void show_startup_status(const char* text) {
     terminal_refresh();
 }
 
-// The news screen; an unreadable news file is a missing lib directory.
+// The news screen; an unreadable news file is a missing lib directory. The
+// one open that shows the file readable also reads it.
 static void show_news() {
     char path[file_path_size];
     join_path(path, sizeof path, lib_dir_path(LibDir::File), "news.txt");
-    int handle = open_binary_file(path, O_RDONLY);
-    if (handle < 0) quit_lib_missing_about("Cannot access the '%s' file!", path);
-    close_file_handle(handle);
+    FILE* file = open_text_file(path, "r");
+    if (!file) quit_lib_missing_about("Cannot access the '%s' file!", path);
 
     terminal_blank_all();
-    if (FILE* file = open_text_file(path, "r")) {
-        int width, height;
-        terminal_dimensions(&width, &height);
-        char line[text_line_size];
-        for (int row = 0; row < height && read_text_line(file, line, sizeof line) == 0; ++row)
-            terminal_emit_text_at(0, row, -1, white_colour, line);
-        close_text_file(file);
-    }
+    int width, height;
+    terminal_dimensions(&width, &height);
+    char line[text_line_size];
+    for (int row = 0; row < height && read_text_line(file, line, sizeof line) == 0; ++row)
+        terminal_emit_text_at(0, row, -1, white_colour, line);
+    close_text_file(file);
     terminal_refresh();
 }
 
