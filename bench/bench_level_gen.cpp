@@ -22,6 +22,7 @@
 #include "level/field_pool.h"
 #include "level/level_gen.h"
 #include "monster/monster_list.h"
+#include "object/item.h"
 #include "object/item_placement.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
