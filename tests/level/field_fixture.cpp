@@ -11,6 +11,8 @@
 void FieldTest::SetUp() {
     ScreenTest::SetUp();
     saved_random_ = random_state;
+    // Seeded draws come from the additive generator, whatever ran before.
+    random_state.rng_quick_mode = 0;
     for (int row = 0; row < option_row_count; ++row) saved_options_[row] = option_byte(row);
     for (int row : {opt::disturb_state, opt::disturb_minor, opt::flush_disturb, opt::ironman_nightmare})
         set_option(row, false);
