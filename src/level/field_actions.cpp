@@ -8,18 +8,12 @@ void field_action_nothing(int16_t*, void*) {}
 
 void field_action_delete(int16_t* link, void*) { field_remove_at_link(link); }
 
-// Stand-ins until the monster list and the building and store services are
-// written: each does nothing, so that every name the field kinds use binds
-// and every slot can run.
+// Stand-ins until the building and store services are written: each does
+// nothing, so that every name the field kinds use binds and every slot can
+// run.
 #define FIELD_ACTION_STAND_IN(name) \
     void name(int16_t*, void*) {}
 
-FIELD_ACTION_STAND_IN(field_action_glyph_warding)
-FIELD_ACTION_STAND_IN(field_action_glyph_explode)
-FIELD_ACTION_STAND_IN(field_action_corpse_decay)
-FIELD_ACTION_STAND_IN(field_action_corpse_raise)
-FIELD_ACTION_STAND_IN(field_action_door_lock_monster)
-FIELD_ACTION_STAND_IN(field_action_door_jam_monster)
 FIELD_ACTION_STAND_IN(field_action_weaponmaster1)
 FIELD_ACTION_STAND_IN(field_action_weaponmaster2)
 FIELD_ACTION_STAND_IN(field_action_recharge1)

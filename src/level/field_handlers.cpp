@@ -5,15 +5,20 @@
 
 #include "data/field_kind_file.h"
 #include "data/monster_race_file.h"
+#include "effect/directional_effects.h"
 #include "effect/projection_types.h"
 #include "level/field_actions.h"
 #include "level/field_pool.h"
+#include "level/geometry.h"
 #include "level/level_changes.h"
 #include "level/level_gen.h"
 #include "level/map_display.h"
+#include "monster/monster_list.h"
+#include "monster/summoning.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
+#include "game/options.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
 #include "level/grid.h"
@@ -40,7 +45,79 @@ void mark_failed_attempt(FieldRecord& field) {
     field.info &= static_cast<uint16_t>(~FIELD_INFO_NO_LOOK);
 }
 
+const MonsterRace* race_of(const MonsterRecord& monster) {
+    if (monster.race <= 0 || static_cast<size_t>(monster.race) >= monster_races.count) return nullptr;
+    return &monster_races.records[monster.race];
+}
+
+// A rune gives way now and then to a monster above the first level; one that
+// never strikes never breaks it.
+bool rune_breaks(const FieldMonsterAsk& ask) {
+    if (ask.monster == nullptr || !ask.allowed) return false;
+    const MonsterRace* race = race_of(*ask.monster);
+    if (race == nullptr || (race->flags[0] & MONSTER1_NEVER_BLOW)) return false;
+    return rng_below(550) + 1 < race->level;
+}
+
+// The request of a monster at a rune: whether the rune breaks, the move
+// staying allowed; a rune that holds refuses it.
+bool rune_gives_way(void* data) {
+    if (data == nullptr) return false;
+    FieldMonsterAsk& ask = *static_cast<FieldMonsterAsk*>(data);
+    if (rune_breaks(ask)) return true;
+    ask.allowed = 0;
+    return false;
+}
+
+// Whether the monster may try a lock or jam: a pet only while pets may open
+// doors.
+bool monster_tries_door(const MonsterRecord& monster, uint32_t ability) {
+    const MonsterRace* race = race_of(monster);
+    if (race == nullptr || !(race->flags[1] & ability)) return false;
+    return !(monster.status & STATUS_PET) || (player->pet_flags & PET_OPEN_DOORS);
+}
+
+// A monster allowed so far, with the ability, overcomes the strength of a
+// lock or jam by its hit points.
+bool monster_forces_door(const FieldMonsterAsk& ask, const FieldRecord& field, uint32_t ability) {
+    if (ask.monster == nullptr || !ask.allowed || !monster_tries_door(*ask.monster, ability)) return false;
+    return rng_below(ask.monster->hp) > field.counter * field.counter;
+}
+
+void request_door_updates_if_seen(int y, int x) {
+    if (grid_visible_to_player(y, x)) request_door_updates();
+}
+
+// Places the race of the remains next to their grid, marked as risen.
+bool raise_remains(const FieldRecord& field, bool pet) {
+    const int race = corpse_race(field);
+    if (race == 0 || !summon_race_near(field.y, field.x, race, false, false, pet)) return false;
+    if (monster_is_live(monster_last_placed)) monster_list[monster_last_placed].status |= STATUS_CLONE;
+    return true;
+}
+
 }  // namespace
+
+void field_action_glyph_warding(int16_t* link, void* data) {
+    if (!rune_gives_way(data)) return;
+    const FieldRecord& field = field_list[*link];
+    if (grid_at(field.y, field.x).info & GRID_MARK) show_message("The rune of protection is broken!");
+    field_remove_at_link(link);
+}
+
+void field_action_glyph_explode(int16_t* link, void* data) {
+    if (!rune_gives_way(data)) return;
+    const int16_t index = *link;
+    const FieldRecord& field = field_list[index];
+    if (field.y == player->y && field.x == player->x) {
+        show_message("The rune explodes!");
+        launch_ball_in_direction(GF_MANA, 0, (player->level / 2 + dice_sum(7, 7)) * 2, 2);
+    } else {
+        show_message("An explosive rune was disarmed.");
+    }
+    // The ball may have changed this grid's list: delete by index.
+    field_remove(index);
+}
 
 int corpse_race(const FieldRecord& field) {
     const int race = field.data[1] * 256 + field.data[2];
@@ -59,6 +136,27 @@ void field_action_corpse_init(int16_t* link, void* data) {
 
 // The race stays in the data bytes.
 void field_action_corpse_load(int16_t*, void*) {}
+
+void field_action_corpse_decay(int16_t* link, void*) {
+    const int16_t index = *link;
+    const FieldRecord& field = field_list[index];
+    const bool told = (grid_at(field.y, field.x).info & GRID_VIEW) && option_on(opt::disturb_minor);
+    const char* name = kind_name(field);
+    if (option_on(opt::ironman_nightmare) && raise_remains(field, false)) {
+        if (told) show_message_formatted("The %s rises.", name);
+    } else if (told) {
+        show_message_formatted("The %s decays.", name);
+    }
+    // The risen monster may have changed what lies here: delete by index.
+    field_remove(index);
+}
+
+void field_action_corpse_raise(int16_t* link, void* data) {
+    const int16_t index = *link;
+    const bool pet = data != nullptr && *static_cast<const FieldRaiseAllegiance*>(data) != 0;
+    raise_remains(field_list[index], pet);
+    field_remove(index);
+}
 
 void field_action_corpse_look(int16_t* link, void* data) {
     if (data == nullptr) return;
@@ -172,6 +270,38 @@ void field_action_door_bash(int16_t* link, void* data) {
     } else {
         mark_failed_attempt(field);
     }
+}
+
+void field_action_door_lock_monster(int16_t* link, void* data) {
+    if (data == nullptr) return;
+    FieldMonsterAsk& ask = *static_cast<FieldMonsterAsk*>(data);
+    const FieldRecord& field = field_list[*link];
+    const int y = field.y;
+    const int x = field.x;
+    if (monster_forces_door(ask, field, MONSTER2_OPEN_DOOR)) {
+        set_grid_feature(y, x, FEAT_OPEN_DOOR);
+        request_door_updates_if_seen(y, x);
+        field_remove_at_link(link);
+    }
+    // Opened or not, the monster enters on a later turn.
+    ask.allowed = 0;
+}
+
+void field_action_door_jam_monster(int16_t* link, void* data) {
+    if (data == nullptr) return;
+    FieldMonsterAsk& ask = *static_cast<FieldMonsterAsk*>(data);
+    const FieldRecord& field = field_list[*link];
+    const int y = field.y;
+    const int x = field.x;
+    if (!monster_forces_door(ask, field, MONSTER2_BASH_DOOR)) {
+        ask.allowed = 0;
+        return;
+    }
+    show_message("You hear a door burst open!");
+    if (option_on(opt::disturb_minor)) interrupt_player(false);
+    set_grid_feature(y, x, rng_below(100) < 50 ? FEAT_BROKEN_DOOR : FEAT_OPEN_DOOR);
+    request_door_updates_if_seen(y, x);
+    field_remove_at_link(link);
 }
 
 void field_action_door_gf(int16_t* link, void* data) {

@@ -15,6 +15,7 @@
 #include "level/field_pool.h"
 #include "level/level_gen.h"
 #include "level/level_gen_helpers.h"
+#include "monster/monster_list.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 
@@ -23,17 +24,25 @@ namespace {
 using FieldHandlers = FieldTest;
 using DoorFields = FieldTest;
 
-// Three races: a plain one, a unique one, and one with a long name.
-class CorpseFields : public FieldTest {
+// Five races: a plain one of level 1, a unique one of level 56, one of the
+// same level with a long name that never strikes, a door opener and a door
+// basher.
+class RaceFields : public FieldTest {
 protected:
     void SetUp() override {
         FieldTest::SetUp();
-        monster_races.allocate(4);
+        monster_races.allocate(6);
         info_block_allocate(monster_races.names, 128);
         name_race(1, 1, "bog hound");
+        monster_races.records[1].level = 1;
         name_race(2, 20, "Grimwald the Patient");
         monster_races.records[2].flags[0] = MONSTER1_UNIQUE;
+        monster_races.records[2].level = 56;
         name_race(3, 50, "very long-winded and improbably named beast");
+        monster_races.records[3].flags[0] = MONSTER1_NEVER_BLOW;
+        monster_races.records[3].level = 56;
+        monster_races.records[4].flags[1] = MONSTER2_OPEN_DOOR;
+        monster_races.records[5].flags[1] = MONSTER2_BASH_DOOR;
     }
     void TearDown() override {
         info_block_release(monster_races.names);
@@ -58,6 +67,10 @@ protected:
     }
 };
 
+using CorpseFields = RaceFields;
+using RuneFields = RaceFields;
+using DoorMonsters = RaceFields;
+
 TEST_F(CorpseFields, RemainsKeepTheirRaceAndDescribeThemselves) {
     const int16_t plain = remains(FIELD_KIND_CORPSE, 1);
     EXPECT_EQ(field_list[plain].data[1], 0);
@@ -69,13 +82,183 @@ TEST_F(CorpseFields, RemainsKeepTheirRaceAndDescribeThemselves) {
     EXPECT_EQ(look(remains(FIELD_KIND_CORPSE, 3)), std::string("very long-winded and improbably named beast corpse", 40));
 
     // A race the race array does not hold, as a damaged savefile may give.
-    for (FieldCorpseRace race : {0, 4, 300, -1}) {
+    for (FieldCorpseRace race : {0, 6, 300, -1}) {
         SCOPED_TRACE(race);
         const int16_t odd = remains(FIELD_KIND_CORPSE, race);
         EXPECT_EQ(corpse_race(field_list[odd]), 0);
         EXPECT_EQ(look(odd), "corpse");
         field_clear_grid(player_y, player_x);
     }
+}
+
+TEST_F(CorpseFields, RemainsRotAwayOrRise) {
+    struct Case {
+        const char* name;
+        bool in_view;
+        bool told;  // disturb_minor
+        bool nightmare;
+        FieldCorpseRace race;
+        const char* text;  // null: nothing shown
+    } cases[] = {
+        {"in view", true, true, false, 1, "The corpse decays."},
+        {"out of view", false, true, false, 1, nullptr},
+        {"untold", true, false, false, 1, nullptr},
+        {"no such race", true, true, false, 300, "The corpse decays."},
+        // Nothing can be placed beside it yet, so it rots as well.
+        {"nightmare", true, true, true, 1, "The corpse decays."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forget_messages();
+        set_option(opt::disturb_minor, c.told);
+        set_option(opt::ironman_nightmare, c.nightmare);
+        if (!c.in_view) grid_at(player_y, player_x).info &= static_cast<uint8_t>(~GRID_VIEW);
+        const int16_t index = remains(FIELD_KIND_CORPSE, c.race);
+        field_list[index].counter = 1;
+        game_turn = 10;
+        field_process_turn();
+        game_turn = 0;
+        EXPECT_TRUE(kinds_at().empty());
+        EXPECT_EQ(messages(), c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+        grid_at(player_y, player_x).info |= GRID_VIEW;
+    }
+
+    // Raising with no room nearby places nothing and removes the remains.
+    for (FieldCorpseRace race : {1, 300}) {
+        SCOPED_TRACE(race);
+        remains(FIELD_KIND_SKELETON, race);
+        FieldRaiseAllegiance pet = 1;
+        EXPECT_TRUE(field_run_raise_slot(head(), FIELD_TYPE_CORPSE, &pet));
+        EXPECT_TRUE(kinds_at().empty());
+        EXPECT_EQ(monster_live_count, 0);
+    }
+}
+
+MonsterRecord monster_of(int race, int hp = 10) {
+    MonsterRecord monster{};
+    monster.race = static_cast<int16_t>(race);
+    monster.hp = monster.max_hp = static_cast<int16_t>(hp);
+    return monster;
+}
+
+// How often a monster of the race breaks the rune it asks to pass.
+double rune_break_share(int race, int tries) {
+    MonsterRecord monster = monster_of(race);
+    int broken = 0;
+    for (int i = 0; i < tries; ++i) {
+        if (*FieldTest::head(5, 5) == 0) field_place(5, 5, 2);
+        FieldMonsterAsk ask{&monster, 1};
+        field_run_slot_list(FieldTest::head(5, 5), FIELD_SLOT_MONSTER_ASK, &ask);
+        const bool gone = *FieldTest::head(5, 5) == 0;
+        EXPECT_EQ(ask.allowed, gone ? 1 : 0);
+        broken += gone;
+    }
+    field_clear_grid(5, 5);
+    return broken / double(tries);
+}
+
+TEST_F(RuneFields, RunesHoldMonstersBackUntilTheyBreak) {
+    rng_seed(12);
+    EXPECT_EQ(rune_break_share(1, 3000), 0.0);
+    EXPECT_EQ(rune_break_share(3, 3000), 0.0);
+    EXPECT_NEAR(rune_break_share(2, 3000), 55 / 550.0, 0.02);
+
+    // A break on a memorised grid is told; the monster may go on.
+    grid_at(5, 5).info |= GRID_MARK;
+    forget_messages();
+    while (rune_break_share(2, 1) == 0.0) forget_messages();
+    EXPECT_EQ(messages(), std::vector<std::string>{"The rune of protection is broken!"});
+
+    // Without a monster (a teleport's destination), or one already refused,
+    // the rune holds.
+    field_place(5, 5, 2);
+    MonsterRecord strong = monster_of(2);
+    for (FieldMonsterAsk ask : {FieldMonsterAsk{nullptr, 1}, FieldMonsterAsk{&strong, 0}}) {
+        for (int i = 0; i < 100; ++i) field_run_slot_list(head(5, 5), FIELD_SLOT_MONSTER_ASK, &ask);
+        EXPECT_EQ(ask.allowed, 0);
+        EXPECT_EQ(kinds_at(5, 5), std::vector<int>{2});
+    }
+    field_clear_grid(5, 5);
+
+    // An explosive rune blows up only under the player.
+    struct Case {
+        int y, x;
+        const char* text;
+    } cases[] = {{5, 5, "An explosive rune was disarmed."}, {player_y, player_x, "The rune explodes!"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        forget_messages();
+        int asks = 0;
+        field_place(c.y, c.x, 3);
+        while (*head(c.y, c.x) != 0 && asks++ < 1000) {
+            FieldMonsterAsk ask{&strong, 1};
+            field_run_slot_list(head(c.y, c.x), FIELD_SLOT_MONSTER_ASK, &ask);
+        }
+        EXPECT_TRUE(kinds_at(c.y, c.x).empty());
+        EXPECT_EQ(messages(), std::vector<std::string>{c.text});
+    }
+}
+
+TEST_F(DoorMonsters, MonstersOpenLocksAndBurstJams) {
+    rng_seed(31);
+    struct Case {
+        const char* name;
+        int race;
+        bool pet;
+        uint8_t pet_flags;
+        bool jammed;
+        double opens;  // share of asks that open the door
+    } cases[] = {
+        {"opener at a lock", 4, false, 0, false, 0.9},
+        {"basher at a lock", 5, false, 0, false, 0.0},
+        {"pet opener", 4, true, 0, false, 0.0},
+        {"pet opener, pets may open", 4, true, PET_OPEN_DOORS, false, 0.9},
+        {"basher at a jam", 5, false, 0, true, 0.9},
+        {"opener at a jam", 4, false, 0, true, 0.0},
+    };
+    set_option(opt::disturb_minor, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MonsterRecord monster = monster_of(c.race);
+        if (c.pet) monster.status |= STATUS_PET;
+        player->pet_flags = c.pet_flags;
+        int opened = 0;
+        for (int i = 0; i < 2000; ++i) {
+            forget_messages();
+            player->resting = 5;
+            make_locked_or_jammed_door(5, 5, 0, c.jammed);
+            FieldMonsterAsk ask{&monster, 1};
+            field_run_slot_list(head(5, 5), FIELD_SLOT_MONSTER_ASK, &ask);
+            const bool open = kinds_at(5, 5).empty();
+            opened += open;
+            const uint8_t feature = grid_at(5, 5).feature;
+            if (!open) {
+                EXPECT_EQ(feature, FEAT_CLOSED_DOOR);
+                EXPECT_EQ(ask.allowed, 0);
+            } else if (c.jammed) {
+                // A burst jam lets the monster in at once.
+                EXPECT_TRUE(feature == FEAT_OPEN_DOOR || feature == FEAT_BROKEN_DOOR);
+                EXPECT_EQ(ask.allowed, 1);
+                EXPECT_EQ(messages(), std::vector<std::string>{"You hear a door burst open!"});
+                EXPECT_EQ(player->resting, 0);
+            } else {
+                // An opened lock still costs the monster its move.
+                EXPECT_EQ(feature, FEAT_OPEN_DOOR);
+                EXPECT_EQ(ask.allowed, 0);
+                EXPECT_TRUE(messages().empty());
+            }
+            field_clear_grid(5, 5);
+        }
+        EXPECT_NEAR(opened / 2000.0, c.opens, 0.03);
+    }
+    player->pet_flags = 0;
+
+    // A request without a monster is refused.
+    make_locked_or_jammed_door(5, 5, 0, true);
+    FieldMonsterAsk nobody{nullptr, 1};
+    field_run_slot_list(head(5, 5), FIELD_SLOT_MONSTER_ASK, &nobody);
+    EXPECT_EQ(nobody.allowed, 0);
+    EXPECT_EQ(kinds_at(5, 5), std::vector<int>{FIELD_KIND_JAM});
 }
 
 TEST_F(FieldHandlers, ObstaclesAreTunnelledAndAnswerWhatTheyOffer) {
