@@ -64,7 +64,17 @@ struct PathTables {
 
 constexpr int work_index(int minor, int major) { return minor * table_side + major; }
 
-constexpr bool in_octant(int major, int minor) { return grid_distance(0, 0, minor, major) <= sight_radius; }
+// Which (major, minor) pairs lie within range, worked out once: the build
+// asks for every slope, and a compiler's budget for one constant is limited.
+constexpr auto octant_membership = [] {
+    std::array<std::array<bool, table_side>, table_side> inside{};
+    for (int major = 0; major < table_side; ++major)
+        for (int minor = 0; minor < table_side; ++minor)
+            inside[major][minor] = grid_distance(0, 0, minor, major) <= sight_radius;
+    return inside;
+}();
+
+constexpr bool in_octant(int major, int minor) { return octant_membership[major][minor]; }
 
 constexpr bool slope_passes(const SlopeWorkArea& work, int32_t slope, int major, int minor) {
     const int g = work_index(minor, major);
@@ -201,19 +211,41 @@ constexpr void link_alternatives(PathTables& t) {
     }
 }
 
-constexpr PathTables make_path_tables() {
-    PathTables t;
-    SlopeWorkArea work{};
-    // Pairs beyond the disc are reached by no line.
+// Pairs beyond the disc are reached by no line.
+constexpr void clear_lines_through(PathTables& t) {
     for (int m = 0; m < table_side; ++m)
         for (int n = 0; n < table_side; ++n) {
             t.first_through[m][n] = no_line;
             t.last_through[m][n] = 0;
         }
+}
+
+// The sorted slopes and each grid's extremes.
+constexpr SlopeWorkArea make_slope_work() {
+    PathTables t;
+    SlopeWorkArea work{};
+    clear_lines_through(t);
     collect_slopes(work, t);
     sort_range(&work, &work, 0, slope_count - 1, compare_slopes, swap_slopes);
-    build_view_table(work, t);
-    build_slope_lines(work, t);
+    return work;
+}
+
+// In steps, each a constant of its own, so that none outgrows what a compiler
+// allows one constant to cost.
+constexpr SlopeWorkArea slope_work = make_slope_work();
+
+constexpr PathTables make_view_and_lines() {
+    PathTables t;
+    clear_lines_through(t);
+    build_view_table(slope_work, t);
+    build_slope_lines(slope_work, t);
+    return t;
+}
+
+constexpr PathTables view_and_lines = make_view_and_lines();
+
+constexpr PathTables make_path_tables() {
+    PathTables t = view_and_lines;
     link_alternatives(t);
     return t;
 }
