@@ -10,6 +10,7 @@
 #include "data/field_kind_file.h"
 #include "data/info_grammar.h"
 #include "game/floor_hooks.h"
+#include "game/game_loop.h"
 #include "level/field_pool.h"
 #include "level/grid.h"
 #include "terminal/quit.h"

@@ -8,6 +8,7 @@
 #include "data/pref_file.h"
 #include "data/wilderness_kind_file.h"
 #include "effect/projection_types.h"
+#include "game/game_loop.h"
 #include "game/program_entry.h"
 #include "level/field_actions.h"
 #include "level/field_pool.h"
@@ -37,16 +38,13 @@ bool shared_game_variable(const char* name, std::string& value) {
     return true;
 }
 
-// Temporary stand-in until the level loop lands: leaving no quest.
-int player_leaving_quest() { return 0; }
-
 bool edit_game_variable(const char* name, std::string& value) {
     if (is(name, "REALM1")) value = realm_name(player->realm1);
     else if (is(name, "REALM2")) value = realm_name(player->realm2);
     else if (is(name, "TOWN")) value = std::to_string(player->town_index);
     else if (is(name, "LEVEL")) value = std::to_string(player->level);
     else if (is(name, "QUEST_NUMBER")) value = std::to_string(player->quest_index);
-    else if (is(name, "LEAVING_QUEST")) value = std::to_string(player_leaving_quest());
+    else if (is(name, "LEAVING_QUEST")) value = std::to_string(leaving_quest);
     else return false;
     return true;
 }

@@ -1,83 +1,448 @@
 #include "game/game_loop.h"
 
 #include <ctime>
+#include <limits>
 
 #include "data/field_kind_file.h"
+#include "data/monster_race_file.h"
+#include "data/pref_file.h"
+#include "data/quests.h"
+#include "data/vault_file.h"
 #include "data/wilderness_kind_file.h"
+#include "game/interface_commands.h"
+#include "game/map_panel.h"
+#include "game/options.h"
+#include "game/player_turn.h"
+#include "level/level_changes.h"
+#include "level/field_pool.h"
+#include "level/geometry.h"
 #include "level/level_gen.h"
 #include "level/map_display.h"
+#include "level/view.h"
+#include "monster/monster_list.h"
+#include "object/item.h"
+#include "object/item_placement.h"
 #include "object/object_kinds.h"
+#include "game/program_entry.h"
 #include "player/birth.h"
+#include "player/bonuses.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
+#include "player/timed_effects.h"
+#include "records/game_end.h"
 #include "records/player_name.h"
+#include "records/savefile.h"
 #include "terminal/format.h"
-#include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
+#include "terminal/quit.h"
 #include "terminal/rng.h"
 #include "terminal/terminal.h"
+#include "world/level_quests.h"
+#include "world/wild_blocks.h"
+
+// Written from the runs of equal gain: slow speeds crawl, 110..136 gain
+// speed - 100, and the gain flattens out towards 49.
+const std::array<uint8_t, 200> EnergyBySpeed = [] {
+    std::array<uint8_t, 200> table{};
+    struct Run {
+        int first;
+        int last;
+        int gain;  // 0: speed - 100
+    };
+    constexpr Run runs[] = {
+        {0, 69, 1},     {70, 86, 2},    {87, 94, 3},    {95, 99, 4},    {100, 103, 5},  {104, 105, 6},
+        {106, 107, 7},  {108, 108, 8},  {109, 109, 9},  {110, 136, 0},  {137, 137, 36}, {138, 139, 37},
+        {140, 141, 38}, {142, 143, 39}, {144, 146, 40}, {147, 149, 41}, {150, 152, 42}, {153, 155, 43},
+        {156, 159, 44}, {160, 164, 45}, {165, 169, 46}, {170, 174, 47}, {175, 179, 48}, {180, 199, 49},
+    };
+    for (const Run& run : runs)
+        for (int speed = run.first; speed <= run.last; ++speed)
+            table[static_cast<size_t>(speed)] = static_cast<uint8_t>(run.gain ? run.gain : speed - 100);
+    return table;
+}();
+
+int32_t game_turn = 0;
+int16_t leaving_quest = 0;
+uint32_t flavour_seed = 0;
+uint32_t potion_mix_seed = 0;
+
+namespace {
+int64_t system_clock_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+}  // namespace
+ClockSource seed_clock = system_clock_seconds;
 
 namespace {
 
-// Centres the map panel on the player, as far as the level allows.
-void centre_panel_on_player() {
-    int width = 80;
-    int height = 24;
-    terminal_dimensions(&width, &height);
-    const int rows = height - 2;
-    const int columns = width - 14;
-    auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
-    panel_row_min = static_cast<int16_t>(clamp(player->y - rows / 2, level_min_y, level_max_y - rows));
-    panel_col_min = static_cast<int16_t>(clamp(player->x - columns / 2, level_min_x, level_max_x - columns));
-    update_panel_bounds();
+constexpr int list_slack = 32;         // free slots below which a list is compacted
+constexpr int compaction_step = 64;
+constexpr int32_t night_start_turn = 75001;
+constexpr uint32_t seed_limit = 0x10000000;
+constexpr int max_speed_index = 199;
+constexpr int nightmare_speed_bonus = 5;
+
+// ---- Stand-ins until the modules that own these land; each keeps the name
+// ---- its owner will give it.
+// The wilderness: no surface is built yet.
+bool create_wilderness() { return true; }
+void populate_wild_blocks() {}
+// Flavours and the potion-mixing table: the seeds are drawn and kept.
+void shuffle_flavours() {}
+void build_potion_mix_table() {}
+// Monsters: the monster pass takes 100 energy from every monster that
+// holds the minimum and does nothing else.
+void process_monsters(int minimum_energy) {
+    for (int i = monster_top - 1; i >= 1; --i) {
+        MonsterRecord& monster = monster_list[i];
+        if (monster.race != 0 && monster.energy >= minimum_energy)
+            monster.energy = static_cast<uint8_t>(monster.energy - 100);
+    }
+}
+// World upkeep.
+void process_world() {}
+// ---- End of stand-ins.
+
+
+// A list with fewer than 32 free slots loses 64 entries; one whose live count
+// lies far below its high-water mark only has its holes closed.
+template <typename Compact>
+void keep_list_in_shape(int live, int capacity, int high_water, Compact compact) {
+    if (live + list_slack > capacity) compact(compaction_step);
+    if (live + list_slack < high_water) compact(0);
 }
 
-// A look at the first dungeon level, drawn with the side panel; nothing can
-// be done there yet.
-void show_first_dungeon_level() {
+// The notice, update, redraw and window work of a fixed point, the cursor on
+// the player, and a refresh when fresh_after asks for one.
+void fixed_point() {
+    run_pending_work();
+    move_cursor_to_grid(player->y, player->x);
+    if (option_on(opt::fresh_after)) terminal_refresh();
+}
+
+bool level_goes_on() { return player->playing && !player->is_dead; }
+bool level_goes_on_here() { return level_goes_on() && !player->leaving; }
+
+void add_game_turn() {
+    if (game_turn < std::numeric_limits<int32_t>::max()) ++game_turn;
+}
+
+// Stand-in until the wilderness lands: with no surface every level is a
+// dungeon level, so a depth of 0 is taken as 1. Whether it changed the depth.
+bool take_surface_as_first_level() {
+    if (player->depth != 0) return false;
     player->depth = 1;
-    generate_level();
+    switch_level_bounds(1);
+    return true;
+}
+
+void cheat_death() {
+    if (player->social_class != 0) {
+        player->age = 0;
+        player->social_class = 0;
+    }
+    ++player->age;
+    player->not_scored |= NOT_SCORED_CHEATED;
+    show_message("You invoke wizard mode and cheat death.");
+    show_message(nullptr);
+    player->hp = player->max_hp;
+    player->hp_fraction = 0;
+    player->mana = player->max_mana;
+    player->mana_fraction = 0;
+    change_blindness_timer(0);
+    change_confusion_timer(0);
+    change_poison_timer(0);
+    change_fear_timer(0);
+    change_paralysis_timer(0);
+    change_hallucination_timer(0);
+    change_stun_level(0);
+    change_bleeding_level(0);
+    change_food_level(15000);
+    if (player->recall_timer != 0) {
+        show_message("A tension leaves the air around you...");
+        show_message(nullptr);
+        player->recall_timer = 0;
+        player->redraw |= REDRAW_STATUS_LETTERS;
+    }
+    format_into(player->death_cause, sizeof player->death_cause, "%s", "Cheating death");
+    player->is_dead = 0;
+    player->depth = 0;
+    switch_level_bounds(0);
+    leaving_quest = 0;
+    player->quest_index = 0;
+    player->leaving = 1;
+}
+
+// The key set goes into the option table as well as its store, so that the
+// options menu shows it, dumps it, and does not undo it at its next sync.
+void choose_key_set(bool rogue_like) {
+    option_byte(opt::rogue_like_commands) = rogue_like;
+    option_table[opt::rogue_like_commands].value = rogue_like;
+}
+
+// A staircase under a player who took connected stairs.
+void make_arrival_staircase(bool quest_level) {
+    if (quest_level) player->create_down_stair = 0;
+    if (player->depth == 0 || !option_on(opt::dungeon_stair) || option_on(opt::ironman_nightmare) ||
+        option_on(opt::ironman_downward)) {
+        player->create_down_stair = 0;
+        player->create_up_stair = 0;
+    }
+    if (player->create_down_stair || player->create_up_stair) {
+        GridCell& cell = grid_at(player->y, player->x);
+        if (grid_accepts_object(cell)) {
+            delete_items_at(player->y, player->x);
+            cell.feature = player->create_down_stair ? FEAT_DOWN_STAIRS : FEAT_UP_STAIRS;
+            cell.info |= GRID_MARK;
+        }
+    }
+    player->create_down_stair = 0;
+    player->create_up_stair = 0;
+}
+
+void set_quest_mark(int quest, bool on) {
+    QuestRecord* record = quest_by_index(quest);
+    if (!record || record->race <= 0 || static_cast<size_t>(record->race) >= monster_races.count) return;
+    MonsterRace& race = monster_races.records[record->race];
+    if (on)
+        race.flags[0] |= MONSTER1_QUESTOR;
+    else if (!(race.flags[0] & MONSTER1_UNIQUE))
+        race.flags[0] &= ~MONSTER1_QUESTOR;
+}
+
+// The level start: false when the game ended before the first turn.
+bool start_level() {
+    base_level = player->depth;
+    player->leaving = 0;
+    player->command_code = 0;
+    player->command_queued = 0;
+    player->command_repeat = 0;
+    player->command_count = 0;
+    player->command_dir = 0;
+    player->target_monster = 0;
+    player->health_monster = 0;
+    monster_shimmer_pending = true;
+    detected_monster_repair_pending = true;
+    interrupt_player(true);
+
+    const int quest = quest_on_level(player->depth);
+    if (quest) set_quest_mark(quest, true);
+    if (player->max_level < player->level) player->max_level = player->level;
+    if (player->max_depth < player->depth && player->quest_index == 0) player->max_depth = player->depth;
+    make_arrival_staircase(quest != 0);
+
+    recenter_map_panel();
+    show_message(nullptr);
+
+    silent_update = 1;
+    player->redraw |= REDRAW_WIPE | REDRAW_MAP | REDRAW_SIDE_PANEL | REDRAW_STATUS_LINE | REDRAW_EQUIPPY;
+    player->window |= 0x15cf;
+    player->update |= UPDATE_BONUS | UPDATE_LIGHT | UPDATE_HP | UPDATE_MANA | UPDATE_SPELLS;
+    run_pending_updates();
+    run_pending_redraws();
+    run_pending_window_updates();
+    player->update |= UPDATE_VIEW | UPDATE_FLOW | UPDATE_DISTANCE | UPDATE_MONSTER_LIGHTS;
+    run_pending_updates();
+    run_pending_redraws();
+    silent_update = 0;
+    player->update |= UPDATE_BONUS | UPDATE_HP | UPDATE_MANA | UPDATE_SPELLS;
+    player->notice |= NOTICE_COMBINE | NOTICE_REORDER;
+    run_pending_notices();
+    run_pending_updates();
+    run_pending_redraws();
+    run_pending_window_updates();
+    terminal_refresh();
+
+    if (!level_goes_on()) return false;
+    if (player->quest_index == 0) {
+        const int guarded = random_quest_for_level(player->depth);
+        if (guarded) announce_level_guardian(guarded);
+    }
+    object_level = monster_level = base_level;
+    return true;
+}
+
+void end_level() {
+    const int quest = quest_on_level(player->depth);
+    if (quest) set_quest_mark(quest, false);
+}
+
+// Every way a game starts: the window, the character, the first level.
+void start_game(bool new_game) {
+    mutation_on_first_turn = false;
+    screen_busy = 1;
+
+    if (!terminal_windows[0]) quit_with_message("main window does not exist");
+    terminal_make_current(terminal_windows[0]);
+    install_resize_hooks();
+
+    int width = 0;
+    int height = 0;
+    terminal_dimensions(&width, &height);
+    if (height < 24 || width < 80) quit_with_message("main window is too small");
+    terminal_set_cursor_visible(0);
+
+    if (load_wilderness_types() != 0) quit_with_message("Cannot initialize wilderness");
+    if (load_field_kinds() != 0) quit_with_message("Cannot initialize fields");
+
+    if (!load_character_file()) quit_with_message("broken savefile");
+    if (!character_loaded) new_game = true;
+    bool level_exists = character_loaded && !new_game;
+    if (savefile_base_name[0] == '\0') format_into(savefile_base_name, sizeof savefile_base_name, "%s", "PLAYER");
+
+    if (random_state.rng_quick_mode || new_game) {
+        rng_seed(static_cast<uint32_t>(seed_clock()));
+        random_state.rng_quick_mode = 0;
+    }
+    reset_visuals();
+
+    if (new_game) {
+        create_character();
+        game_turn = first_game_turn(player->race_id);
+        player->depth = 0;
+        if (!create_wilderness()) quit_with_message("Cannot initialize wilderness");
+        player->quest_index = 0;
+        populate_wild_blocks();
+        level_exists = true;
+        flavour_seed = static_cast<uint32_t>(rng_below(seed_limit));
+        potion_mix_seed = static_cast<uint32_t>(rng_below(seed_limit));
+    }
+
+    check_player_name(savefile_path[0] == '\0');
+
+    put_line("Please wait...", 0, 0);
+    terminal_refresh();
+
+    if (wizard_requested && confirm_wizard_mode()) player->wizard = 1;
+
+    shuffle_flavours();
+    build_potion_mix_table();
+    load_player_pref_files();
+
+    if (standard_keys_requested) choose_key_set(false);
+    if (roguelike_keys_requested) choose_key_set(true);
+
+    if (load_vault_templates() != 0) quit_with_message("Cannot initialize vaults");
+    terminal_control(terminal_control_react, 0);
+
+    if (take_surface_as_first_level()) level_exists = false;
+    if (!level_exists) generate_level();
+
     character_in_play = 1;
     screen_busy = 0;
-    centre_panel_on_player();
-    player->update |= UPDATE_BONUS | UPDATE_HP | UPDATE_MANA | UPDATE_LIGHT | UPDATE_VIEW;
-    player->redraw |= REDRAW_WIPE | REDRAW_MAP | REDRAW_SIDE_PANEL | REDRAW_STATUS_LINE;
-    run_pending_updates_and_redraws();
-    put_line("This build stops here: a first look at the dungeon. [Press any key]", 0, 0);
-    terminal_refresh();
-    read_key();
+    player->playing = 1;
+    if (player->hp < 0) player->is_dead = 1;
+
+    resize_map_buffers();
+    keep_player_in_panel();
+
+    silent_update = 1;
+    player->update |= UPDATE_BONUS | UPDATE_SPELLS | UPDATE_VIEW | UPDATE_MONSTER_LIGHTS;
+    run_pending_updates();
+    silent_update = 0;
+    player->window |= WINDOW_PACK | WINDOW_EQUIPMENT | WINDOW_SPELLS | WINDOW_CHARACTER | WINDOW_MONSTER_RECALL;
+    run_pending_window_updates();
 }
 
 }  // namespace
 
-// Stand-in for the top-level game loop: it runs the first steps of a new
-// game (the wilderness and field kinds, a generator seeded from the clock,
-// the birth of a character), shows a first dungeon level and then says where
-// this build stops, since the town, the wilderness and play itself are not
-// built yet.
-void run_game(bool) {
-    screen_busy = 1;
-    load_wilderness_types();
-    load_field_kinds();
-    rng_seed(static_cast<uint32_t>(std::time(nullptr)));
-    random_state.rng_quick_mode = 0;
-    reset_visuals();
+int32_t first_game_turn(int race) {
+    // The undead races wake at night.
+    const bool undead = race == RACE_SKELETON || race == RACE_ZOMBIE || race == RACE_VAMPIRE ||
+                        race == RACE_SPECTRE || race == RACE_GHOUL;
+    return undead ? night_start_turn : 1;
+}
 
-    create_character();
+int player_energy_gain(int speed) {
+    if (speed > max_speed_index) return EnergyBySpeed[max_speed_index];
+    if (speed < 0) return 1;
+    return EnergyBySpeed[static_cast<size_t>(speed)];
+}
 
-    terminal_blank_all();
-    char line[160];
-    const char* race = race_record(player->race_id).name;
-    const char* class_name = class_record(player->class_id).name;
-    if (player_name[0])
-        format_into(line, sizeof line, "%s the %s %s is ready to set out.", player_name, race, class_name);
-    else
-        format_into(line, sizeof line, "The %s %s is ready to set out.", race, class_name);
-    put_line(line, 9, 6);
-    put_line("The town and the wilderness are still being built, and so is play", 11, 6);
-    put_line("itself; this build shows a first dungeon level and stops there.", 12, 6);
-    prompt_press_any_key(23);
-    show_first_dungeon_level();
+int monster_energy_gain(uint8_t speed, bool nightmare) {
+    int index = speed;
+    if (nightmare) index += nightmare_speed_bonus;
+    // A speed byte can pass the table's end without the nightmare bonus too.
+    if (index > max_speed_index) index = max_speed_index;
+    return EnergyBySpeed[static_cast<size_t>(index)];
+}
+
+void advance_game_turn() {
+    player->energy = static_cast<int16_t>(player->energy + player_energy_gain(player->speed));
+    const bool nightmare = option_on(opt::ironman_nightmare);
+    for (int i = monster_top - 1; i >= 1; --i) {
+        MonsterRecord& monster = monster_list[i];
+        if (monster.race == 0) continue;
+        // The energy byte wraps as a byte does; in play it stays far below.
+        monster.energy = static_cast<uint8_t>(monster.energy + monster_energy_gain(monster.speed, nightmare));
+    }
+    while (player->energy >= 100 && !player->leaving) {
+        process_monsters(player->energy + 1);
+        if (!player->leaving) run_player_turns();
+    }
+    field_process_turn();
+}
+
+bool run_game_turn() {
+    keep_list_in_shape(monster_live_count, monster_list_capacity, monster_top, compact_monster_list);
+    keep_list_in_shape(item_live_count, item_list_capacity, item_high_water, compact_item_list);
+    keep_list_in_shape(field_live_count, field_capacity, field_high_water, field_compact);
+
+    advance_game_turn();
+    fixed_point();
+    if (!level_goes_on()) return false;
+    process_monsters(100);
+    fixed_point();
+    if (!level_goes_on_here()) return false;
+    process_world();
+    fixed_point();
+    if (!level_goes_on_here()) return false;
+    add_game_turn();
+    return true;
+}
+
+void run_level_loop() {
+    if (start_level())
+        while (run_game_turn()) {
+        }
+    end_level();
+}
+
+void load_player_pref_files() {
+    char name[1024];
+    auto load = [&name](const char* base) {
+        format_into(name, sizeof name, "%s.prf", base);
+        load_pref_file(name);
+    };
+    load(race_record(player->race_id).name);
+    load(class_record(player->class_id).name);
+    load(savefile_base_name);
+    if (player->realm1) load(realm_name(player->realm1));
+    if (player->realm2) load(realm_name(player->realm2));
+}
+
+void run_game(bool new_game) {
+    start_game(new_game);
+    for (;;) {
+        run_level_loop();
+        run_pending_work();
+        player->target_monster = 0;
+        player->health_monster = 0;
+        clear_view_grids();
+        if (!player->playing && !player->is_dead) break;
+
+        wipe_item_list();
+        wipe_monster_list();
+        field_wipe_all();
+        switch_level_bounds(player->depth != 0 ? 1 : 0);
+        show_message(nullptr);
+
+        if (player->playing && player->is_dead && (player->wizard || cheat_live) && !ask_yes_no("Die? "))
+            cheat_death();
+        if (player->is_dead) break;
+        take_surface_as_first_level();
+        generate_level();
+    }
+    finish_game();
+    quit_with_message(nullptr);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/field_kind_file.h"
+#include "game/game_loop.h"
 #include "level/geometry.h"
 #include "level/grid.h"
 #include "level/level_gen.h"
@@ -20,12 +21,6 @@ int16_t field_capacity = 0;
 int16_t field_high_water = 1;
 int16_t field_live_count = 0;
 int16_t* field_newest_link = nullptr;
-
-// ---- Stand-ins for modules still being built; delete each when its real
-// ---- one lands.
-int32_t game_turn = 0;
-
-// ---- End of stand-ins.
 
 namespace {
 

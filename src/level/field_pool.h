@@ -114,8 +114,3 @@ void field_wipe_all();
 void field_reload_all();
 // The debug check of every grid's list, reported on the message line.
 void field_check_consistency();
-
-// ---- Stand-ins for modules still being built; delete each when its real
-// ---- one lands.
-// The game loop's turn counter.
-extern int32_t game_turn;

@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "data/array_limits.h"
 #include "data/monster_race_file.h"
 #include "data/quests.h"
+#include "game/game_loop.h"
+#include "game/map_panel.h"
 #include "game/options.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
@@ -23,6 +26,8 @@
 #include "terminal/format.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
+#include "world/level_quests.h"
+#include "world/wild_blocks.h"
 
 int16_t base_level = 0;
 int16_t monster_level = 0;
@@ -41,8 +46,6 @@ namespace {
 // ---- one lands.
 // Wilderness: finishing the surface window.
 void populate_wild_blocks() {}
-// The map panel.
-void keep_player_in_panel() {}
 // ---- End of stand-ins.
 
 // What one build decided before the rooms went in.
@@ -437,8 +440,18 @@ uint8_t rate_level_feeling() {
 }
 
 void resize_map_buffers() {
-    // The map panel and its line buffers belong to the map display, which
-    // sizes itself from the level bounds once it exists.
+    if (!level_ready) return;
+    if (player->depth == 0) {
+        map_height = map_width = static_cast<int16_t>(BLOCK_SIZE * array_limits.wilderness_size);
+    } else {
+        map_height = static_cast<int16_t>(level_height());
+        map_width = static_cast<int16_t>(level_width());
+    }
+    // A panel corner this far out makes the next keep_player_in_panel move
+    // the panel onto the player, wherever the player stands. The map's row
+    // buffers are fixed and cut each row to them, so they need no resizing.
+    panel_row_min = map_height;
+    panel_col_min = map_width;
 }
 
 bool choose_player_start() {

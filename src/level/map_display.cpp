@@ -8,6 +8,7 @@
 #include "data/terrain_file.h"
 #include "data/wilderness_kind_file.h"
 #include "game/command_reader.h"
+#include "game/map_panel.h"
 #include "game/options.h"
 #include "game/startup.h"
 #include "level/field_pool.h"
@@ -25,23 +26,6 @@
 
 // ---- Stand-ins until the map panel, monster, flavour and wilderness
 // ---- modules land; each keeps the name its owner will give it.
-int16_t panel_row_min = 0;
-int16_t panel_row_max = 0;
-int16_t panel_col_min = 0;
-int16_t panel_col_max = 0;
-int16_t panel_row_offset = 0;
-int16_t panel_col_offset = 0;
-
-void update_panel_bounds() {
-    int width = 80;
-    int height = 24;
-    terminal_dimensions(&width, &height);
-    panel_row_offset = static_cast<int16_t>(panel_row_min - 1);
-    panel_row_max = static_cast<int16_t>(panel_row_min + height - 3);
-    panel_col_max = static_cast<int16_t>(panel_col_min + width - 15);
-    panel_col_offset = static_cast<int16_t>(panel_col_min - 13);
-}
-
 namespace {
 // The flavour's colour and character for a flavoured kind.
 void flavour_glyph(uint8_t, uint8_t&, char&) {}

@@ -47,14 +47,3 @@ void random_monster_glyph(uint8_t& attr, char& ch);
 void random_object_glyph(uint8_t& attr, char& ch);
 void random_glyph(uint8_t& attr, char& ch);
 int map_priority_of_glyph(uint8_t attr, char ch);
-
-// ---- Stand-in until the map panel module lands: which level rows and
-// ---- columns the map shows, and their screen offsets.
-extern int16_t panel_row_min;
-extern int16_t panel_row_max;
-extern int16_t panel_col_min;
-extern int16_t panel_col_max;
-extern int16_t panel_row_offset;
-extern int16_t panel_col_offset;
-void update_panel_bounds();
-// ---- End of stand-in.

@@ -1,7 +1,26 @@
-// Pack management: taking off, dropping, combining and ordering.
+// Pack management and the floor as the commands use them: naming an object,
+// carrying it, dropping it, and the counts of pack slots and floor piles.
 #pragma once
 
-// ---- Stand-ins, until pack management lands. ----
+#include <cstddef>
+
+#include "object/item.h"
+
+// The object's display name; mode 0 the bare kind name, 3 the full name.
+void describe_item(char* out, size_t size, const Item& item, bool article, int mode);
+// Fewer than 23 pack items, or a stack the item can join.
+bool pack_has_room(const Item& item);
+// A copy of the item into the pack: the slot, or -1.
+int add_to_pack(const Item& item);
+// The item lands near (y, x) unless it breaks: its object index, or 0.
+int drop_item_near(const Item& item, int breakage_percent, int y, int x);
+void change_pack_quantity(int slot, int delta);
+void report_pack_item(int slot);
+void remove_empty_pack_slot(int slot);
+// The item selector over pack (2), equipment (1) and floor (4): false when
+// nothing was chosen.
+bool choose_item(int* out, const char* prompt, const char* failure, int mode);
+// Destroys a whole stack on request: whether it was destroyed.
+bool destroy_item_stack(int index);
 // Drops amount of the slot's stack near the player.
 void drop_from_pack(int slot, int amount);
-// ---- End of stand-ins. ----

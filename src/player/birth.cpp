@@ -15,8 +15,11 @@
 #include "game/command_reader.h"
 #include "game/options.h"
 #include "game/options_menu.h"
+#include "game/player_turn.h"
+#include "game/targeting.h"
 #include "object/inventory.h"
 #include "object/item.h"
+#include "object/pack.h"
 #include "player/bonuses.h"
 #include "player/deferred_work.h"
 #include "player/history.h"
@@ -37,8 +40,6 @@
 
 PreviousCharacterRecord previous_character{};
 int16_t rolled_stats[stat_count]{};
-// Stand-in until the player turn lands: it will own this flag and act on it.
-bool mutation_on_first_turn = false;
 
 namespace {
 
@@ -75,60 +76,6 @@ void edit_name_on_sheet() {
     place_cursor(2, 8);
     if (edit_input_line(name, static_cast<int>(player_name_max_length), CtrlXInLine::quits) && name[0] != '\0')
         format_into(player_name, sizeof player_name, "%s", name);
-}
-
-// Roman numerals of names.
-bool number_to_roman_numerals(int n, char* out, size_t size) {
-    out[0] = '\0';
-    if (n < 1 || n > 100 || size == 0) return false;
-    static constexpr std::array<const char*, 10> units = {"", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"};
-    static constexpr std::array<const char*, 11> tens = {"", "X", "XX", "XXX", "XL", "L", "LX", "LXX", "LXXX", "XC",
-                                                         "C"};
-    const char* head = n == 49 ? "IL" : tens[static_cast<size_t>(n / 10)];
-    const char* tail = n == 49 || n == 100 ? "" : units[static_cast<size_t>(n % 10)];
-    format_into(out, size, "%s%s", head, tail);
-    return std::strlen(head) + std::strlen(tail) < size;
-}
-
-int trailing_roman_numeral_value(const char* name) {
-    size_t length = std::strlen(name);
-    size_t start = length;
-    while (start > 0 && std::strchr("IVXLCDM", name[start - 1]) != nullptr && name[start - 1] != '\0') --start;
-    if (start == length || start == 0 || !std::isspace(static_cast<unsigned char>(name[start - 1]))) return 0;
-    const char* p = name + start;
-    int value = 0;
-    auto take = [&p](const char* pair) {
-        if (std::strncmp(p, pair, 2) != 0) return false;
-        p += 2;
-        return true;
-    };
-    while (*p == 'M') { value += 1000; ++p; }
-    if (take("IM")) return *p == '\0' ? value + 999 : 0;
-    bool units_only = false;
-    if (take("XM")) { value += 990; units_only = true; }
-    if (!units_only) {
-        if (take("CM")) value += 900;
-        else if (take("CD")) value += 400;
-        else {
-            if (*p == 'D') { value += 500; ++p; }
-            while (*p == 'C') { value += 100; ++p; }
-        }
-        if (take("IC")) return *p == '\0' ? value + 99 : 0;
-        if (take("IL")) return *p == '\0' ? value + 49 : 0;
-        if (take("XC")) value += 90;
-        else if (take("XL")) value += 40;
-        else {
-            if (*p == 'L') { value += 50; ++p; }
-            while (*p == 'X') { value += 10; ++p; }
-        }
-    }
-    if (take("IX")) value += 9;
-    else if (take("IV")) value += 4;
-    else {
-        if (*p == 'V') { value += 5; ++p; }
-        while (*p == 'I') { value += 1; ++p; }
-    }
-    return *p == '\0' ? value : 0;
 }
 
 // Monster-race selection, as far as the random quests use it.
@@ -182,15 +129,6 @@ void mark_kind_aware(Item& item) { item_kinds.records[item.kind].aware = 1; }
 void mark_item_known(Item& item) {
     item.ident = static_cast<uint8_t>((item.ident & ~IDENT_SENSED) | IDENT_KNOWN);
     item.feeling = 0;
-}
-void carry_item(const Item& item) {
-    for (int slot = 0; slot < pack_slot_count; ++slot) {
-        if (inventory[static_cast<size_t>(slot)].kind != 0) continue;
-        inventory[static_cast<size_t>(slot)] = item;
-        ++player->pack_count;
-        player->pack_weight = static_cast<int16_t>(player->pack_weight + item.wgt * item.number);
-        return;
-    }
 }
 // ---- End of stand-ins. ----
 
@@ -922,7 +860,7 @@ void give_starting_kit() {
         adjust(item);
         mark_kind_aware(item);
         mark_item_known(item);
-        carry_item(item);
+        add_to_pack(item);
     };
     auto as_made = [](Item&) {};
     int race = player->race_id;

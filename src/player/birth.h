@@ -40,8 +40,6 @@ extern PreviousCharacterRecord previous_character;
 // The stats as the birth screens show them, race and class adjustments added.
 extern int16_t rolled_stats[stat_count];
 
-// Set for a Beastman: the first player turn brings a random mutation.
-extern bool mutation_on_first_turn;
 
 inline constexpr uint8_t birth_menu_escape = 255;
 inline constexpr int realm_escape = 8;

@@ -4,6 +4,7 @@
 
 #include "data/lib_paths.h"
 #include "data/pref_file.h"
+#include "game/game_loop.h"
 #include "game/options.h"
 #include "level/field_pool.h"
 #include "player/player_record.h"

@@ -12,6 +12,7 @@
 #include "data/monster_race_file.h"
 #include "effect/projection_types.h"
 #include "level/field_fixture.h"
+#include "game/game_loop.h"
 #include "level/field_pool.h"
 #include "level/level_gen.h"
 #include "level/level_gen_helpers.h"

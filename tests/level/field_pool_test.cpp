@@ -1,3 +1,4 @@
+#include "game/game_loop.h"
 #include "level/field_pool.h"
 
 #include <gtest/gtest.h>

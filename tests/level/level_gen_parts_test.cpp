@@ -13,6 +13,7 @@
 #include "data/monster_race_file.h"
 #include "data/quests.h"
 #include "game/options.h"
+#include "game/game_loop.h"
 #include "level/field_pool.h"
 #include "level/level_gen.h"
 #include "level/level_gen_fixture.h"

@@ -1,3 +1,4 @@
+#include "game/map_panel.h"
 #include "level/map_display.h"
 
 #include <gtest/gtest.h>

@@ -20,6 +20,8 @@
 #include "records/player_name.h"
 #include "terminal/format.h"
 #include "terminal/rng.h"
+#include "support/option_snapshot.h"
+#include "support/shipped_game_data.h"
 #include "terminal/screen_fixture.h"
 #include "terminal/terminal.h"
 
@@ -31,22 +33,13 @@ protected:
     static void SetUpTestSuite() {
         // Start-up reads the preference files into the options; other tests
         // expect the options as they were.
-        saved_table = option_table;
-        saved_world = world_options;
-        std::memcpy(saved_player_options, player->options, sizeof saved_player_options);
-        std::memcpy(saved_birth_options, player->birth_options, sizeof saved_birth_options);
-        lib = new TempLib;
-        lib->copy_shipped_lib();
-        reset_terminal_modules();
-        GameHarness loader(lib->root());
-        RunOutcome outcome = loader.run(init_game_data);
+        saved = OptionSnapshot::take();
+        RunOutcome outcome{};
+        lib = load_shipped_game_data(&outcome);
         ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
     }
     static void TearDownTestSuite() {
-        option_table = saved_table;
-        world_options = saved_world;
-        std::memcpy(player->options, saved_player_options, sizeof saved_player_options);
-        std::memcpy(player->birth_options, saved_birth_options, sizeof saved_birth_options);
+        saved.restore();
         delete lib;
         lib = nullptr;
     }
@@ -111,17 +104,11 @@ protected:
     }
 
     static TempLib* lib;
-    static std::array<OptionEntry, option_row_count> saved_table;
-    static WorldOptions saved_world;
-    static uint8_t saved_player_options[player_option_count];
-    static uint8_t saved_birth_options[birth_option_count];
+    static OptionSnapshot saved;
     std::unique_ptr<GameHarness> harness;
 };
 TempLib* Birth::lib = nullptr;
-std::array<OptionEntry, option_row_count> Birth::saved_table;
-WorldOptions Birth::saved_world;
-uint8_t Birth::saved_player_options[player_option_count];
-uint8_t Birth::saved_birth_options[birth_option_count];
+OptionSnapshot Birth::saved;
 
 // The keys of a whole birth of a male Human Mage of Life and Sorcery with no
 // extra quests, the first roll, named Tester.

@@ -1,0 +1,9 @@
+// Repainting every terminal, and what the terminals do after a resize.
+#pragma once
+
+void redraw_all_terminals();
+// The after-resize hooks of the main terminal and of the sub-terminals.
+void on_main_terminal_resize();
+void on_subterminal_resize();
+// Puts the hooks into every terminal that exists.
+void install_resize_hooks();

@@ -1,0 +1,267 @@
+#include "game/player_turn.h"
+
+#include <cstddef>
+#include <initializer_list>
+
+#include "game/interface_commands.h"
+#include "game/movement.h"
+#include "game/options.h"
+#include "game/options_menu.h"
+#include "level/level_changes.h"
+#include "level/map_display.h"
+#include "object/inventory.h"
+#include "object/pack.h"
+#include "player/deferred_work.h"
+#include "player/player_record.h"
+#include "player/player_tables.h"
+#include "records/game_end.h"
+#include "records/savefile.h"
+#include "records/text_tables.h"
+#include "records/text_viewer.h"
+#include "game/command_reader.h"
+#include "terminal/key_input.h"
+#include "terminal/message_log.h"
+#include "terminal/prompts.h"
+#include "terminal/rng.h"
+#include "terminal/terminal.h"
+
+bool mutation_on_first_turn = false;
+bool monster_shimmer_pending = false;
+bool detected_monster_repair_pending = false;
+
+namespace {
+
+constexpr int knocked_out_stun = 100;
+constexpr int unknown_key_sound = 54;
+constexpr int overflow_drop_all = 255;
+
+// ---- Stand-ins until the modules that own these land; each keeps the name
+// ---- its owner will give it.
+// Mutations: the random mutation of a Beastman's first turn.
+void gain_mutation() {}
+// Running: one more step of the run.
+void continue_run() { player->running = 0; }
+// Monsters: the two passes after a command that used energy.
+void redraw_shimmering_monsters() {}
+void repair_detected_monsters() {}
+// The debug commands.
+void run_debug_command() {}
+// Every command of the table whose module is not built: no time, no answer.
+void command_not_built() {}
+// ---- End of stand-ins.
+
+bool resting_is_complete() {
+    const PlayerRecord& p = *player;
+    if (p.resting == -1) return p.hp == p.max_hp && p.mana >= p.max_mana;
+    if (p.resting == -2)
+        return p.hp == p.max_hp && p.mana == p.max_mana && !p.blindness && !p.confusion && !p.poison &&
+               !p.fear && !p.bleeding && !p.stun && !p.slowness && !p.paralysis && !p.hallucination &&
+               !p.recall_timer;
+    return false;
+}
+
+// A key pressed while a multi-turn action goes on cancels it.
+void check_for_cancelling_key() {
+    if (option_on(opt::avoid_abort)) return;
+    if (!player->running && !player->command_repeat && !player->resting) return;
+    no_wait_read = true;
+    if (read_key() == 0) return;
+    request_input_flush();
+    interrupt_player(false);
+    show_message("Cancelled.");
+}
+
+void drop_overflowing_item() {
+    Item& item = inventory[INVEN_OVERFLOW];
+    if (item.kind == 0) return;
+    interrupt_player(false);
+    show_message("Your pack overflows!");
+    char name[160];
+    describe_item(name, sizeof name, item, true, 3);
+    show_message_formatted("You drop %s (%c).", name, inventory_slot_letter(INVEN_OVERFLOW));
+    drop_item_near(item, 0, player->y, player->x);
+    change_pack_quantity(INVEN_OVERFLOW, -overflow_drop_all);
+    report_pack_item(INVEN_OVERFLOW);
+    remove_empty_pack_slot(INVEN_OVERFLOW);
+    run_pending_work();
+}
+
+void before_command() {
+    run_pending_work();
+    move_cursor_to_grid(player->y, player->x);
+    if (option_on(opt::fresh_before)) terminal_refresh();
+}
+
+// The repeated command's message takes the top line afresh.
+void clear_message_line() {
+    put_line("", 0, 0);
+    message_line_busy = 0;
+}
+
+// ---- The commands of this module.
+void do_nothing_command() {}
+
+void unknown_command() {
+    char line[1024];
+    if (rng_below(2) == 0) {
+        play_sound_event(unknown_key_sound);
+        if (pick_random_line("error.txt", 0, line, sizeof line) == 0) show_message(line);
+        return;
+    }
+    put_line("Type '?' for help.", 0, 0);
+}
+
+void toggle_wizard_mode_command() {
+    if (player->wizard) {
+        player->wizard = 0;
+        show_message("Wizard mode off.");
+    } else if (confirm_wizard_mode()) {
+        player->wizard = 1;
+        show_message("Wizard mode on.");
+    }
+    player->update |= UPDATE_MONSTERS;
+    player->redraw |= REDRAW_TITLE;
+}
+
+void debug_command() {
+    if (confirm_debug_commands()) run_debug_command();
+}
+
+void save_command() { save_game(false); }
+void quit_command() { stop_playing(); }
+void user_hook_command() { terminal_call_user_hook(0); }
+
+void options_menu_command() {
+    options_command((player->not_scored & NOT_SCORED_DEBUG) ? 7 : 6);
+    redraw_all_terminals();
+}
+
+void cast_command() {
+    if (player->anti_magic) {
+        const char* what = "magic";
+        if (player->class_id == CLASS_MINDCRAFTER)
+            what = "psionic powers";
+        else if (class_magic(player->class_id).book_type == BOOK_PRAYER)
+            what = "prayer";
+        show_message_formatted("An anti-magic shell disrupts your %s!", what);
+        return;
+    }
+    command_not_built();  // mind powers and spells
+}
+
+void walk_command_plain() { walk_command(false); }
+void walk_command_jump() { walk_command(true); }
+void stay_command_pickup() { stay_command(option_on(opt::always_pickup)); }
+void stay_command_no_pickup() { stay_command(!option_on(opt::always_pickup)); }
+
+bool confirm_not_scored(const char* what, const char* warning, const char* question, uint16_t bit) {
+    if (player->not_scored) return true;
+    show_message(what);
+    show_message(warning);
+    show_message(nullptr);
+    if (!ask_yes_no(question)) return false;
+    player->not_scored |= bit;
+    return true;
+}
+
+constexpr int ctrl(char c) { return c & 0x1f; }
+
+}  // namespace
+
+// Codes the table leaves empty are unknown commands.
+const std::array<CommandHandler, command_table_size> command_table = [] {
+    std::array<CommandHandler, command_table_size> t{};
+    auto set = [&t](int code, CommandHandler handler) { t[static_cast<size_t>(code)] = handler; };
+    for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
+    // Commands whose modules are not built yet.
+    for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('I'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
+                     '(', ')', '*', '+', '.', '/', ':', '<', '>', '@', 'A', 'C', 'D', 'E', 'F', 'G', 'I',
+                     'L', 'Q', 'R', 'S', 'T', 'U', 'V', 'X', 'a', 'b', 'c', 'd', 'e', 'f', 'i', 'j', 'k', 'l',
+                     'o', 'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'z', '{', '|', '}', '~'})
+        set(code, command_not_built);
+    set(ctrl('A'), debug_command);
+    set(ctrl('R'), redraw_all_terminals);
+    set(ctrl('S'), save_command);
+    set(ctrl('W'), toggle_wizard_mode_command);
+    set(ctrl('X'), quit_command);
+    set('!', user_hook_command);
+    set(',', stay_command_pickup);
+    set('g', stay_command_no_pickup);
+    set(';', walk_command_plain);
+    set('-', walk_command_jump);
+    set('=', options_menu_command);
+    set('?', help_command);
+    set('M', map_overview_command);
+    set('m', cast_command);
+    return t;
+}();
+
+void dispatch_command_key() {
+    track_repeat_command();
+    const int code = player->command_code;
+    CommandHandler handler = code >= 0 && code < command_table_size ? command_table[static_cast<size_t>(code)] : nullptr;
+    if (handler)
+        handler();
+    else
+        unknown_command();
+}
+
+bool confirm_wizard_mode() {
+    return confirm_not_scored("Wizard mode is for debugging and experimenting.",
+                              "The game will not be scored if you enter wizard mode.",
+                              "Are you sure you want to enter wizard mode? ", NOT_SCORED_WIZARD);
+}
+
+bool confirm_debug_commands() {
+    return confirm_not_scored("The debug commands are for debugging and experimenting.",
+                              "The game will not be scored if you use debug commands.",
+                              "Are you sure you want to use debug commands? ", NOT_SCORED_DEBUG);
+}
+
+void run_player_turns() {
+    if (mutation_on_first_turn) {
+        show_message("You feel different!");
+        gain_mutation();
+        mutation_on_first_turn = false;
+    }
+    if (resting_is_complete()) interrupt_player(false);
+    check_for_cancelling_key();
+
+    for (;;) {
+        before_command();
+        drop_overflowing_item();
+        if (!player->command_queued) player->command_see = 0;
+
+        player->energy_used = 0;
+        if (player->paralysis || player->stun >= knocked_out_stun) {
+            player->energy_used = 100;
+        } else if (player->resting) {
+            if (player->resting > 0) {
+                --player->resting;
+                player->redraw |= REDRAW_STATE;
+            }
+            player->energy_used = 100;
+        } else if (player->running) {
+            continue_run();
+        } else if (player->command_repeat) {
+            --player->command_repeat;
+            player->redraw |= REDRAW_STATE;
+            run_pending_redraws();
+            clear_message_line();
+            dispatch_command_key();
+        } else {
+            move_cursor_to_grid(player->y, player->x);
+            read_next_command(0);
+            dispatch_command_key();
+        }
+
+        if (player->energy_used) {
+            player->energy = static_cast<int16_t>(player->energy - player->energy_used);
+            if (player->hallucination) player->redraw |= REDRAW_MAP;
+            if (!option_on(opt::avoid_other) && monster_shimmer_pending) redraw_shimmering_monsters();
+            if (detected_monster_repair_pending) repair_detected_monsters();
+        }
+        if (!player->playing || player->is_dead || player->leaving) break;
+        if (player->energy_used) break;
+    }
+}

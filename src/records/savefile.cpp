@@ -1,0 +1,12 @@
+#include "records/savefile.h"
+
+bool character_loaded = false;
+
+// ---- Stand-ins until the savefile lands: there is never a character to
+// ---- load, so every start is a new game, and saving keeps nothing.
+bool load_character_file() {
+    character_loaded = false;
+    return true;
+}
+void save_game(bool) {}
+// ---- End of stand-ins.

@@ -1,0 +1,314 @@
+#include "game/game_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "data/quests.h"
+#include "data/temp_lib.h"
+#include "game/play_fixture.h"
+#include "game/program_entry.h"
+#include "game/startup.h"
+#include "level/field_pool.h"
+#include "object/inventory.h"
+#include "player/birth.h"
+#include "player/player_tables.h"
+#include "records/player_name.h"
+#include "support/option_snapshot.h"
+#include "support/shipped_game_data.h"
+#include "terminal/quit.h"
+#include "terminal/rng.h"
+
+namespace {
+
+TEST(EnergyBySpeed, EachRunOfTheTableGainsItsEnergy) {
+    struct Run {
+        int first;
+        int last;
+        int gain;  // -1: speed - 100
+    };
+    const Run runs[] = {
+        {0, 69, 1},     {70, 86, 2},    {87, 94, 3},    {95, 99, 4},    {100, 103, 5},  {104, 105, 6},
+        {106, 107, 7},  {108, 108, 8},  {109, 109, 9},  {110, 136, -1}, {137, 137, 36}, {138, 139, 37},
+        {140, 141, 38}, {142, 143, 39}, {144, 146, 40}, {147, 149, 41}, {150, 152, 42}, {153, 155, 43},
+        {156, 159, 44}, {160, 164, 45}, {165, 169, 46}, {170, 174, 47}, {175, 179, 48}, {180, 199, 49},
+    };
+    int covered = 0;
+    for (const Run& run : runs)
+        for (int speed = run.first; speed <= run.last; ++speed, ++covered)
+            EXPECT_EQ(EnergyBySpeed[static_cast<size_t>(speed)], run.gain < 0 ? speed - 100 : run.gain) << speed;
+    EXPECT_EQ(covered, 200);
+    EXPECT_EQ(EnergyBySpeed[110], 10);
+}
+
+TEST(EnergyBySpeed, ThePlayerBeyondTheTableGainsItsEnds) {
+    EXPECT_EQ(player_energy_gain(200), 49);
+    EXPECT_EQ(player_energy_gain(32000), 49);
+    EXPECT_EQ(player_energy_gain(-1), 1);
+    EXPECT_EQ(player_energy_gain(110), 10);
+}
+
+TEST(FirstGameTurn, TheUndeadRacesStartAtNight) {
+    for (int race = 0; race < race_count; ++race) {
+        const bool undead = race == RACE_SKELETON || race == RACE_ZOMBIE || race == RACE_VAMPIRE ||
+                            race == RACE_SPECTRE || race == RACE_GHOUL;
+        EXPECT_EQ(first_game_turn(race), undead ? 75001 : 1) << race;
+    }
+}
+
+// Game turns on a hand-made level where the player never gets enough energy
+// to act, so that no key is read.
+class GameTurn : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        saved_turn = game_turn;
+        player->speed = 0;
+        player->energy = 0;
+    }
+    void TearDown() override {
+        game_turn = saved_turn;
+        PlayTest::TearDown();
+    }
+    int32_t saved_turn = 0;
+};
+
+TEST_F(GameTurn, TheCounterStopsAtItsLargestValue) {
+    game_turn = std::numeric_limits<int32_t>::max() - 1;
+    bool goes_on = false;
+    act([&goes_on] { goes_on = run_game_turn() && run_game_turn(); });
+    EXPECT_TRUE(goes_on);
+    EXPECT_EQ(game_turn, std::numeric_limits<int32_t>::max());
+}
+
+TEST_F(GameTurn, AFullFieldListIsCompactedAtTheNextTurn) {
+    allocate_field_list(40);
+    for (int i = 1; i <= 10; ++i) {
+        field_list[i].kind = 1;
+        field_list[i].y = 1;
+        field_list[i].x = static_cast<int16_t>(i);
+    }
+    field_live_count = 10;
+    field_high_water = 11;
+    game_turn = 5;
+    act([] { run_game_turn(); });
+    EXPECT_EQ(messages().front(), "Compacting fields...");
+    allocate_field_list(16);
+}
+
+TEST_F(GameTurn, TheLevelEndsAtTheFirstFixedPointOnceThePlayerStopsPlaying) {
+    player->playing = 0;
+    const int32_t before = game_turn;
+    bool goes_on = true;
+    act([&goes_on] { goes_on = run_game_turn(); });
+    EXPECT_FALSE(goes_on);
+    EXPECT_EQ(game_turn, before) << "an unfinished turn is not counted";
+}
+
+TEST_F(GameTurn, AnArrivalStaircaseNeedsConnectedStairsAndNoIronmanOption) {
+    struct Case {
+        bool came_up;
+        bool dungeon_stair;
+        int ironman;  // 0 none
+        uint8_t feature;
+    };
+    const Case cases[] = {
+        {true, true, 0, FEAT_DOWN_STAIRS},
+        {false, true, 0, FEAT_UP_STAIRS},
+        {true, false, 0, FEAT_FLOOR},
+        {false, true, opt::ironman_nightmare, FEAT_FLOOR},
+        {true, true, opt::ironman_downward, FEAT_FLOOR},
+    };
+    for (const Case& c : cases) {
+        restart();
+        at(33, 99).feature = FEAT_FLOOR;
+        set_option(opt::dungeon_stair, c.dungeon_stair);
+        set_option(opt::ironman_nightmare, c.ironman == opt::ironman_nightmare);
+        set_option(opt::ironman_downward, c.ironman == opt::ironman_downward);
+        player->create_down_stair = c.came_up;
+        player->create_up_stair = !c.came_up;
+        player->playing = 0;  // the level ends right after its start
+        act(run_level_loop);
+        EXPECT_EQ(at(33, 99).feature, c.feature) << c.came_up << c.dungeon_stair << c.ironman;
+        EXPECT_EQ(player->create_down_stair | player->create_up_stair, 0);
+    }
+    set_option(opt::ironman_nightmare, false);
+    set_option(opt::ironman_downward, false);
+}
+
+// The whole game in-process on a copy of the shipped lib, loaded once, with
+// a fixed clock so that every run makes the same character and levels.
+class GameRun : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        saved = OptionSnapshot::take();
+        RunOutcome outcome{};
+        lib = load_shipped_game_data(&outcome);
+        ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
+        loaded = OptionSnapshot::take();
+    }
+    static void TearDownTestSuite() {
+        saved.restore();
+        delete lib;
+        lib = nullptr;
+    }
+
+    void SetUp() override {
+        saved_clock = seed_clock;
+        seed_clock = [] { return int64_t{1766000000}; };
+        loaded.restore();
+        reset_terminal_modules();
+        harness = std::make_unique<GameHarness>(lib->root());
+        wipe_player_record();
+        previous_character = PreviousCharacterRecord{};
+        player_name[0] = '\0';
+        savefile_base_name[0] = '\0';
+        wizard_requested = false;
+        random_state = RandomState{};
+        saved_turn = game_turn;
+    }
+    void TearDown() override {
+        harness.reset();
+        reset_terminal_modules();
+        seed_clock = saved_clock;
+        wizard_requested = false;
+        random_state = RandomState{};
+        game_turn = saved_turn;
+        leaving_quest = 0;
+        level_ready = 0;
+        wipe_player_record();
+    }
+
+    // Birth of a human warrior named Tester, then the keys given; the game
+    // must end with a quit.
+    RunOutcome play(const std::string& keys) {
+        harness->type("baa0\r\x1bTester\r\x1b", 1);
+        harness->type(keys, 1);
+        return harness->run([] { run_game(false); });
+    }
+    std::string row(int y) {
+        std::string text = harness->row(y);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+    static bool logged(const std::string& text) {
+        for (int age = 0; age < count_messages(); ++age)
+            if (text == message_text_by_age(age)) return true;
+        return false;
+    }
+
+    static TempLib* lib;
+    static OptionSnapshot saved;
+    static OptionSnapshot loaded;
+    std::unique_ptr<GameHarness> harness;
+    ClockSource saved_clock = nullptr;
+    int32_t saved_turn = 0;
+};
+TempLib* GameRun::lib = nullptr;
+OptionSnapshot GameRun::saved;
+OptionSnapshot GameRun::loaded;
+
+TEST_F(GameRun, ANewGameStartsOnTheFirstDungeonLevelAndCtrlXEndsIt) {
+    const RunOutcome outcome = play("\x18");
+    ASSERT_EQ(outcome.end, RunEnd::Quit);
+    EXPECT_EQ(outcome.quit_text, "");
+    EXPECT_EQ(player->depth, 1);
+    EXPECT_EQ(player->race_id, RACE_HUMAN);
+    EXPECT_EQ(game_turn, 10) << "a human starts at 1 and first acts in its tenth game turn";
+    EXPECT_EQ(player->playing, 0);
+    EXPECT_NE(inventory[0].kind, 0) << "the kit is carried in the pack";
+    EXPECT_EQ(harness->port().cursor_row(), player->y - panel_row_offset) << "the cursor on the player";
+    EXPECT_EQ(harness->port().cursor_column(), player->x - panel_col_offset);
+}
+
+TEST_F(GameRun, TheSameClockGivesTheSameGame) {
+    ASSERT_EQ(play("\x18").end, RunEnd::Quit);
+    const int y = player->y;
+    const int x = player->x;
+    const std::string map_row = row(y - panel_row_offset);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(play("\x18").end, RunEnd::Quit);
+    EXPECT_EQ(player->y, y);
+    EXPECT_EQ(player->x, x);
+    EXPECT_EQ(row(y - panel_row_offset), map_row);
+}
+
+TEST_F(GameRun, AClassPreferenceFileIsReadAtTheStartOfPlay) {
+    lib->write("user/Warrior.prf", "Y:center_player\n");
+    option_byte(opt::center_player) = 0;
+    ASSERT_EQ(play("\x18").end, RunEnd::Quit);
+    EXPECT_TRUE(option_on(opt::center_player));
+    std::remove(lib->path("user/Warrior.prf").c_str());
+    option_byte(opt::center_player) = 0;
+}
+
+// The terminal's user hook ('!') stands in for a killing blow.
+int kill_player(int) {
+    player->is_dead = 1;
+    player->leaving = 1;
+    player->hp = -3;
+    player->recall_timer = 15;
+    player->quest_index = 8;
+    leaving_quest = 8;
+    return 0;
+}
+
+TEST_F(GameRun, DeathInWizardModeCanBeCheatedAndTheGameGoesOnAtDepthOne) {
+    wizard_requested = true;
+    terminal_windows[0]->user_hook = kill_player;
+    // The wizard confirmation before the first level, then death and "n" at "Die? ".
+    const RunOutcome outcome = play("  y! n \x18");
+    ASSERT_EQ(outcome.end, RunEnd::Quit) << row(0);
+    EXPECT_EQ(player->wizard, 1);
+    EXPECT_EQ(player->not_scored, NOT_SCORED_WIZARD | NOT_SCORED_CHEATED);
+    EXPECT_TRUE(logged("You invoke wizard mode and cheat death."));
+    EXPECT_TRUE(logged("A tension leaves the air around you..."));
+    EXPECT_EQ(player->hp, player->max_hp);
+    EXPECT_EQ(player->mana, player->max_mana);
+    EXPECT_STREQ(player->death_cause, "Cheating death");
+    EXPECT_EQ(player->recall_timer, 0);
+    EXPECT_EQ(player->quest_index, 0);
+    EXPECT_EQ(leaving_quest, 0);
+    EXPECT_EQ(player->is_dead, 0);
+    EXPECT_EQ(player->depth, 1) << "the surface is taken as the first level";
+}
+
+TEST_F(GameRun, AMainTerminalNarrowerThanEightyColumnsIsRefused) {
+    terminal_windows[0]->width = 79;
+    const RunOutcome outcome = harness->run([] { run_game(false); });
+    terminal_windows[0]->width = 80;
+    ASSERT_EQ(outcome.end, RunEnd::Quit);
+    EXPECT_EQ(outcome.quit_text, "main window is too small");
+    EXPECT_EQ(quit_exit_status(outcome.quit_text.c_str()), 1);
+}
+
+TEST_F(GameRun, ABrokenWildernessFieldOrVaultFileEndsTheStart) {
+    struct Case {
+        const char* file;
+        bool after_birth;
+    };
+    for (const Case& c : {Case{"w_info.txt", false}, Case{"t_info.txt", false}, Case{"v_info.txt", true}}) {
+        const std::string path = std::string("edit/") + c.file;
+        const std::string original = lib->read(path);
+        lib->write(path, "N:1:broken\nQ:nonsense\n");
+        std::remove(lib->path("data/v_info.raw").c_str());
+        TearDown();
+        SetUp();
+        const std::string more = "\x1b\x1b\x1b\x1b";  // past the loader's report
+        harness->type(more, 1);
+        const RunOutcome outcome = c.after_birth ? play(more) : harness->run([] { run_game(false); });
+        lib->write(path, original);
+        EXPECT_EQ(outcome.end, RunEnd::Quit) << c.file;
+        EXPECT_EQ(outcome.quit_text, std::string("Error in '") + c.file + "' file.");
+        EXPECT_EQ(quit_exit_status(outcome.quit_text.c_str()), 1);
+        if (c.after_birth) {
+            EXPECT_STREQ(player_name, "Tester") << "vaults load only after birth";
+        }
+    }
+}
+
+}  // namespace

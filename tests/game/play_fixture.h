@@ -1,0 +1,145 @@
+// A hand-made dungeon level on the memory port, with the player on it and
+// the message log on, for tests of the player's commands.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/monster_race_file.h"
+#include "data/terrain_file.h"
+#include "game/map_panel.h"
+#include "game/options.h"
+#include "level/field_pool.h"
+#include "level/grid.h"
+#include "level/level_fixture.h"
+#include "level/level_gen.h"
+#include "object/inventory.h"
+#include "object/item.h"
+#include "player/player_record.h"
+#include "terminal/message_log.h"
+#include "terminal/screen_fixture.h"
+
+class PlayTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        saved_player = *player;
+        saved_terrain = terrain_kinds;
+        saved_races = monster_races;
+        terrain.assign(256, TerrainKind{});
+        for (size_t f = 0; f < terrain.size(); ++f) {
+            terrain[f].display_colour = 1;
+            terrain[f].display_symbol = static_cast<uint8_t>((f & 0x20) ? '#' : '.');
+        }
+        terrain_kinds.records = terrain.data();
+        terrain_kinds.count = terrain.size();
+        races.assign(2, MonsterRace{});
+        races[0].display_colour = 1;
+        races[0].display_symbol = '@';
+        monster_races.records = races.data();
+        monster_races.count = races.size();
+
+        fill_dungeon_level(FEAT_FLOOR);
+        allocate_field_list(16);
+        level_ready = 1;
+        character_in_play = 1;
+        for (int row : {opt::easy_open, opt::easy_disarm, opt::easy_floor, opt::always_pickup,
+                        opt::carry_query_flag, opt::center_player, opt::avoid_center, opt::disturb_panel,
+                        opt::flush_disturb, opt::avoid_abort, opt::fresh_before, opt::fresh_after,
+                        opt::disturb_traps})
+            set_option(row, false);
+        panel_scroll_x = panel_scroll_y = 0;
+        PlayerRecord fresh{};
+        std::copy(std::begin(player->options), std::end(player->options), std::begin(fresh.options));
+        std::copy(std::begin(player->birth_options), std::end(player->birth_options), std::begin(fresh.birth_options));
+        *player = fresh;
+        player->depth = 1;
+        player->playing = 1;
+        player->hp = player->max_hp = 20;
+        player->skill_perception = 0;
+        player->skill_search = 0;
+        place_player(33, 99);
+    }
+
+    void TearDown() override {
+        for (int i = 1; i < item_list_capacity; ++i) clear_item(item_list[i]);
+        item_live_count = 0;
+        item_high_water = 1;
+        field_wipe_all();
+        level_ready = 0;
+        terrain_kinds = saved_terrain;
+        monster_races = saved_races;
+        const PlayerRecord kept = *player;
+        *player = saved_player;
+        std::copy(std::begin(kept.options), std::end(kept.options), std::begin(player->options));
+        std::copy(std::begin(kept.birth_options), std::end(kept.birth_options), std::begin(player->birth_options));
+        ScreenTest::TearDown();
+    }
+
+    // A fresh screen and message log for the next case of a table.
+    void restart() {
+        ScreenTest::restart();
+        character_in_play = 1;
+    }
+
+    // The player on a grid, with the panel put round it.
+    void place_player(int y, int x) {
+        player->y = static_cast<int16_t>(y);
+        player->x = static_cast<int16_t>(x);
+        map_height = DUNGEON_ROWS;
+        map_width = DUNGEON_COLUMNS;
+        panel_row_min = map_height;
+        panel_col_min = map_width;
+        keep_player_in_panel();
+        update_panel_bounds();
+    }
+
+    // Runs a command to its end with every "-more-" passed over.
+    void act(const std::function<void()>& command) {
+        player->skip_more = 1;
+        run_to_end(command);
+    }
+
+    static GridCell& at(int y, int x) { return dungeon_rows[y][x]; }
+
+    // The grid one step away in a keypad direction.
+    static GridCell& beside(int direction) {
+        static constexpr int dy[10] = {0, 1, 1, 1, 0, 0, 0, -1, -1, -1};
+        static constexpr int dx[10] = {0, -1, 0, 1, -1, 0, 1, -1, 0, 1};
+        return at(player->y + dy[direction], player->x + dx[direction]);
+    }
+
+    // Every message logged so far, oldest first.
+    static std::vector<std::string> messages() {
+        std::vector<std::string> texts;
+        for (int age = count_messages() - 1; age >= 0; --age) texts.emplace_back(message_text_by_age(age));
+        return texts;
+    }
+    static std::string last_message() { return count_messages() ? message_text_by_age(0) : ""; }
+
+    // An object of our own in the level's list, on top of the grid's pile.
+    static int put_item(int y, int x, uint8_t tval, int16_t pval = 0) {
+        int index = 1;
+        while (item_list[index].kind != 0) ++index;
+        Item& item = item_list[index];
+        item = Item{};
+        item.kind = 1;
+        item.tval = tval;
+        item.pval = pval;
+        item.number = 1;
+        item.y = static_cast<int16_t>(y);
+        item.x = static_cast<int16_t>(x);
+        item.next_item = at(y, x).object_head;
+        at(y, x).object_head = static_cast<int16_t>(index);
+        ++item_live_count;
+        if (index >= item_high_water) item_high_water = static_cast<int16_t>(index + 1);
+        return index;
+    }
+
+    PlayerRecord saved_player{};
+    InfoArray<TerrainKind> saved_terrain{};
+    InfoArray<MonsterRace> saved_races{};
+    std::vector<TerrainKind> terrain;
+    std::vector<MonsterRace> races;
+};
