@@ -9,15 +9,21 @@ FUZZ_SECONDS ?= 20
 # Directories the game writes into; the shipped tree keeps them empty.
 LIB_WRITABLE := lib/apex lib/data lib/save lib/user
 
-.PHONY: all build play test test-plain test-asan fuzz bench clean
+.PHONY: all build build-game play test test-plain test-asan fuzz bench clean
 
 all: build
 
+# The game and every test.
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMOOR_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# The game alone: no test is configured or built, and no test library is needed.
+build-game:
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMOOR_TESTS=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target dremoor
+
+play: build-game
 	mkdir -p $(LIB_WRITABLE)
 	./$(BUILD)/dremoor
 
@@ -25,11 +31,10 @@ test: test-plain test-asan fuzz
 
 test-plain: build
 	tools/check-floors
-	mkdir -p $(LIB_WRITABLE)
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 test-asan:
-	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DDREMOOR_SANITIZE=ON >/dev/null
+	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DDREMOOR_SANITIZE=ON -DDREMOOR_TESTS=ON >/dev/null
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
 

@@ -224,7 +224,7 @@ static const ConditionalFileKind edit_file_kind = {&edit_condition_rules, proces
 int process_edit_file(const char* name, int mode) {
     if (include_depth >= include_depth_limit) return info_error_parse;
     char path[file_path_size];
-    join_path(path, sizeof path, lib_dir_path(LibDir::Edit), name);
+    if (join_path(path, sizeof path, lib_dir_path(LibDir::Edit), name) != 0) return -1;
     FILE* file = open_text_file(path, "r");
     if (!file) return -1;
     int result = process_conditional_lines(file, name, mode, edit_file_kind);

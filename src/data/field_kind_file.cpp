@@ -143,14 +143,6 @@ int parse_field_kind_text_file(FILE* file, char* line) {
 int load_field_kinds() {
     allocate_field_kinds(array_limits.field_kind_count);
     if (field_kind_hooks.allocate_field_list) field_kind_hooks.allocate_field_list(array_limits.field_list_size);
-
-    char path[file_path_size];
-    join_path(path, sizeof path, lib_dir_path(LibDir::Edit), "t_info.txt");
-    FILE* file = open_text_file(path, "r");
-    if (!file) quit_with_message("Cannot open 't_info.txt' file.");
-    char line[info_line_size];
-    const int result = parse_field_kind_text_file(file, line);
-    close_text_file(file);
-    if (result) quit_info_parse_error("t_info.txt", result, line);
+    parse_edit_text_file("t_info.txt", parse_field_kind_text_file);
     return 0;
 }

@@ -47,8 +47,9 @@ InfoFileHeader expected_info_header(uint16_t record_count, uint16_t record_size)
                           0};
 }
 
-static void join_lib_path(char* buffer, LibDir dir, const char* file) {
-    join_path(buffer, file_path_size, lib_dir_path(dir), file);
+// False when the path does not fit: the cut path would name another file.
+static bool join_lib_path(char* buffer, LibDir dir, const char* file) {
+    return join_path(buffer, file_path_size, lib_dir_path(dir), file) == 0;
 }
 
 static bool time_is_later(const timespec& a, const timespec& b) {
@@ -57,9 +58,9 @@ static bool time_is_later(const timespec& a, const timespec& b) {
 
 int raw_file_is_current(int handle, const char* text_file_name) {
     char path[file_path_size];
-    join_lib_path(path, LibDir::Edit, text_file_name);
+    // A text file that cannot be reached leaves the cache standing.
     struct stat text_status;
-    if (stat(path, &text_status) != 0) return 0;
+    if (!join_lib_path(path, LibDir::Edit, text_file_name) || stat(path, &text_status) != 0) return 0;
     struct stat raw_status;
     if (fstat(handle, &raw_status) != 0) return -1;
     return time_is_later(text_status.st_mtim, raw_status.st_mtim) ? -1 : 0;
@@ -129,7 +130,7 @@ int read_info_raw_file(int handle, const InfoArrayDescriptor& array) {
 
 static bool try_read_current_cache(const InfoArrayDescriptor& array) {
     char path[file_path_size];
-    join_lib_path(path, LibDir::Data, array.raw_file_name);
+    if (!join_lib_path(path, LibDir::Data, array.raw_file_name)) return false;
     int handle = open_binary_file(path, O_RDONLY);
     if (handle < 0) return false;
     bool loaded = raw_file_is_current(handle, array.text_file_name) == 0 && read_info_raw_file(handle, array) == 0;
@@ -141,14 +142,7 @@ static void parse_text_file(const InfoArrayDescriptor& array, const InfoFileHead
     info_block_allocate(*array.names, info_name_capacity);
     info_block_allocate(*array.texts, info_text_capacity);
     array.allocate_records(expected.record_count);
-
-    char line[file_path_size];
-    join_lib_path(line, LibDir::Edit, array.text_file_name);
-    FILE* file = open_text_file(line, "r");
-    if (!file) quit_formatted("Cannot open '%s' file.", array.text_file_name);
-    int code = array.parse_text_file(file, line);
-    close_text_file(file);
-    if (code) quit_info_parse_error(array.text_file_name, code, line);
+    parse_edit_text_file(array.text_file_name, array.parse_text_file);
 }
 
 // Writes the parsed array to a temporary file beside the cache and renames it
@@ -157,7 +151,7 @@ static void parse_text_file(const InfoArrayDescriptor& array, const InfoFileHead
 // must not write into, or rename, each other's half-written file.
 static bool write_cache(const InfoArrayDescriptor& array, const InfoFileHeader& header) {
     char path[file_path_size];
-    join_lib_path(path, LibDir::Data, array.raw_file_name);
+    if (!join_lib_path(path, LibDir::Data, array.raw_file_name)) return false;
     char temp[file_path_size + 32];
     format_into(temp, sizeof temp, "%s.%ld.new", path, static_cast<long>(getpid()));
     remove_file(temp);
@@ -203,8 +197,7 @@ int load_info_array(const InfoArrayDescriptor& array) {
     release_array(array);
 
     char path[file_path_size];
-    join_lib_path(path, LibDir::Data, array.raw_file_name);
-    int handle = open_binary_file(path, O_RDONLY);
+    const int handle = join_lib_path(path, LibDir::Data, array.raw_file_name) ? open_binary_file(path, O_RDONLY) : -1;
     const char* cannot_load = array.cannot_load_format ? array.cannot_load_format : "Cannot load '%s' file.";
     if (handle < 0) quit_formatted(cannot_load, array.raw_file_name);
     int result = read_info_raw_file(handle, array);

@@ -3,9 +3,10 @@
 #include <climits>
 #include <cstring>
 
+#include "data/lib_paths.h"
 #include "terminal/file_io.h"
-#include "terminal/quit.h"
 #include "terminal/format.h"
+#include "terminal/quit.h"
 #include "terminal/memory.h"
 #include "terminal/message_log.h"
 
@@ -235,4 +236,14 @@ void quit_info_parse_error(const char* text_file, int code, const char* line) {
     show_message(nullptr);
     format_into(message, sizeof message, "Error in '%s' file.", text_file);
     quit_with_message(message);
+}
+
+void parse_edit_text_file(const char* file_name, int (*parse)(FILE* file, char* line)) {
+    char line[info_line_size];
+    FILE* file = nullptr;
+    if (join_path(line, sizeof line, lib_dir_path(LibDir::Edit), file_name) == 0) file = open_text_file(line, "r");
+    if (!file) quit_formatted("Cannot open '%s' file.", file_name);
+    const int code = parse(file, line);
+    close_text_file(file);
+    if (code) quit_info_parse_error(file_name, code, line);
 }

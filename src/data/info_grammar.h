@@ -126,3 +126,9 @@ int apply_flag_keywords(char* text, int (*match)(void* record, const char* keywo
 // Shows the three report lines of a failed info file and quits with "Error
 // in '<file>' file.".
 [[noreturn]] void quit_info_parse_error(const char* text_file, int code, const char* line);
+
+// Opens the named file of the "edit" directory, runs parse over it with a
+// line buffer of info_line_size bytes and closes it; quits with "Cannot open
+// '<file>' file." when it cannot be opened (a path too long for its buffer
+// included), and with the report of quit_info_parse_error when parse fails.
+void parse_edit_text_file(const char* file_name, int (*parse)(FILE* file, char* line));

@@ -176,14 +176,6 @@ void allocate_wilderness_arrays() {
 
 int load_wilderness_types() {
     allocate_wilderness_arrays();
-
-    char path[file_path_size];
-    join_path(path, sizeof path, lib_dir_path(LibDir::Edit), "w_info.txt");
-    FILE* file = open_text_file(path, "r");
-    if (!file) quit_with_message("Cannot open 'w_info.txt' file.");
-    char line[info_line_size];
-    int result = parse_wilderness_text_file(file, line);
-    close_text_file(file);
-    if (result) quit_info_parse_error("w_info.txt", result, line);
+    parse_edit_text_file("w_info.txt", parse_wilderness_text_file);
     return 0;
 }

@@ -8,6 +8,6 @@
 // clears nothing.
 void set_cheat_option(int index, bool on);
 
-// Writes user/pref-opt.prf with an X: or Y: line per keyed row: 0, or -1
-// when the file cannot be opened.
+// Replaces user/pref-opt.prf with an X: or Y: line per keyed row: 0, or -1
+// when it could not be written whole (the old file is then left as it was).
 int write_option_dump();

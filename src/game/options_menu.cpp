@@ -318,7 +318,7 @@ void options_command(int mask) {
             edit_window_flags();
             player->window |= WINDOW_ALL_DISPLAYS;
         } else if (key == '|') {
-            if (write_option_dump() == 0) show_message("Saved default options.");
+            show_message(write_option_dump() == 0 ? "Saved default options." : "Failed to save default options.");
         } else {
             ring_alert_bell();
         }

@@ -49,8 +49,8 @@ void show_startup_status(const char* text) {
 // one open that shows the file readable also reads it.
 static void show_news() {
     char path[file_path_size];
-    join_path(path, sizeof path, lib_dir_path(LibDir::File), "news.txt");
-    FILE* file = open_text_file(path, "r");
+    FILE* file = nullptr;
+    if (join_path(path, sizeof path, lib_dir_path(LibDir::File), "news.txt") == 0) file = open_text_file(path, "r");
     if (!file) quit_lib_missing_about("Cannot access the '%s' file!", path);
 
     terminal_blank_all();
@@ -66,7 +66,8 @@ static void show_news() {
 // The score file must exist before play, so that a death can be recorded.
 static void check_score_file() {
     char path[file_path_size];
-    join_path(path, sizeof path, lib_dir_path(LibDir::Apex), "scores.raw");
+    if (join_path(path, sizeof path, lib_dir_path(LibDir::Apex), "scores.raw") != 0)
+        quit_lib_missing_about("Cannot create the '%s' file!", path);
     int handle = open_binary_file(path, O_RDONLY);
     if (handle < 0) handle = create_binary_file(path, 0644);
     if (handle < 0) quit_lib_missing_about("Cannot create the '%s' file!", path);

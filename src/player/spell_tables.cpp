@@ -1,8 +1,9 @@
 // Tuning data: the stat tables and every class's spell table.
 //
-// How these were made. The stat tables keep, exactly, the values the design
-// fixes at stat 3, 10, 18, 18/30, 18/70, 18/100, 18/160 and 18/220 (rows 0, 7,
-// 15, 18, 22, 25, 31 and 37); the rows between are straight-line steps between
+// How these were made. The stat tables keep, exactly, the game's anchor
+// values at stat 3, 10, 18, 18/30, 18/70, 18/100, 18/160 and 18/220 (rows 0,
+// 7, 15, 18, 22, 25, 31 and 37: the bonuses and factors a character has at
+// those stats, fixed for balance); the rows between are straight-line steps between
 // those, rounded, so every table stays monotone wherever its fixed values are.
 // The heaviest-weapon table is fixed row by row and copied as it is.
 //

@@ -34,6 +34,8 @@ void check_player_name(bool build_path) {
 
     if (build_path) {
         const char* save_dir = lib_dir_path(LibDir::Save);
-        join_path(savefile_path, sizeof savefile_path, save_dir ? save_dir : "", savefile_base_name);
+        // A cut path would name another file: no savefile path at all then.
+        if (join_path(savefile_path, sizeof savefile_path, save_dir ? save_dir : "", savefile_base_name) != 0)
+            savefile_path[0] = '\0';
     }
 }

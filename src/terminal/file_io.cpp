@@ -80,8 +80,9 @@ int read_text_line(FILE* stream, char* buffer, size_t size) {
     buffer[0] = '\0';
     size_t n = 0;
     // Reads byte by byte rather than through fgets so that a NUL byte in the
-    // file is dropped like any other non-printing byte instead of ending the line.
-    for (size_t taken = 0; taken < text_line_size - 1; ++taken) {
+    // file is dropped like any other non-printing byte instead of ending the
+    // line. A line is at most text_line_size - 1 bytes before its newline.
+    for (size_t taken = 0; taken < text_line_size; ++taken) {
         int c = getc_unlocked(stream);
         if (c == EOF) break;
         if (c == '\n') {

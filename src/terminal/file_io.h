@@ -7,7 +7,8 @@
 
 // Size of the path buffers that names pass through before a file is touched.
 inline constexpr size_t file_path_size = 1024;
-// Text lines are read through a buffer of this size, so at most 1023 characters.
+// Text lines are read through a buffer of this size: at most 1023 characters
+// before the newline.
 inline constexpr size_t text_line_size = 1024;
 // Binary blocks move in chunks of this many bytes.
 inline constexpr size_t file_block_chunk = 16384;

@@ -18,7 +18,7 @@ constexpr size_t conversion_size = 1024;
 // What the user hook may write of one conversion.
 constexpr size_t hook_output_size = 1000;
 // A conversion longer than this is malformed.
-constexpr size_t spec_max_length = 100;
+constexpr size_t conversion_max_length = 100;
 constexpr size_t shared_first_size = 1024;
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -187,7 +187,7 @@ size_t format_va(char* buffer, size_t max, const char* format, va_list args) {
         // Collect the conversion. The "l" letters are left out and put back in
         // front of the integer letters only: "%ls" must not reach the C
         // library as a wide text.
-        char conversion[spec_max_length + 16];
+        char conversion[conversion_max_length + 16];
         size_t len = 0;
         conversion[len++] = *s++;
         bool raise = false;
@@ -212,7 +212,7 @@ size_t format_va(char* buffer, size_t max, const char* format, va_list args) {
                 conversion[len++] = c;
                 if (is_letter(c)) letter = c;
             }
-            if (len > spec_max_length) return malformed();
+            if (len > conversion_max_length) return malformed();
         }
         if (longs > 2) return malformed();
         bool integer = std::strchr("diouxX", letter) != nullptr;

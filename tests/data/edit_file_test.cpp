@@ -190,6 +190,26 @@ TEST_F(EditFile, ErrorStopsTheFileAndReturnsItsCode) {
               "dremoor: Parsing 'Z:1'.\n");
 }
 
+// A name that makes the path too long is refused, even where the cut path
+// would name a file that exists.
+TEST_F(EditFile, APathCutShortIsNoFile) {
+    lib.write("edit/misc.txt", "M:K:1\n");
+    const std::string edit_dir = lib.path("edit/");
+    const std::string name = std::string(1023 - edit_dir.size() - 8, '/') + "misc.txt" + "-and-more";
+    EXPECT_EQ(process_edit_file(name.c_str(), 0), -1);
+    EXPECT_EQ(array_limits.item_kind_count, 0);
+}
+
+TEST(EditTextFile, APathCutShortCannotBeOpened) {
+    TempLib lib;
+    lib.write("edit/misc.txt", "M:K:1\n");
+    const std::string edit_dir = lib.path("edit/");
+    const std::string name = std::string(1023 - edit_dir.size() - 8, '/') + "misc.txt" + "-and-more";
+    program_name = "dremoor";
+    EXPECT_EXIT(parse_edit_text_file(name.c_str(), [](FILE*, char*) { return 0; }), testing::ExitedWithCode(1),
+                "Cannot open '/+misc.txt-and-more' file.");
+}
+
 TEST_F(EditFile, SelfIncludeStopsAtTheDepthLimit) {
     lib.write("edit/loop.txt", "M:K:+1\n%:loop.txt\nM:R:2\n");
     EXPECT_EQ(process_edit_file("loop.txt", 0), 0);

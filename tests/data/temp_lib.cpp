@@ -49,6 +49,23 @@ void TempLib::copy_shipped_lib() const {
     fs::copy(fs::path(DREMOOR_SOURCE_DIR) / "lib", root_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+const std::string& shipped_lib_copy() {
+    static const pid_t owner = getpid();
+    // Never destroyed, so that the removal at exit still knows the name.
+    static const std::string* const root = [] {
+        char name[] = "/tmp/dremoor-shipped-XXXXXX";
+        auto* dir = new std::string(mkdtemp(name));
+        fs::copy(fs::path(DREMOOR_SOURCE_DIR) / "lib", *dir, fs::copy_options::recursive);
+        // Death tests fork: only the process that made the copy removes it.
+        std::atexit([] {
+            std::error_code ignored;
+            if (getpid() == owner) fs::remove_all(*root, ignored);
+        });
+        return dir;
+    }();
+    return *root;
+}
+
 void TempLib::age(const std::string& relative, int seconds) const {
     fs::path p = path(relative);
     fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(seconds));

@@ -4,6 +4,11 @@
 
 #include <string>
 
+// A copy of the shipped lib tree, made once per test process and removed when
+// it ends, for tests that start the game as it ships: the caches, scores and
+// dumps the game writes go into the copy, never into lib/. No trailing "/".
+const std::string& shipped_lib_copy();
+
 class TempLib {
 public:
     TempLib();

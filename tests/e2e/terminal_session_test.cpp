@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/temp_lib.h"
 #include "support/run_program.h"
 #include "support/tmux_session.h"
 

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "data/lib_paths.h"
+#include "data/temp_lib.h"
 #include "player/player_record.h"
 
 namespace {
@@ -55,14 +55,12 @@ TEST(CheatOptions, SwitchingOnMarksTheGameForGood) {
 }
 
 TEST(OptionDump, WritesEveryKeyedRowInTableOrder) {
-    namespace fs = std::filesystem;
-    fs::path lib = fs::temp_directory_path() / ("dremoor-options-" + std::to_string(::getpid()));
-    fs::create_directories(lib / "user");
-    build_lib_paths((lib.string() + "/").c_str());
+    TempLib lib;
+    lib.write("user/pref-opt.prf", "old\n");
     sync_option_table(OPTION_SYNC_ALL);
     ASSERT_EQ(write_option_dump(), 0);
 
-    std::ifstream in(lib / "user" / "pref-opt.prf");
+    std::istringstream in(lib.read("user/pref-opt.prf"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 4u + 94u);
@@ -73,10 +71,37 @@ TEST(OptionDump, WritesEveryKeyedRowInTableOrder) {
     EXPECT_EQ(lines[4], "Y:rogue_like_commands");
     EXPECT_EQ(lines.back(), "Y:testing_stack");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "X:ironman_drusk"), lines.end());
-    fs::remove_all(lib);
+    EXPECT_FALSE(lib.exists("user/pref-opt.prf.new"));
+}
 
-    build_lib_paths("/nonexistent-lib/");
-    EXPECT_EQ(write_option_dump(), -1);
+// A dump that cannot be written whole is a failure, and the old file stays.
+TEST(OptionDump, AFailedDumpLeavesTheOldFileWhole) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*spoil)(const TempLib& lib);
+    };
+    const Case cases[] = {
+        {"the new file cannot be opened", [](const TempLib& lib) { fs::create_directory(lib.path("user/pref-opt.prf.new")); }},
+        {"every write fails", [](const TempLib& lib) { fs::create_symlink("/dev/full", lib.path("user/pref-opt.prf.new")); }},
+        {"the user directory is read-only",
+         [](const TempLib& lib) { fs::permissions(lib.path("user"), fs::perms::owner_read | fs::perms::owner_exec); }},
+        {"no user directory", [](const TempLib& lib) { fs::remove_all(lib.path("user")); }},
+    };
+    sync_option_table(OPTION_SYNC_ALL);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempLib lib;
+        lib.write("user/pref-opt.prf", "Y:old_line\n");
+        c.spoil(lib);
+        // Root writes into a read-only directory: that case then shows nothing.
+        if (std::string(c.what) == "the user directory is read-only" && ::geteuid() == 0) continue;
+        EXPECT_EQ(write_option_dump(), -1);
+        if (fs::exists(lib.path("user"))) {
+            fs::permissions(lib.path("user"), fs::perms::owner_all);
+            EXPECT_EQ(lib.read("user/pref-opt.prf"), "Y:old_line\n");
+        }
+    }
 }
 
 }  // namespace

@@ -165,7 +165,9 @@ TEST(PlayerTables, StatIndexForValue) {
     for (const IndexCase& c : cases) EXPECT_EQ(stat_index_for_value(c.value), c.index) << c.value;
 }
 
-// The columns the design fixes, at stat index 0, 7, 15, 18, 22, 25, 31, 37.
+// The anchor values of each stat table, the bonus or factor a character has
+// at stat 3, 10, 18, 18/30, 18/70, 18/100, 18/160 and 18/220 (index 0, 7, 15,
+// 18, 22, 25, 31, 37); the rows between are steps between them.
 const int fixed_columns[] = {0, 7, 15, 18, 22, 25, 31, 37};
 const int fixed_values[stat_table_count][8] = {
     {0, 35, 60, 66, 80, 95, 125, 155},     {0, 17, 35, 42, 62, 100, 175, 220},

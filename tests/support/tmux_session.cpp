@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "data/temp_lib.h"
 #include "support/run_program.h"
 
 std::string shell_quoted(const std::string& text) {
@@ -49,7 +50,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 std::string game_command(const std::string& lib_dir, const std::string& arguments) {
-    const std::string lib = lib_dir.empty() ? source_path("lib") + "/" : lib_dir;
+    // The game writes its caches and scores: into a copy, never into lib/.
+    const std::string lib = lib_dir.empty() ? shipped_lib_copy() + "/" : lib_dir;
     std::string command = "DREMOOR_PATH=" + shell_quoted(lib) + " " + shell_quoted(program_path());
     if (!arguments.empty()) command += " " + arguments;
     return command;

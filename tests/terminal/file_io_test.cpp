@@ -110,11 +110,11 @@ TEST_F(FileIoTest, TextLinesExpandTabsAndDropNonPrinting) {
 }
 
 TEST_F(FileIoTest, OverlongLineEndsTheFile) {
-    // 1022 characters and the newline fit the 1024-byte read; one more does not.
-    write_raw("long.txt", std::string(1022, 'a') + "\n" + std::string(1023, 'b') + "\nafter\n");
+    // 1023 characters fit the 1024-byte buffer with its NUL; one more does not.
+    write_raw("long.txt", std::string(1023, 'a') + "\n" + std::string(1024, 'b') + "\nafter\n");
     auto lines = read_lines("long.txt");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], std::string(1022, 'a'));
+    EXPECT_EQ(lines[0], std::string(1023, 'a'));
 }
 
 TEST_F(FileIoTest, TextLineMustFitTheCallersBuffer) {

@@ -66,7 +66,7 @@ TEST(Format, EngineConversions) {
     EXPECT_STREQ(out, "");
 }
 
-TEST(Format, MalformedSpecsEmptyTheWholeOutput) {
+TEST(Format, MalformedConversionsEmptyTheWholeOutput) {
     std::string long_spec = "%" + std::string(98, '0') + "5d";
     const char* formats[] = {"text then %", "%Lf", "%5k", "%F", "%hd", "%llld", long_spec.c_str()};
     for (const char* format : formats) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "data/temp_lib.h"
 #include "game/command_reader.h"
 #include "game/options.h"
 #include "object/inventory.h"
@@ -104,6 +105,6 @@ protected:
 
     // Where the harness points the lib paths; a fixture may set its own copy
     // before SetUp.
-    std::string lib_dir = DREMOOR_SOURCE_DIR "/lib";
+    std::string lib_dir = shipped_lib_copy();
     std::unique_ptr<GameHarness> harness;
 };
