@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 20
 # Directories the game writes into; the shipped tree keeps them empty.
 LIB_WRITABLE := lib/apex lib/data lib/save lib/user
 
-.PHONY: all build build-game play test test-plain test-asan fuzz bench clean
+.PHONY: all build build-game play test test-plain test-shuffled test-asan fuzz bench clean
 
 all: build
 
@@ -32,6 +32,16 @@ test: test-plain test-asan fuzz
 test-plain: build
 	tools/check-floors
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+	$(MAKE) --no-print-directory test-shuffled
+
+# The whole test binary once more in one process, in a random order, so that
+# a test leaning on what another left behind shows; SHUFFLE_SEED=N replays one.
+ifeq ($(origin SHUFFLE_SEED),undefined)
+SHUFFLE_SEED := $(shell echo $$(( $$(od -An -N2 -tu2 /dev/urandom) % 99999 + 1 )))
+endif
+test-shuffled: build
+	@echo "== shuffled pass, seed $(SHUFFLE_SEED) (replay: make test-shuffled SHUFFLE_SEED=$(SHUFFLE_SEED))"
+	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 ./dremoor_tests --gtest_shuffle --gtest_random_seed=$(SHUFFLE_SEED) --gtest_brief=1
 
 test-asan:
 	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DDREMOOR_SANITIZE=ON -DDREMOOR_TESTS=ON >/dev/null

@@ -30,8 +30,9 @@ class Geometry : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
-        if (item_list == nullptr) allocate_item_list(64);
-        if (monster_list == nullptr) allocate_monster_list(64);
+        // The piles below reach slot 7: a smaller list left by another test will not do.
+        if (item_list == nullptr || item_list_capacity < 64) allocate_item_list(64);
+        if (monster_list == nullptr || monster_list_capacity < 64) allocate_monster_list(64);
         build_path_tables();
     }
 

@@ -11,8 +11,8 @@
 inline void fill_dungeon_level(uint8_t feature) {
     if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
     if (wild_map_rows == nullptr) allocate_wild_blocks(8);
-    if (item_list == nullptr) allocate_item_list(64);
-    if (monster_list == nullptr) allocate_monster_list(64);
+    if (item_list == nullptr || item_list_capacity < 64) allocate_item_list(64);
+    if (monster_list == nullptr || monster_list_capacity < 64) allocate_monster_list(64);
     grid_at = grid_in_dungeon;
     level_min_y = level_min_x = 0;
     level_max_y = DUNGEON_ROWS;

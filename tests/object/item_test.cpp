@@ -73,6 +73,7 @@ TEST(Item, CopyAndClearWholeRecords) {
 }
 
 TEST(Item, ObjectListStartsEmptyWithSlotZeroReserved) {
+    const int16_t saved_capacity = item_list_capacity;
     allocate_item_list(8);
     EXPECT_EQ(item_list_capacity, 8);
     EXPECT_EQ(item_high_water, 1);
@@ -89,6 +90,8 @@ TEST(Item, ObjectListStartsEmptyWithSlotZeroReserved) {
     item_list[32766].kind = 1;
     allocate_item_list(0);
     EXPECT_EQ(item_list_capacity, 1);
+    // Later tests get a list as large as the one this test found, empty.
+    allocate_item_list(saved_capacity);
 }
 
 }  // namespace
