@@ -26,6 +26,9 @@ struct EgoItemKind {
 
 inline constexpr uint16_t EGO_ITEM_KIND_BYTES = 36;
 
+// Ego-item kinds the code names.
+inline constexpr int EGO_VENOM = 76;
+
 void write_ego_item_kind(const EgoItemKind& ego, uint8_t* out);
 void read_ego_item_kind(const uint8_t* in, EgoItemKind& ego);
 

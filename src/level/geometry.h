@@ -45,8 +45,10 @@ constexpr bool terrain_is_see_through(int feature) { return (feature & 0x60) == 
 // Stairs, permanent walls, the Pattern and features with all of 0x70: what
 // nothing laid on the level may overwrite or bury.
 constexpr bool terrain_is_fixed(int feature) {
-    return feature == 6 || feature == 7 || (feature >= 60 && feature <= 63) || (feature >= 65 && feature <= 73) ||
-           (feature & 0x70) == 0x70;
+    return feature == FEAT_UP_STAIRS || feature == FEAT_DOWN_STAIRS ||
+           (feature >= FEAT_PERM_FIRST && feature <= FEAT_PERM_BOUNDARY) ||
+           (feature >= FEAT_PATTERN_START && feature <= FEAT_PATTERN_TAINTED) ||
+           (feature & FEAT_OBSTACLE_BITS) == FEAT_OBSTACLE_BITS;
 }
 
 // A blocker answers whether one grid stops a line. The coin ring is drawn

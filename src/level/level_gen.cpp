@@ -218,8 +218,9 @@ void place_level_monsters(int k) {
 }  // namespace
 
 bool terrain_is_floor_like(int feature) {
-    return feature == FEAT_FLOOR || (feature >= 8 && feature <= 15) || feature == 84 || feature == 86 ||
-           feature == 88 || feature == 89 || feature == 94 || feature == 135;
+    return feature == FEAT_FLOOR || (feature >= FEAT_MOSS && feature <= FEAT_BARE_GROUND) ||
+           feature == FEAT_SHALLOW_WATER || feature == FEAT_SHALLOW_LAVA || feature == FEAT_GRASS ||
+           feature == FEAT_STUMPS || feature == FEAT_SHALLOW_ACID || feature == FEAT_SOFT_EARTH;
 }
 
 bool grid_is_empty_floor_like(const GridCell& cell) {
@@ -552,7 +553,7 @@ void maybe_junction_door(int y, int x) {
 
 void place_stairs_by_depth(int y, int x) {
     const GridCell& cell = grid_at(y, x);
-    if (!(terrain_is_floor_like(cell.feature) || cell.feature >= 128) || cell.object_head != 0) return;
+    if (!(terrain_is_floor_like(cell.feature) || cell.feature >= FEAT_HIGH_GROUND_FIRST) || cell.object_head != 0) return;
     const int depth = player->depth;
     const bool up = depth != 0 && !option_on(opt::ironman_downward);
     const bool down = !(depth >= 127 || (quest_on_level(depth) != 0 && depth > 1));

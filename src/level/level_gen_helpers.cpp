@@ -37,7 +37,7 @@ GridPoint side_middle(int y1, int x1, int y2, int x2, int side) {
 
 // Vault objects may also lie on the special terrain of 128 and up.
 bool takes_vault_object(const GridCell& cell) {
-    return (terrain_is_floor_like(cell.feature) || cell.feature >= 128) && cell.object_head == 0;
+    return (terrain_is_floor_like(cell.feature) || cell.feature >= FEAT_HIGH_GROUND_FIRST) && cell.object_head == 0;
 }
 
 }  // namespace

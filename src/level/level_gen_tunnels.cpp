@@ -102,7 +102,7 @@ void dig_tunnel(int row1, int col1, int row2, int col2) {
         } else if ((cell.info & GRID_ROOM) != 0) {
             row1 = ty;
             col1 = tx;
-        } else if (feature > 55) {
+        } else if (feature >= FEAT_GRANITE) {
             row1 = ty;
             col1 = tx;
             build.tunnel_grids.append(row1, col1);

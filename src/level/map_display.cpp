@@ -35,9 +35,12 @@ int wild_size() { return static_cast<int>(array_limits.wilderness_size); }
 // ---- End of stand-ins.
 
 const std::array<MapPriority, map_priority_count> map_priority_table = {{
-    {0, 2},   {1, 5},   {48, 10}, {51, 11}, {50, 12}, {49, 13}, {4, 15},
-    {5, 15},  {32, 17}, {55, 19}, {54, 19}, {83, 20}, {84, 20}, {85, 20},
-    {86, 20}, {88, 6},  {89, 6},  {96, 6},  {97, 20}, {6, 25},  {7, 25},
+    {FEAT_NONE, 2},          {FEAT_FLOOR, 5},           {FEAT_SECRET_DOOR, 10},     {FEAT_QUARTZ, 11},
+    {FEAT_MAGMA, 12},        {FEAT_RUBBLE, 13},         {FEAT_OPEN_DOOR, 15},       {FEAT_BROKEN_DOOR, 15},
+    {FEAT_CLOSED_DOOR, 17},  {FEAT_QUARTZ_TREASURE, 19}, {FEAT_MAGMA_TREASURE, 19}, {FEAT_DEEP_WATER, 20},
+    {FEAT_SHALLOW_WATER, 20}, {FEAT_DEEP_LAVA, 20},     {FEAT_SHALLOW_LAVA, 20},    {FEAT_GRASS, 6},
+    {FEAT_STUMPS, 6},        {FEAT_TREES, 6},           {FEAT_OUTCROP, 20},         {FEAT_UP_STAIRS, 25},
+    {FEAT_DOWN_STAIRS, 25},
 }};
 
 namespace {
@@ -54,13 +57,13 @@ constexpr std::array<uint8_t, colour_count> dark_variant = {0, 2, 8, 7, 4, 5, 6,
 constexpr std::array<uint8_t, 7> multi_hued_colours = {4, 12, 1, 13, 6, 8, 5};
 
 // The terrain kinds the overview uses by number.
-constexpr uint8_t sea_terrain = 83;
-constexpr uint8_t acid_terrain = 93;
-constexpr uint8_t lava_terrain = 85;
+constexpr uint8_t sea_terrain = FEAT_DEEP_WATER;
+constexpr uint8_t acid_terrain = FEAT_DEEP_ACID;
+constexpr uint8_t lava_terrain = FEAT_DEEP_LAVA;
 constexpr uint8_t road_colour_minor = 7;
 constexpr uint8_t road_colour_major = 15;
 // The one terrain hallucination never disguises.
-constexpr uint8_t steady_terrain = 63;
+constexpr uint8_t steady_terrain = FEAT_PERM_BOUNDARY;
 
 constexpr uint8_t lit_mask = GRID_GLOW | GRID_MONSTER_LIT | GRID_PLAYER_LIT;
 
@@ -424,7 +427,7 @@ void memorize_grid(GridCell& cell) {
     if (!lit) return;
     note_grid_contents(cell);
     if (cell.info & GRID_MARK) return;
-    const bool remember = cell.feature == 1 ? remembered_by_light(cell) : (cell.info & GRID_PLAYER_LIT) != 0;
+    const bool remember = cell.feature == FEAT_FLOOR ? remembered_by_light(cell) : (cell.info & GRID_PLAYER_LIT) != 0;
     if (remember) cell.info |= GRID_MARK;
 }
 

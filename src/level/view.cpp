@@ -58,9 +58,9 @@ void note_light_source(int y, int x) {
 }
 
 bool item_carries_light(const Item& item) {
-    if (item.flags3 & ITEM3_LITE) return true;
-    return item.kind > 0 && static_cast<size_t>(item.kind) < item_kinds.count &&
-           (item_kinds.records[item.kind].flags[2] & ITEM3_LITE) != 0;
+    uint32_t f1, f2, f3;
+    item_flags(item, f1, f2, f3);
+    return (f3 & ITEM3_LITE) != 0;
 }
 
 // The monster standing on a grid whose light changed may have come into or
@@ -73,7 +73,7 @@ void relight_grid(int y, int x) {
 }
 
 bool floor_passes_sound(int feature) {
-    return !terrain_is_wall_like(feature) || feature == 32 || terrain_is_see_through(feature);
+    return !terrain_is_wall_like(feature) || feature == FEAT_CLOSED_DOOR || terrain_is_see_through(feature);
 }
 
 // One octant of the view: the grids of the view table whose slopes are not
@@ -122,7 +122,7 @@ void walk_octant(int octant, int radius, bool torch_grids) {
             }
             const bool player_lit = (info & GRID_PLAYER_LIT) != 0;
             const bool glowing = (info & GRID_GLOW) != 0;
-            const bool remember = cell.feature == 1 ? (player_lit && torch_grids) || glowing : player_lit || glowing;
+            const bool remember = cell.feature == FEAT_FLOOR ? (player_lit && torch_grids) || glowing : player_lit || glowing;
             if (remember) info |= GRID_MARK;
         } else {
             remove_slopes(mask, entry->slope_bits);

@@ -99,6 +99,37 @@ enum ItemClass : uint8_t {
     TV_GOLD = 100,
 };
 
+// Sub-classes (`sval`) that the code names, within their class.
+inline constexpr uint8_t SV_SLING = 2;  // TV_BOW
+inline constexpr uint8_t SV_FIRELOCK = 3;
+inline constexpr uint8_t SV_HUNTING_BOW = 12;
+inline constexpr uint8_t SV_LONG_BOW = 13;
+inline constexpr uint8_t SV_LIGHT_CROSSBOW = 14;
+inline constexpr uint8_t SV_HEAVY_CROSSBOW = 15;
+inline constexpr uint8_t SV_ARROW = 1;  // TV_ARROW
+inline constexpr uint8_t SV_TORCH = 1;  // TV_LITE
+inline constexpr uint8_t SV_LANTERN = 2;
+inline constexpr uint8_t SV_EVERBURNING_LAMP = 22;
+inline constexpr uint8_t SV_DAGGER = 4;  // TV_SWORD
+inline constexpr uint8_t SV_SHORT_SWORD = 10;
+inline constexpr uint8_t SV_LONG_SWORD = 16;
+inline constexpr uint8_t SV_MACE = 5;         // TV_HAFTED
+inline constexpr uint8_t SV_BATTLE_AXE = 11;  // TV_POLEARM
+inline constexpr uint8_t SV_SOFT_LEATHER_ARMOUR = 4;  // TV_SOFT_ARMOR
+inline constexpr uint8_t SV_LEATHER_SCALE_MAIL = 11;
+inline constexpr uint8_t SV_METAL_SCALE_MAIL = 3;  // TV_HARD_ARMOR
+inline constexpr uint8_t SV_CHAIN_MAIL = 4;
+inline constexpr uint8_t SV_RING_ENDURANCE = 10;  // TV_RING
+inline constexpr uint8_t SV_RING_CLEAR_THOUGHT = 11;
+inline constexpr uint8_t SV_RING_COURAGE = 38;
+inline constexpr uint8_t SV_SCROLL_DARKNESS = 0;  // TV_SCROLL
+inline constexpr uint8_t SV_SCROLL_SATISFY_HUNGER = 32;
+inline constexpr uint8_t SV_SCROLL_PROTECTION_FROM_EVIL = 37;
+inline constexpr uint8_t SV_POTION_HEALING = 37;  // TV_POTION
+inline constexpr uint8_t SV_POTION_CLEAR_MIND = 40;
+inline constexpr uint8_t SV_FOOD_RATION = 35;         // TV_FOOD
+inline constexpr uint8_t SV_WAND_MAGIC_MISSILE = 15;  // TV_WAND
+
 // The book class of realm 1..7.
 constexpr uint8_t book_class_of_realm(int realm) { return static_cast<uint8_t>(89 + realm); }
 
@@ -108,6 +139,11 @@ bool item_is_artifact(const Item& item);
 bool item_is_fixed_artifact(const Item& item);
 bool item_is_ego(const Item& item);
 bool item_is_potion(const Item& item);
+
+// The item's three flag words: its kind's words ORed with its own. Stand-in:
+// the bits that the old-days birth option masks off come with the object
+// properties.
+void item_flags(const Item& item, uint32_t& f1, uint32_t& f2, uint32_t& f3);
 
 void clear_item(Item& item);
 void copy_item(Item& destination, const Item& source);

@@ -155,20 +155,20 @@ struct KitItem {
     uint8_t sval;
 };
 // The first-realm and second-realm book stand-ins of the kit table.
-constexpr uint8_t kit_first_book = 91;
-constexpr uint8_t kit_second_book = 94;
+constexpr uint8_t kit_first_book = TV_SORCERY_BOOK;
+constexpr uint8_t kit_second_book = TV_DEATH_BOOK;
 constexpr std::array<std::array<KitItem, 3>, class_count> starting_kit = {{
-    {{{TV_RING, 38}, {TV_SWORD, 16}, {TV_HARD_ARMOR, 4}}},
-    {{{kit_first_book, 0}, {TV_SWORD, 4}, {kit_second_book, 0}}},
-    {{{kit_first_book, 0}, {TV_HAFTED, 5}, {kit_second_book, 0}}},
-    {{{kit_first_book, 0}, {TV_SWORD, 4}, {TV_SOFT_ARMOR, 4}}},
-    {{{92, 0}, {TV_SWORD, 4}, {kit_second_book, 0}}},
-    {{{kit_first_book, 0}, {TV_SWORD, 16}, {70, 37}}},
-    {{{kit_first_book, 0}, {TV_SWORD, 10}, {kit_second_book, 0}}},
-    {{{kit_first_book, 0}, {TV_SWORD, 16}, {TV_HARD_ARMOR, 3}}},
-    {{{kit_first_book, 0}, {75, 37}, {TV_SOFT_ARMOR, 4}}},
-    {{{TV_SWORD, 4}, {75, 40}, {TV_SOFT_ARMOR, 4}}},
-    {{{kit_first_book, 0}, {TV_SWORD, 4}, {TV_RING, 11}}},
+    {{{TV_RING, SV_RING_COURAGE}, {TV_SWORD, SV_LONG_SWORD}, {TV_HARD_ARMOR, SV_CHAIN_MAIL}}},
+    {{{kit_first_book, 0}, {TV_SWORD, SV_DAGGER}, {kit_second_book, 0}}},
+    {{{kit_first_book, 0}, {TV_HAFTED, SV_MACE}, {kit_second_book, 0}}},
+    {{{kit_first_book, 0}, {TV_SWORD, SV_DAGGER}, {TV_SOFT_ARMOR, SV_SOFT_LEATHER_ARMOUR}}},
+    {{{TV_NATURE_BOOK, 0}, {TV_SWORD, SV_DAGGER}, {kit_second_book, 0}}},
+    {{{kit_first_book, 0}, {TV_SWORD, SV_LONG_SWORD}, {TV_SCROLL, SV_SCROLL_PROTECTION_FROM_EVIL}}},
+    {{{kit_first_book, 0}, {TV_SWORD, SV_SHORT_SWORD}, {kit_second_book, 0}}},
+    {{{kit_first_book, 0}, {TV_SWORD, SV_LONG_SWORD}, {TV_HARD_ARMOR, SV_METAL_SCALE_MAIL}}},
+    {{{kit_first_book, 0}, {TV_POTION, SV_POTION_HEALING}, {TV_SOFT_ARMOR, SV_SOFT_LEATHER_ARMOUR}}},
+    {{{TV_SWORD, SV_DAGGER}, {TV_POTION, SV_POTION_CLEAR_MIND}, {TV_SOFT_ARMOR, SV_SOFT_LEATHER_ARMOUR}}},
+    {{{kit_first_book, 0}, {TV_SWORD, SV_DAGGER}, {TV_RING, SV_RING_CLEAR_THOUGHT}}},
 }};
 
 int screen_rows() {
@@ -867,43 +867,43 @@ void give_starting_kit() {
     int class_id = player->class_id;
 
     bool undead_or_construct = (race >= RACE_GOLEM && race <= RACE_SPECTRE) || race == RACE_GHOUL;
-    if (undead_or_construct) give(70, 32, 2 + rng_below(4), true, as_made);
-    else give(80, 35, 3 + rng_below(5), false, as_made);
+    if (undead_or_construct) give(TV_SCROLL, SV_SCROLL_SATISFY_HUNGER, 2 + rng_below(4), true, as_made);
+    else give(TV_FOOD, SV_FOOD_RATION, 3 + rng_below(5), false, as_made);
 
     if (race == RACE_VAMPIRE) {
-        give(70, 0, 2 + rng_below(4), true, as_made);
+        give(TV_SCROLL, SV_SCROLL_DARKNESS, 2 + rng_below(4), true, as_made);
     } else {
-        give(TV_LITE, 1, 3 + rng_below(5), false, [](Item& item) {
+        give(TV_LITE, SV_TORCH, 3 + rng_below(5), false, [](Item& item) {
             item.timeout = static_cast<int16_t>(500 * (3 + rng_below(5)));
         });
     }
 
     if (class_id == CLASS_RANGER) {
-        give(TV_ARROW, 1, 15 + rng_below(6), true, as_made);
-        give(TV_BOW, 12, 1, true, as_made);
+        give(TV_ARROW, SV_ARROW, 15 + rng_below(6), true, as_made);
+        give(TV_BOW, SV_HUNTING_BOW, 1, true, as_made);
     } else if (class_id == CLASS_HIGH_MAGE) {
-        give(65, 15, 1, true, [](Item& item) { item.pval = static_cast<int16_t>(25 + rng_below(6)); });
+        give(TV_WAND, SV_WAND_MAGIC_MISSILE, 1, true, [](Item& item) { item.pval = static_cast<int16_t>(25 + rng_below(6)); });
     }
 
     for (KitItem kit : starting_kit[static_cast<size_t>(class_id)]) {
         int tval = kit.tval;
         int sval = kit.sval;
-        if (tval == kit_first_book) tval = 89 + player->realm1;
-        else if (tval == kit_second_book) tval = 89 + player->realm2;
+        if (tval == kit_first_book) tval = book_class_of_realm(player->realm1);
+        else if (tval == kit_second_book) tval = book_class_of_realm(player->realm2);
         // A book of no realm: the class's realm choice left that book out.
         if ((kit.tval == kit_first_book && player->realm1 == 0) || (kit.tval == kit_second_book && player->realm2 == 0))
             continue;
-        if (tval == TV_RING && sval == 38 && race == RACE_BARBARIAN) sval = 10;
+        if (tval == TV_RING && sval == SV_RING_COURAGE && race == RACE_BARBARIAN) sval = SV_RING_ENDURANCE;
         else if (tval == TV_HARD_ARMOR && race == RACE_DRACONIAN) {
             tval = TV_SOFT_ARMOR;
-            sval = 11;
+            sval = SV_LEATHER_SCALE_MAIL;
         } else if (tval == TV_SWORD && race == RACE_DWARF && class_id == CLASS_WARRIOR) {
             tval = TV_POLEARM;
-            sval = 11;
+            sval = SV_BATTLE_AXE;
         }
         bool death_rogue_sword = tval == TV_SWORD && class_id == CLASS_ROGUE && player->realm1 == REALM_DEATH;
         give(tval, sval, 1, true, [death_rogue_sword](Item& item) {
-            if (death_rogue_sword) apply_ego_flags(item, 76);
+            if (death_rogue_sword) apply_ego_flags(item, EGO_VENOM);
         });
     }
 }

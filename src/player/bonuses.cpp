@@ -20,18 +20,6 @@ uint8_t silent_update = 0;
 int32_t pet_alignment_sum = 0;  // the monster pass keeps it
 
 namespace {
-// The object module: a kind's words with the item's own.
-void item_flags(const Item& item, uint32_t& f1, uint32_t& f2, uint32_t& f3) {
-    f1 = item.flags1;
-    f2 = item.flags2;
-    f3 = item.flags3;
-    if (item.kind > 0 && static_cast<size_t>(item.kind) < item_kinds.count) {
-        const ItemKind& kind = item_kinds.records[item.kind];
-        f1 |= kind.flags[0];
-        f2 |= kind.flags[1];
-        f3 |= kind.flags[2];
-    }
-}
 // The mutation module.
 bool has_mutation(int row) { return (player->mutations[row / 32] >> (row % 32)) & 1u; }
 void apply_mutation_bonuses() {}
@@ -463,16 +451,16 @@ void apply_launcher(int hold, int extra_shots) {
     p.heavy_launcher = apply_weight_penalty(hold, worn_weight(INVEN_BOW)) ? 1 : 0;
     if (bow.kind == 0) return;
     switch (bow.sval) {
-    case 2: p.ammo_tval = TV_SHOT; p.ammo_multiplier = 2; p.shot_energy = 50; break;
-    case 3: p.ammo_tval = TV_SHOT; p.ammo_multiplier = 4; p.shot_energy = 120; break;
-    case 12: p.ammo_tval = TV_ARROW; p.ammo_multiplier = 2; p.shot_energy = 100; break;
-    case 13:
+    case SV_SLING: p.ammo_tval = TV_SHOT; p.ammo_multiplier = 2; p.shot_energy = 50; break;
+    case SV_FIRELOCK: p.ammo_tval = TV_SHOT; p.ammo_multiplier = 4; p.shot_energy = 120; break;
+    case SV_HUNTING_BOW: p.ammo_tval = TV_ARROW; p.ammo_multiplier = 2; p.shot_energy = 100; break;
+    case SV_LONG_BOW:
         p.ammo_tval = TV_ARROW;
         p.ammo_multiplier = p.stat_use[STAT_STR] >= 16 ? 3 : 2;
         p.shot_energy = 100;
         break;
-    case 14: p.ammo_tval = TV_BOLT; p.ammo_multiplier = 4; p.shot_energy = 120; break;
-    case 15:
+    case SV_LIGHT_CROSSBOW: p.ammo_tval = TV_BOLT; p.ammo_multiplier = 4; p.shot_energy = 120; break;
+    case SV_HEAVY_CROSSBOW:
         p.ammo_tval = TV_BOLT;
         p.ammo_multiplier = 5;
         p.shot_energy = p.stat_use[STAT_DEX] >= 16 ? 150 : 200;
@@ -483,9 +471,9 @@ void apply_launcher(int hold, int extra_shots) {
     p.shots = static_cast<int16_t>(p.shots + extra_shots);
     int level = p.level;
     int gained = 0;
-    if (p.class_id == CLASS_RANGER && (bow.sval == 12 || bow.sval == 13 || bow.sval == 14))
+    if (p.class_id == CLASS_RANGER && (bow.sval == SV_HUNTING_BOW || bow.sval == SV_LONG_BOW || bow.sval == SV_LIGHT_CROSSBOW))
         gained = (level > 14) + (level > 29) + (level > 44);
-    else if (p.class_id == CLASS_ROGUE && bow.sval == 2)
+    else if (p.class_id == CLASS_ROGUE && bow.sval == SV_SLING)
         gained = (level > 19) + (level > 39);
     else if (p.class_id == CLASS_WARRIOR && !(bow.flags3 & ITEM3_GUN))
         gained = level > 39;
@@ -601,8 +589,8 @@ void report_change(uint8_t before, uint8_t now, bool still_worn, const char* set
 }
 
 const char* launcher_word(const Item& bow) {
-    if (bow.sval == 2) return "sling";
-    if (bow.sval == 3) return "gun";
+    if (bow.sval == SV_SLING) return "sling";
+    if (bow.sval == SV_FIRELOCK) return "gun";
     return "bow";
 }
 
@@ -772,9 +760,9 @@ void recompute_light_radius() {
             bool fuelled = item.timeout > 0;
             if (item.flags3 & ITEM3_LITE)
                 radius += 3;
-            else if (item.sval == 22 || (item.sval == 2 && fuelled))
+            else if (item.sval == SV_EVERBURNING_LAMP || (item.sval == SV_LANTERN && fuelled))
                 radius += 2;
-            else if (item.sval == 1 && fuelled)
+            else if (item.sval == SV_TORCH && fuelled)
                 radius += 1;
             continue;
         }

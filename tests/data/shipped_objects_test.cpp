@@ -17,6 +17,7 @@
 #include "data/ego_item_file.h"
 #include "data/item_kind_file.h"
 #include "data/record_file_support.h"
+#include "object/item.h"
 
 namespace {
 
@@ -65,35 +66,43 @@ TEST_F(ShippedObjects, KindFileParses) { ASSERT_EQ(kind_parse, 0) << "at line " 
 TEST_F(ShippedObjects, EveryPairTheCodeCreatesExists) {
     std::vector<Pair> wanted = {
         // starting kits and their substitutions
-        {45, 38}, {45, 10}, {45, 11}, {23, 16}, {23, 4}, {23, 10}, {22, 11}, {21, 5}, {37, 4}, {37, 3},
-        {36, 4}, {36, 11}, {70, 37}, {70, 32}, {70, 0}, {75, 37}, {75, 40}, {80, 35}, {39, 1}, {17, 1},
-        {19, 12}, {65, 15},
+        {TV_RING, SV_RING_COURAGE}, {TV_RING, SV_RING_ENDURANCE}, {TV_RING, SV_RING_CLEAR_THOUGHT},
+        {TV_SWORD, SV_LONG_SWORD}, {TV_SWORD, SV_DAGGER}, {TV_SWORD, SV_SHORT_SWORD}, {TV_POLEARM, SV_BATTLE_AXE},
+        {TV_HAFTED, SV_MACE}, {TV_HARD_ARMOR, SV_CHAIN_MAIL}, {TV_HARD_ARMOR, SV_METAL_SCALE_MAIL},
+        {TV_SOFT_ARMOR, SV_SOFT_LEATHER_ARMOUR}, {TV_SOFT_ARMOR, SV_LEATHER_SCALE_MAIL},
+        {TV_SCROLL, SV_SCROLL_PROTECTION_FROM_EVIL}, {TV_SCROLL, SV_SCROLL_SATISFY_HUNGER},
+        {TV_SCROLL, SV_SCROLL_DARKNESS}, {TV_POTION, SV_POTION_HEALING}, {TV_POTION, SV_POTION_CLEAR_MIND},
+        {TV_FOOD, SV_FOOD_RATION}, {TV_LITE, SV_TORCH}, {TV_ARROW, SV_ARROW}, {TV_BOW, SV_HUNTING_BOW},
+        {TV_WAND, SV_WAND_MAGIC_MISSILE},
         // the shirt a few great kills leave behind
-        {36, 0},
+        {TV_SOFT_ARMOR, 0},
         // the lights, lanterns and flasks that refuelling and light radius test
-        {39, 2}, {39, 22}, {39, 24}, {77, 0},
+        {TV_LITE, SV_LANTERN}, {TV_LITE, SV_EVERBURNING_LAMP}, {TV_LITE, 24}, {TV_FLASK, 0},
     };
     for (int realm = 1; realm <= 7; ++realm)
-        for (int book = 0; book < 4; ++book) wanted.push_back({89 + realm, book});
+        for (int book = 0; book < 4; ++book) wanted.push_back({book_class_of_realm(realm), book});
     // every sword a chaos patron may hand out (the last also the chaos blade)
-    for (int sval = 4; sval <= 31; ++sval) wanted.push_back({23, sval});
+    for (int sval = SV_DAGGER; sval <= 31; ++sval) wanted.push_back({TV_SWORD, sval});
     // the launchers that set the ammunition
-    for (int sval : {2, 12, 13, 14, 15}) wanted.push_back({19, sval});
+    for (int sval : {SV_SLING, SV_HUNTING_BOW, SV_LONG_BOW, SV_LIGHT_CROSSBOW, SV_HEAVY_CROSSBOW})
+        wanted.push_back({TV_BOW, sval});
     // effect tables by sub-class
     for (int sval : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 32, 33, 35, 36, 37, 38,
                      39, 40})
-        wanted.push_back({80, sval});
+        wanted.push_back({TV_FOOD, sval});
     for (int sval = 0; sval <= 63; ++sval)
-        if (sval != 3 && sval != 8 && sval != 10 && sval != 12 && sval != 14 && sval != 54) wanted.push_back({75, sval});
+        if (sval != 3 && sval != 8 && sval != 10 && sval != 12 && sval != 14 && sval != 54)
+            wanted.push_back({TV_POTION, sval});
     for (int sval = 0; sval <= 52; ++sval)
-        if (sval != 6 && sval != 19 && sval != 31 && sval != 40 && sval != 43) wanted.push_back({70, sval});
+        if (sval != 6 && sval != 19 && sval != 31 && sval != 40 && sval != 43) wanted.push_back({TV_SCROLL, sval});
     for (int sval = 0; sval <= 29; ++sval) {
-        wanted.push_back({55, sval});
-        wanted.push_back({65, sval});
-        wanted.push_back({66, sval});
+        wanted.push_back({TV_STAFF, sval});
+        wanted.push_back({TV_WAND, sval});
+        wanted.push_back({TV_ROD, sval});
     }
-    for (int sval : {0, 2, 3, 16, 17, 18, 19, 23, 24, 25, 26, 27, 28, 29, 30, 31, 37, 48, 49}) wanted.push_back({45, sval});
-    for (int sval : {0, 5, 6, 7, 8, 13, 14, 15}) wanted.push_back({40, sval});
+    for (int sval : {0, 2, 3, 16, 17, 18, 19, 23, 24, 25, 26, 27, 28, 29, 30, 31, 37, 48, 49})
+        wanted.push_back({TV_RING, sval});
+    for (int sval : {0, 5, 6, 7, 8, 13, 14, 15}) wanted.push_back({TV_AMULET, sval});
     for (const Pair& pair : wanted)
         EXPECT_TRUE(has(pair.first, pair.second)) << "no kind (" << pair.first << "," << pair.second << ")";
 }
@@ -111,7 +120,8 @@ TEST_F(ShippedObjects, FixedKindIndexes) {
 }
 
 TEST_F(ShippedObjects, KindsFitFlavoursAndAllocation) {
-    const std::map<int, int> flavours = {{40, 18}, {45, 56}, {55, 34}, {65, 39}, {66, 39}, {70, 54}, {75, 66}};
+    const std::map<int, int> flavours = {{TV_AMULET, 18}, {TV_RING, 56}, {TV_STAFF, 34}, {TV_WAND, 39},
+                                         {TV_ROD, 39},    {TV_SCROLL, 54}, {TV_POTION, 66}};
     std::set<int> shallow, deep;
     bool town = false;
     for (size_t i = 1; i < item_kinds.count; ++i) {
@@ -122,7 +132,7 @@ TEST_F(ShippedObjects, KindsFitFlavoursAndAllocation) {
             EXPECT_LT(kind.sval, limit->second) << "kind " << i;
         }
         // food from 20 to 31 would be read as a mushroom without a flavour
-        if (kind.tval == 80) {
+        if (kind.tval == TV_FOOD) {
             EXPECT_TRUE(kind.sval < 20 || kind.sval >= 32) << "kind " << i;
         }
         for (size_t slot = 0; slot < ITEM_ALLOC_SLOTS; ++slot) {

@@ -94,4 +94,24 @@ TEST(Item, ObjectListStartsEmptyWithSlotZeroReserved) {
     allocate_item_list(saved_capacity);
 }
 
+// An item has its kind's flags and its own; a kind past the table adds none.
+TEST(Item, FlagsAreTheKindsAndItsOwn) {
+    item_kinds.allocate(3);
+    item_kinds.records[2].flags = {ITEM1_STR, 0, ITEM3_LITE};
+    Item item{};
+    item.kind = 2;
+    item.flags1 = ITEM1_INT;
+    item.flags3 = ITEM3_INSTA_ART;
+    uint32_t f1, f2, f3;
+    item_flags(item, f1, f2, f3);
+    EXPECT_EQ(f1, ITEM1_STR | ITEM1_INT);
+    EXPECT_EQ(f2, 0u);
+    EXPECT_EQ(f3, ITEM3_LITE | ITEM3_INSTA_ART);
+    item.kind = 3;
+    item_flags(item, f1, f2, f3);
+    EXPECT_EQ(f1, ITEM1_INT);
+    EXPECT_EQ(f3, ITEM3_INSTA_ART);
+    item_kinds.release();
+}
+
 }  // namespace

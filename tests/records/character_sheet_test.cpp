@@ -62,6 +62,8 @@ protected:
         player->shots = 0;
         player->known_to_dam = 0;
         player->mutations[1] = 0;
+        // The stat table's modifier column shows the equipment's part as it is.
+        option_byte(opt::maximize_mode) = 0;
         for (int i = 0; i < stat_count; ++i) player->stat_cur[i] = player->stat_max[i] = player->stat_use[i] = 15;
         clear_inventory();
     }
