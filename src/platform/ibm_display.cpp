@@ -30,6 +30,15 @@ constexpr char trigger_end = 13;
 // The port the module is running on; read by signal handlers too.
 PcServices* volatile services = nullptr;
 
+// Module state.
+uint8_t off_screen[screen_rows][screen_columns][2];  // (character, colour byte)
+uint8_t blank_row[screen_columns][2];
+std::array<uint8_t, display_colours> ibm_colour_map = default_colour_map;
+uint32_t palette_cache[display_colours];  // 6-bit red, green, blue in bytes 0, 1, 2
+int cursor_shown = 1;
+uint8_t cursor_start_line = 0;
+uint8_t cursor_end_line = 0;
+
 uint32_t palette_entry(const ColourEntry& c) {
     return static_cast<uint32_t>(c.red >> 2) | static_cast<uint32_t>(c.green >> 2) << 8 |
            static_cast<uint32_t>(c.blue >> 2) << 16;
@@ -55,14 +64,7 @@ void put_cells(int x, int y, int n, const uint8_t* attrs, int attr_step, const c
 std::array<ColourEntry, colour_table_size> colour_table = default_colour_table();
 
 const char* display_module_name = "xxx";
-uint8_t off_screen[screen_rows][screen_columns][2];
-uint8_t blank_row[screen_columns][2];
 uint8_t vga_present = 0;
-std::array<uint8_t, display_colours> ibm_colour_map = default_colour_map;
-uint32_t palette_cache[display_colours];
-int cursor_shown = 1;
-uint8_t cursor_start_line = 0;
-uint8_t cursor_end_line = 0;
 Terminal ibm_terminal;
 
 void ibm_display_reset_colours() {
@@ -70,7 +72,7 @@ void ibm_display_reset_colours() {
     ibm_colour_map = default_colour_map;
 }
 
-void vga_program_palette() {
+static void vga_program_palette() {
     PcServices* s = services;
     s->write_console("\b\b\b\b", 4);
     s->read_port(vga_input_status_port);
@@ -87,7 +89,7 @@ void vga_program_palette() {
     }
 }
 
-void ibm_display_react() {
+static void ibm_display_react() {
     if (!vga_present) {
         for (int i = 0; i < display_colours; ++i) ibm_colour_map[i] = colour_table[i].bios_colour;
         return;
@@ -103,7 +105,7 @@ void ibm_display_react() {
     if (changed) vga_program_palette();
 }
 
-void ibm_display_cursor_visible(int flag) {
+static void ibm_display_cursor_visible(int flag) {
     if (cursor_shown == flag) return;
     if (flag)
         services->set_cursor_shape(cursor_start_line, cursor_end_line);
@@ -136,9 +138,9 @@ int ibm_display_poll_key(int wait) {
     return 0;
 }
 
-void ibm_display_init_hook(Terminal*) {}
+static void ibm_display_init_hook(Terminal*) {}
 
-void ibm_display_release(Terminal*) {
+static void ibm_display_release(Terminal*) {
     PcServices* s = services;
     if (!s) return;
     s->place_cursor(screen_rows - 1, 0);
@@ -182,24 +184,24 @@ int ibm_display_control(int code, int argument) {
     }
 }
 
-int ibm_display_move_cursor(int x, int y) {
+static int ibm_display_move_cursor(int x, int y) {
     services->place_cursor(y, x);
     return 0;
 }
 
-int ibm_display_wipe(int x, int y, int n) {
+static int ibm_display_wipe(int x, int y, int n) {
     if (y < 0 || y >= screen_rows || x < 0 || n <= 0) return 0;
     if (x + n > screen_columns) n = screen_columns - x;
     std::memcpy(off_screen[y][x], blank_row[x], static_cast<size_t>(n) * 2);
     return 0;
 }
 
-int ibm_display_text(int x, int y, int n, uint8_t attr, const char* chars) {
+static int ibm_display_text(int x, int y, int n, uint8_t attr, const char* chars) {
     put_cells(x, y, n, &attr, 0, chars);
     return 0;
 }
 
-int ibm_display_picture(int x, int y, int n, const uint8_t* attrs, const char* chars) {
+static int ibm_display_picture(int x, int y, int n, const uint8_t* attrs, const char* chars) {
     put_cells(x, y, n, attrs, 1, chars);
     return 0;
 }

@@ -30,15 +30,9 @@ inline constexpr int display_colours = 16;
 // until program entry has started the module, then "ibm".
 extern const char* display_module_name;
 
-// Module state.
-extern uint8_t off_screen[screen_rows][screen_columns][2];  // (character, colour byte)
-extern uint8_t blank_row[screen_columns][2];
+// Whether the port has the VGA palette registers; set when the module starts.
 extern uint8_t vga_present;
-extern std::array<uint8_t, display_colours> ibm_colour_map;
-extern uint32_t palette_cache[display_colours];  // 6-bit red, green, blue in bytes 0, 1, 2
-extern int cursor_shown;
-extern uint8_t cursor_start_line;
-extern uint8_t cursor_end_line;
+// The main terminal the module draws.
 extern Terminal ibm_terminal;
 
 // Starts on the real terminal; non-zero when it cannot be used.
@@ -46,20 +40,10 @@ int ibm_display_start();
 // Starts on the given port; always 0.
 int ibm_display_start_with(PcServices* services);
 
-// The module's hooks.
-void ibm_display_init_hook(Terminal* terminal);
-void ibm_display_release(Terminal* terminal);
+// The terminal's control hook (the terminal layer's control codes).
 int ibm_display_control(int code, int argument);
-int ibm_display_move_cursor(int x, int y);
-int ibm_display_wipe(int x, int y, int n);
-int ibm_display_text(int x, int y, int n, uint8_t attr, const char* chars);
-int ibm_display_picture(int x, int y, int n, const uint8_t* attrs, const char* chars);
-
 // 1 when wait is 0 and no key is waiting, else 0 after reading one key.
 int ibm_display_poll_key(int wait);
-void ibm_display_cursor_visible(int flag);
-void ibm_display_react();
-void vga_program_palette();
 
 // For signal handlers: gives the screen back with async-signal-safe calls.
 void ibm_display_release_from_signal();

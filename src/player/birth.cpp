@@ -17,6 +17,7 @@
 #include "game/options_menu.h"
 #include "game/player_turn.h"
 #include "game/targeting.h"
+#include "monster/monster_placement.h"
 #include "object/inventory.h"
 #include "object/item.h"
 #include "object/pack.h"
@@ -76,38 +77,6 @@ void edit_name_on_sheet() {
     place_cursor(2, 8);
     if (edit_input_line(name, static_cast<int>(player_name_max_length), CtrlXInLine::quits) && name[0] != '\0')
         format_into(player_name, sizeof player_name, "%s", name);
-}
-
-// Monster-race selection, as far as the random quests use it.
-constexpr uint32_t dungeon_kind_bits =
-    MONSTER8_WILD_DUNGEON_01 | MONSTER8_WILD_DUNGEON_02 | MONSTER8_WILD_DUNGEON_03 | MONSTER8_WILD_DUNGEON_04 |
-    MONSTER8_WILD_DUNGEON_05 | MONSTER8_WILD_DUNGEON_06 | MONSTER8_WILD_DUNGEON_07 | MONSTER8_WILD_DUNGEON_08 |
-    MONSTER8_WILD_DUNGEON_09 | MONSTER8_WILD_DUNGEON_10 | MONSTER8_WILD_DUNGEON_11 | MONSTER8_WILD_DUNGEON_12;
-bool race_fits_random_quest(int race_index) {
-    const MonsterRace& race = monster_races.records[race_index];
-    if ((race.flags[7] & dungeon_kind_bits) == 0) return false;
-    if (race.flags[6] & (MONSTER7_AQUATIC | MONSTER7_FRIENDLY)) return false;
-    return (race.flags[1] & MONSTER2_MULTIPLY) == 0;
-}
-using RaceFilter = bool (*)(int race_index);
-RaceFilter monster_selection_filter = nullptr;
-void prepare_monster_selection(RaceFilter filter) { monster_selection_filter = filter; }
-int pick_monster_race(int level) {
-    auto weight = [level](const MonsterAllocEntry& entry) -> long {
-        if (entry.level > level) return 0;
-        if (monster_races.records[entry.race].flags[0] & MONSTER1_QUESTOR) return 0;
-        if (monster_selection_filter != nullptr && !monster_selection_filter(entry.race)) return 0;
-        return entry.base_probability;
-    };
-    long total = 0;
-    for (size_t i = 0; i < monster_alloc_count; ++i) total += weight(monster_alloc_table[i]);
-    if (total <= 0) return 0;
-    long pick = rng_below(static_cast<int32_t>(total));
-    for (size_t i = 0; i < monster_alloc_count; ++i) {
-        pick -= weight(monster_alloc_table[i]);
-        if (pick < 0) return monster_alloc_table[i].race;
-    }
-    return 0;
 }
 
 // Object creation and carrying, as far as the starting kit uses it.
@@ -254,7 +223,23 @@ void read_quest_file(int index) {
 }
 
 // Gives the quest its race and count; false when no race could be found.
+// A random quest's foe lives in the dungeon, stays put in one place, is
+// neither aquatic nor friendly nor a breeder, and is no other quest's foe.
+constexpr uint32_t dungeon_kind_bits =
+    MONSTER8_WILD_DUNGEON_01 | MONSTER8_WILD_DUNGEON_02 | MONSTER8_WILD_DUNGEON_03 | MONSTER8_WILD_DUNGEON_04 |
+    MONSTER8_WILD_DUNGEON_05 | MONSTER8_WILD_DUNGEON_06 | MONSTER8_WILD_DUNGEON_07 | MONSTER8_WILD_DUNGEON_08 |
+    MONSTER8_WILD_DUNGEON_09 | MONSTER8_WILD_DUNGEON_10 | MONSTER8_WILD_DUNGEON_11 | MONSTER8_WILD_DUNGEON_12;
+bool race_fits_random_quest(int race_index) {
+    const MonsterRace& race = monster_races.records[race_index];
+    if (race.flags[0] & MONSTER1_QUESTOR) return false;
+    if ((race.flags[7] & dungeon_kind_bits) == 0) return false;
+    if (race.flags[6] & (MONSTER7_AQUATIC | MONSTER7_FRIENDLY)) return false;
+    return (race.flags[1] & MONSTER2_MULTIPLY) == 0;
+}
+
 bool pick_quest_monster(QuestRecord& quest, int extra) {
+    // Each quest draws afresh: the foes of the quests before it are questors now.
+    prepare_monster_selection(race_fits_random_quest, nullptr);
     int level = quest.level;
     for (int tries = 0; tries < 100; ++tries) {
         int spread = level * extra / 200 + 1;
@@ -302,7 +287,6 @@ void release_random_quest_races() {
 void take_quests(int extra) {
     release_random_quest_races();
     read_quest_file(40);
-    prepare_monster_selection(race_fits_random_quest);
     for (int i = 39 + extra; i >= 40; --i) {
         QuestRecord* quest = quest_by_index(i);
         if (quest == nullptr) continue;
@@ -310,7 +294,7 @@ void take_quests(int extra) {
         quest->status = 1;
         if (!pick_quest_monster(*quest, extra)) quest->status = 0;
     }
-    prepare_monster_selection(nullptr);
+    prepare_monster_selection(nullptr, nullptr);
     for (int index : {8, 9}) {
         read_quest_file(index);
         if (QuestRecord* quest = quest_by_index(index)) quest->status = 1;

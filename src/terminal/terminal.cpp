@@ -13,7 +13,7 @@ static void release_array(T*& memory, size_t count) {
     if (memory) memory = static_cast<T*>(mem_release(memory, count * sizeof(T)));
 }
 
-void screen_buffer_create(ScreenBuffer* grid, int width, int height) {
+static void screen_buffer_create(ScreenBuffer* grid, int width, int height) {
     size_t cells = static_cast<size_t>(width) * height;
     *grid = ScreenBuffer{};
     grid->attr_rows = mem_allocate_cleared<uint8_t*>(height);
@@ -26,7 +26,7 @@ void screen_buffer_create(ScreenBuffer* grid, int width, int height) {
     }
 }
 
-void screen_buffer_release(ScreenBuffer* grid, int width, int height) {
+static void screen_buffer_release(ScreenBuffer* grid, int width, int height) {
     size_t cells = static_cast<size_t>(width) * height;
     release_array(grid->attr_rows, height);
     release_array(grid->char_rows, height);
@@ -34,7 +34,7 @@ void screen_buffer_release(ScreenBuffer* grid, int width, int height) {
     release_array(grid->char_cells, cells);
 }
 
-void screen_buffer_copy(ScreenBuffer* destination, const ScreenBuffer* source, int width, int height) {
+static void screen_buffer_copy(ScreenBuffer* destination, const ScreenBuffer* source, int width, int height) {
     size_t cells = static_cast<size_t>(width) * height;
     std::memcpy(destination->attr_cells, source->attr_cells, cells);
     std::memcpy(destination->char_cells, source->char_cells, cells);
@@ -177,7 +177,7 @@ void terminal_queue_cells(int x, int y, int n, const uint8_t* attrs, const char*
     store_run(t, x, y, n, attrs + skipped, 1, chars + skipped);
 }
 
-void terminal_queue_text(int x, int y, int n, uint8_t attr, const char* chars) {
+static void terminal_queue_text(int x, int y, int n, uint8_t attr, const char* chars) {
     Terminal* t = drawable();
     int skipped;
     if (!t || !clip_run(t, x, y, n, skipped)) return;
@@ -346,7 +346,8 @@ static bool take_changed_cell(Terminal* t, int y, int x) {
     return true;
 }
 
-void terminal_paint_row_pictures(int y, int x1, int x2) {
+// The row painters of the refresh (row y, columns x1..x2).
+static void terminal_paint_row_pictures(int y, int x1, int x2) {
     Terminal* t = current_terminal;
     const uint8_t* attrs = t->working->attr_rows[y];
     const char* chars = t->working->char_rows[y];
@@ -396,9 +397,9 @@ static void paint_row_runs(Terminal* t, int y, int x1, int x2, bool pictures_for
     flush(x2 + 1);
 }
 
-void terminal_paint_row_text(int y, int x1, int x2) { paint_row_runs(current_terminal, y, x1, x2, false); }
+static void terminal_paint_row_text(int y, int x1, int x2) { paint_row_runs(current_terminal, y, x1, x2, false); }
 
-void terminal_paint_row_mixed(int y, int x1, int x2) { paint_row_runs(current_terminal, y, x1, x2, true); }
+static void terminal_paint_row_mixed(int y, int x1, int x2) { paint_row_runs(current_terminal, y, x1, x2, true); }
 
 static bool cursor_fields_equal(const ScreenBuffer* a, const ScreenBuffer* b) {
     return a->cursor_unusable == b->cursor_unusable && a->cursor_visible == b->cursor_visible &&

@@ -89,10 +89,6 @@ inline constexpr int terminal_window_count = 8;
 extern Terminal* terminal_windows[terminal_window_count];
 extern Terminal* current_terminal;
 
-void screen_buffer_create(ScreenBuffer* grid, int width, int height);
-void screen_buffer_release(ScreenBuffer* grid, int width, int height);
-void screen_buffer_copy(ScreenBuffer* destination, const ScreenBuffer* source, int width, int height);
-
 // Life of a terminal.
 int terminal_setup(Terminal* terminal, int width, int height, int key_capacity);
 int terminal_make_current(Terminal* terminal);
@@ -106,7 +102,6 @@ int terminal_place_cell(int x, int y, uint8_t attr, char ch);
 // Cells outside the terminal are dropped.
 void terminal_queue_cell(int x, int y, uint8_t attr, char ch);
 void terminal_queue_cells(int x, int y, int n, const uint8_t* attrs, const char* chars);
-void terminal_queue_text(int x, int y, int n, uint8_t attr, const char* chars);
 int terminal_move_cursor(int x, int y);
 int terminal_emit_char(uint8_t attr, char ch);
 int terminal_emit_text(int n, uint8_t attr, const char* text);
@@ -125,11 +120,6 @@ int terminal_restore_snapshot();
 // Refresh: 1 when there was nothing to do.
 int terminal_refresh();
 int terminal_repaint_all();
-
-// Row painters of the refresh (row y, columns x1..x2).
-void terminal_paint_row_pictures(int y, int x1, int x2);
-void terminal_paint_row_mixed(int y, int x1, int x2);
-void terminal_paint_row_text(int y, int x1, int x2);
 
 // Keys.
 int terminal_enqueue_key(char key);

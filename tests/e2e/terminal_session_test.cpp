@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "data/temp_lib.h"
 #include "support/run_program.h"
 #include "support/tmux_session.h"
 
