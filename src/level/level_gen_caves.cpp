@@ -119,7 +119,7 @@ void build_height_map(int y0, int x0, int x_size, int y_size, int grd, int rough
     grid_at(fractal_fill.y_min, fractal_fill.x_max).feature = corner;
     grid_at(fractal_fill.y_max, fractal_fill.x_min).feature = corner;
     grid_at(fractal_fill.y_max, fractal_fill.x_max).feature = corner;
-    grid_at(y0, x0).feature = 0;
+    grid_at(y0, x0).feature = FEAT_NONE;
 
     const int x_min = fractal_fill.x_min;
     const int y_min = fractal_fill.y_min;

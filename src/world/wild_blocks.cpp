@@ -90,7 +90,7 @@ void clear_wild_block(WildernessBlock& block) {
         for (int y = 0; y < BLOCK_SIZE; ++y) {
             GridCell& cell = block.rows[y][x];
             cell.info = 0;
-            cell.feature = 0;
+            cell.feature = FEAT_NONE;
             if (cell.monster != 0) {
                 remove_monster(cell.monster);
                 cell.monster = 0;
