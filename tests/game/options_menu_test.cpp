@@ -261,4 +261,12 @@ TEST_F(OptionsMenu, DumpWritesTheOptionFile) {
               0u);
 }
 
+TEST_F(OptionsMenu, AFailedDumpSaysSoAndKeepsTheOldFile) {
+    lib.write("user/pref-opt.prf", "Y:kept\n");
+    std::filesystem::create_directory(lib.path("user/pref-opt.prf.new"));
+    ASSERT_EQ(run("|"), RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "Failed to save default options. -more-");
+    EXPECT_EQ(lib.read("user/pref-opt.prf"), "Y:kept\n");
+}
+
 }  // namespace
