@@ -168,10 +168,8 @@ void allocate_wilderness_arrays() {
     const uint16_t nodes = array_limits.wild_node_count;
     const uint16_t kinds = array_limits.wild_kind_count;
     if (wild_tree_builder.allocate) wild_tree_builder.allocate(nodes);
-    wild_gen_records = static_cast<WildGenRecord*>(mem_allocate(sizeof(WildGenRecord) * kinds));
-    if (wild_gen_records) std::memset(wild_gen_records, 0, sizeof(WildGenRecord) * kinds);
-    wilderness_scratch = static_cast<uint8_t*>(mem_allocate(array_limits.wilderness_size));
-    if (wilderness_scratch) std::memset(wilderness_scratch, 0, array_limits.wilderness_size);
+    wild_gen_records = mem_allocate_cleared<WildGenRecord>(kinds);
+    wilderness_scratch = mem_allocate_cleared<uint8_t>(array_limits.wilderness_size);
 }
 
 int load_wilderness_types() {

@@ -93,7 +93,6 @@ static int read_score_count(const char* value) {
 void program_main(int argc, char** argv) {
     install_floor_hooks();
     install_new_handler();
-    map_large_blocks_fresh();
     program_name = argc > 0 ? argv[0] : nullptr;
     choose_lib_path();
 

@@ -43,9 +43,7 @@ void allocate_monster_list(int capacity) {
     if (monster_list)
         monster_list = static_cast<MonsterRecord*>(
             mem_release(monster_list, static_cast<size_t>(monster_list_capacity) * sizeof(MonsterRecord)));
-    const size_t bytes = static_cast<size_t>(capacity) * sizeof(MonsterRecord);
-    monster_list = static_cast<MonsterRecord*>(mem_allocate(bytes));
-    std::memset(static_cast<void*>(monster_list), 0, bytes);
+    monster_list = mem_allocate_cleared<MonsterRecord>(static_cast<size_t>(capacity));
     monster_list_capacity = static_cast<int16_t>(capacity);
     monster_top = 1;
     monster_live_count = 0;

@@ -1,7 +1,8 @@
 #include "terminal/memory.h"
 
-#include <malloc.h>
+#include <sys/mman.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,9 +25,45 @@ void* mem_allocate(size_t size) {
     return memory;
 }
 
+namespace {
+
+// The big zeroed blocks mapped straight from the system. Only a few are ever
+// live, so a short table finds them again when they are released.
+struct MappedBlock {
+    void* memory;
+    size_t size;
+};
+std::array<MappedBlock, 32> mapped_blocks{};
+
+void* map_fresh_block(size_t size) {
+    for (MappedBlock& block : mapped_blocks) {
+        if (block.memory) continue;
+        void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return nullptr;
+        block = {memory, size};
+        return memory;
+    }
+    return nullptr;
+}
+
+bool unmap_fresh_block(void* memory) {
+    for (MappedBlock& block : mapped_blocks) {
+        if (!memory || block.memory != memory) continue;
+        munmap(block.memory, block.size);
+        block = {};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void* mem_allocate_zeroed(size_t size) {
     if (size == 0) return nullptr;
     if (!alloc_hook) {
+        if (size >= mem_fresh_block_min) {
+            if (void* memory = map_fresh_block(size)) return memory;
+        }
         if (void* memory = std::calloc(1, size)) return memory;
     }
     void* memory = mem_allocate(size);
@@ -36,6 +73,7 @@ void* mem_allocate_zeroed(size_t size) {
 
 void* mem_release(void* memory, size_t size) {
     if (size == 0) return nullptr;
+    if (unmap_fresh_block(memory)) return nullptr;
     if (release_hook)
         release_hook(memory, size);
     else
@@ -46,5 +84,3 @@ void* mem_release(void* memory, size_t size) {
 static void new_failed() { core("Out of Memory!"); }
 
 void install_new_handler() { std::set_new_handler(new_failed); }
-
-void map_large_blocks_fresh() { mallopt(M_MMAP_THRESHOLD, mem_fresh_block_min); }

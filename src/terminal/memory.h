@@ -18,8 +18,12 @@ void* mem_release(void* memory, size_t size);
 void* handle_out_of_memory(size_t size);
 
 // At least size bytes, all zero; size 0 gives null. Failure is fatal. Without
-// a hook the C library clears them, which leaves fresh pages untouched until
-// they are used.
+// a hook, blocks of mem_fresh_block_min bytes and more are mapped afresh from
+// the system and smaller ones come cleared from the C library, so that fresh
+// pages are not cleared page by page: the big arrays made at start-up (the
+// dungeon, the object list, the wilderness) stay untouched until play uses
+// them. Release them with mem_release like any other block.
+inline constexpr size_t mem_fresh_block_min = 64 * 1024;
 void* mem_allocate_zeroed(size_t size);
 
 // count zeroed records of a plain type; count 0 gives null.
@@ -30,10 +34,3 @@ T* mem_allocate_cleared(size_t count) {
 
 // Makes failures of operator new take the same fatal path as mem_allocate.
 void install_new_handler();
-
-// Blocks of this size and more are mapped afresh from the system, so that a
-// zeroed one is not cleared page by page: the big arrays made at start-up
-// (the dungeon, the object list, the wilderness) stay untouched until play
-// uses them. Set once, at start-up.
-inline constexpr int mem_fresh_block_min = 64 * 1024;
-void map_large_blocks_fresh();

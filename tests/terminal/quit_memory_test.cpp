@@ -85,6 +85,16 @@ TEST(Memory, ClearedBlocksAreZeroWithOrWithoutTheHook) {
         mem_release(block, count);
     }
     EXPECT_EQ(mem_allocate_cleared<uint8_t>(0), nullptr);
+
+    // More big blocks live at once than the system is asked to map: the rest
+    // come from the C library, and each goes back the way it came.
+    std::vector<uint8_t*> live;
+    for (int i = 0; i < 40; ++i) {
+        live.push_back(mem_allocate_cleared<uint8_t>(mem_fresh_block_min));
+        ASSERT_EQ(live.back()[mem_fresh_block_min - 1], 0) << i;
+        live.back()[0] = 1;
+    }
+    for (uint8_t* block : live) EXPECT_EQ(mem_release(block, mem_fresh_block_min), nullptr);
 }
 
 TEST(Memory, ZeroSizesDoNothing) {
