@@ -10,6 +10,7 @@
 #include "monster/monster_list.h"
 #include "object/inventory.h"
 #include "object/item.h"
+#include "world/towns.h"
 #include "world/wild_blocks.h"
 
 uint32_t option_mask[OPTION_MASK_WORDS] = {};
@@ -20,6 +21,7 @@ int allocate_game_arrays() {
     allocate_monster_list(array_limits.monster_list_size);
     allocate_dungeon_grid();
     allocate_wild_blocks(static_cast<int32_t>(array_limits.wilderness_size));
+    allocate_towns(array_limits.town_count);
     build_path_tables();
     clear_inventory();
 

@@ -12,7 +12,7 @@ inline constexpr int WINDOW_COUNT = 8;
 extern uint32_t option_mask[OPTION_MASK_WORDS];
 extern uint32_t window_flag_masks[WINDOW_COUNT];
 
-// The level's object list, grids, the surface block pool and the wilderness
-// map, all zeroed and sized from "misc.txt", and the sight and path tables;
+// The level's object list, grids, the surface block pool, the wilderness
+// map and the towns, all zeroed and sized from "misc.txt", and the sight and path tables;
 // then the option stores take their defaults and the two masks are filled. 0.
 int allocate_game_arrays();

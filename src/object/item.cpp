@@ -25,7 +25,7 @@ int16_t item_live_count = 0;
 
 bool item_is_artifact(const Item& item) { return (item.flags3 & ITEM3_INSTA_ART) != 0; }
 
-bool item_is_fixed_artifact(const Item& item) { return item_is_artifact(item) && item.activate >= 128; }
+bool item_is_fixed_artifact(const Item& item) { return item_is_artifact(item) && item.activate >= ACTIVATE_FIXED_ARTIFACT; }
 
 bool item_is_ego(const Item& item) { return !item_is_artifact(item) && item.name != 0; }
 
@@ -41,6 +41,12 @@ void item_flags(const Item& item, uint32_t& f1, uint32_t& f2, uint32_t& f3) {
         f2 |= kind.flags[1];
         f3 |= kind.flags[2];
     }
+}
+
+bool is_weapon_class(const Item& item) { return item.tval >= TV_SHOT && item.tval <= TV_SWORD; }
+
+bool is_wearable_class(const Item& item) {
+    return is_weapon_class(item) || (item.tval >= TV_BOOTS && item.tval <= TV_AMULET) || item.tval == TV_RING;
 }
 
 void clear_item(Item& item) { item = Item{}; }

@@ -130,6 +130,11 @@ inline constexpr uint8_t SV_POTION_CLEAR_MIND = 40;
 inline constexpr uint8_t SV_FOOD_RATION = 35;         // TV_FOOD
 inline constexpr uint8_t SV_WAND_MAGIC_MISSILE = 15;  // TV_WAND
 
+// `activate` of an object of fixed artifact n is this plus n.
+inline constexpr int ACTIVATE_FIXED_ARTIFACT = 128;
+// `feeling` words run 1..ITEM_FEELING_COUNT; 0 is none.
+inline constexpr uint8_t ITEM_FEELING_COUNT = 12;
+
 // The book class of realm 1..7.
 constexpr uint8_t book_class_of_realm(int realm) { return static_cast<uint8_t>(89 + realm); }
 
@@ -139,6 +144,10 @@ bool item_is_artifact(const Item& item);
 bool item_is_fixed_artifact(const Item& item);
 bool item_is_ego(const Item& item);
 bool item_is_potion(const Item& item);
+// Shots to swords, boots to amulets, and rings.
+bool is_wearable_class(const Item& item);
+// Shots to swords.
+bool is_weapon_class(const Item& item);
 
 // The item's three flag words: its kind's words ORed with its own. Stand-in:
 // the bits that the old-days birth option masks off come with the object

@@ -1,0 +1,77 @@
+// Feeds the savefile's record readers. The first byte picks the record kind;
+// the rest are plain bytes, chained behind a header as the writer would
+// store them, and read record after record until a reader fails or the bytes
+// run out. Every reader must end with a result, stay inside its input and
+// its arrays, and never hang.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "data/artifact_file.h"
+#include "data/field_kind_file.h"
+#include "data/item_kind_file.h"
+#include "data/monster_race_file.h"
+#include "data/quests.h"
+#include "level/field_pool.h"
+#include "monster/monster_list.h"
+#include "object/item.h"
+#include "records/savefile_records.h"
+#include "records/savefile_stream.h"
+#include "world/stores.h"
+#include "world/towns.h"
+#include "world/wild_blocks.h"
+
+namespace {
+
+// Small tables, so that the indexes at and past their ends are reached.
+void set_up_tables() {
+    item_kinds.allocate(8);
+    const uint8_t classes[] = {0, TV_SWORD, TV_WAND, TV_STAFF, TV_SCROLL, TV_RING, TV_FOOD, TV_SHOT};
+    for (size_t i = 1; i < item_kinds.count; ++i) {
+        item_kinds.records[i].tval = classes[i];
+        item_kinds.records[i].cost = static_cast<int32_t>(i % 3) * 100;
+        item_kinds.records[i].dice = 2;
+        item_kinds.records[i].sides = 5;
+    }
+    monster_races.allocate(4);
+    monster_races.records[2].flags[0] = MONSTER1_UNIQUE;
+    monster_races.records[3].flags = {0xFFFFFFFF, 0x0F0F0F0F, 0, 1, 2, 3, 0, 0, 0};
+    artifacts.allocate(3);
+    allocate_field_kinds(6);
+    quest_records.assign(3, QuestRecord{});
+    allocate_towns(3);
+    allocate_wild_blocks(32);
+}
+
+using Reader = bool (*)();
+
+const Reader readers[] = {
+    [] { Item item{}; return read_item(item); },
+    [] { MonsterRecord monster{}; return read_monster(monster); },
+    [] { FieldRecord field{}; return read_field(field); },
+    [] { return read_race_lore(3); },
+    [] { return read_quest(1); },
+    [] { return read_town(1); },
+    [] {
+        allocate_town_stores(towns[2], 1);
+        return read_store(2, 0);
+    },
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool ready = (set_up_tables(), true);
+    (void)ready;
+    if (size == 0) return 0;
+    const Reader read = readers[data[0] % (sizeof readers / sizeof readers[0])];
+
+    std::vector<uint8_t> file = {SAVEFILE_MAJOR, SAVEFILE_MINOR, SAVEFILE_PATCH, 0x3D};
+    for (size_t i = 1; i < size; ++i) file.push_back(static_cast<uint8_t>(data[i] ^ file.back()));
+    open_load_stream(file);
+    read_savefile_header();
+    empty_stock_cache();
+    while (read() && savefile_bytes_left() > 0) {
+    }
+    return 0;
+}
