@@ -5,11 +5,13 @@
 #include "data/array_limits.h"
 #include "level/grid.h"
 #include "object/item.h"
+#include "world/towns.h"
 #include "world/wild_blocks.h"
 
 TEST(GameArrays, SizedFromTheLimits) {
     array_limits.wilderness_size = 12;
     array_limits.object_list_size = 40;
+    array_limits.town_count = 5;
     ASSERT_EQ(allocate_game_arrays(), 0);
     EXPECT_EQ(wild_map_capacity, 12);
     wild_map_rows[11][11].town = 3;
@@ -17,6 +19,9 @@ TEST(GameArrays, SizedFromTheLimits) {
     EXPECT_EQ(dungeon_rows[DUNGEON_ROWS - 1][DUNGEON_COLUMNS - 1].feature, 0);
     EXPECT_EQ(&dungeon_rows[1][0], &dungeon_rows[0][0] + DUNGEON_COLUMNS);
     EXPECT_EQ(item_list_capacity, 40);
+    EXPECT_EQ(town_capacity, 5);
+    EXPECT_EQ(town_count, 1);  // no town yet; index 0 never is one
+    EXPECT_EQ(towns[4].stores, nullptr);
 
     // Row 161 is a described option; row 160 has no description.
     EXPECT_TRUE(option_mask[161 / 32] & (1u << (161 % 32)));
