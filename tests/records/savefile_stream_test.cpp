@@ -108,7 +108,9 @@ TEST(SavefileStream, BytesIntegersAndTextsPassTheChainBothWays) {
         EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 4),
                   (std::vector<uint8_t>{SAVEFILE_MAJOR, SAVEFILE_MINOR, SAVEFILE_PATCH, c.seed}));
         EXPECT_EQ(unchain(file), c.plain);
-        if (!c.stored.empty()) EXPECT_EQ(written_body(), c.stored);
+        if (!c.stored.empty()) {
+            EXPECT_EQ(written_body(), c.stored);
+        }
         reopen_written();
         c.read_back();
         EXPECT_EQ(savefile_bytes_left(), 0u);
