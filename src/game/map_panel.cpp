@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "data/array_limits.h"
+#include "data/monster_race_file.h"
 #include "game/options.h"
 #include "level/level_changes.h"
+#include "monster/monster_list.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
+#include "terminal/format.h"
 #include "terminal/terminal.h"
 #include "level/grid.h"
 
@@ -20,6 +23,14 @@ int16_t map_height = 0;
 int16_t map_width = 0;
 
 namespace {
+
+// ---- Stand-in until the monster module lands: undead, demons and things
+// ---- that never lived are not wounded but damaged.
+bool race_is_living(int race) {
+    if (race <= 0 || static_cast<size_t>(race) >= monster_races.count) return true;
+    return (monster_races.records[race].flags[2] & (MONSTER3_UNDEAD | MONSTER3_DEMON | MONSTER3_NONLIVING)) == 0;
+}
+// ---- End of stand-in.
 
 // The panel's size: the terminal less the message row and the status row,
 // and less the side panel's columns.
@@ -144,4 +155,42 @@ void recenter_map_panel() {
     if (r < 0) r = 0;
     if (c < 0) c = 0;
     if (move_panel_to(r, c)) panel_followed_player();
+}
+
+const char* describe_monster_health(int index) {
+    static char text[80];
+    text[0] = '\0';
+    if (!monster_is_live(index)) return text;
+    const MonsterRecord& m = monster_list[index];
+    const bool living = race_is_living(m.race);
+    // A maximum of 0 or less cannot be divided by: it reads as full health.
+    const bool full = m.max_hp <= 0 || m.hp >= m.max_hp;
+    const int percent = m.max_hp > 0 ? int{m.hp} * 100 / int{m.max_hp} : 100;
+    const char* wounds = nullptr;
+    if (full)
+        wounds = living ? "unhurt" : "undamaged";
+    else if (percent >= 60)
+        wounds = living ? "somewhat wounded" : "somewhat damaged";
+    else if (percent >= 25)
+        wounds = living ? "wounded" : "damaged";
+    else if (percent >= 10)
+        wounds = living ? "badly wounded" : "badly damaged";
+    else
+        wounds = living ? "almost dead" : "almost destroyed";
+    format_into(text, sizeof text, "%s", wounds);
+    auto append = [](const char* suffix) {
+        char longer[sizeof text];
+        format_into(longer, sizeof longer, "%s, %s", text, suffix);
+        format_into(text, sizeof text, "%s", longer);
+    };
+    if (m.stun) append("stunned");
+    if (m.confusion) append("confused");
+    if (m.fear && !m.sleep) append("afraid");
+    if (m.sleep) {
+        if (percent >= 80)
+            format_into(text, sizeof text, "%s", "asleep");
+        else
+            append("asleep");
+    }
+    return text;
 }

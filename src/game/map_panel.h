@@ -29,3 +29,7 @@ bool scroll_panel(int dy, int dx);
 void keep_player_in_panel();
 // Centres the panel on the player as far as the level allows.
 void recenter_map_panel();
+
+// The monster's wounds, then stunned, confused, afraid or asleep; the text
+// lives until the next call.
+const char* describe_monster_health(int index);

@@ -14,6 +14,7 @@
 #include "level/level_changes.h"
 #include "level/map_display.h"
 #include "level/view.h"
+#include "monster/monster_list.h"
 #include "object/inventory.h"
 #include "object/item.h"
 #include "object/pack.h"
@@ -50,8 +51,12 @@ void damage_player(int damage, const char* cause) {
     format_into(player->death_cause, sizeof player->death_cause, "%s", cause);
     player->redraw |= REDRAW_HP;
 }
-// Monsters: summoning places nothing yet.
+// Monsters: summoning places nothing yet, and a monster is named by its race.
 bool summon_race_near(int, int, int) { return false; }
+void describe_monster(char* out, size_t size, int index) {
+    const char* name = monster_races.name_of(monster_races.records[monster_list[index].race]);
+    format_into(out, size, "the %s", name ? name : "monster");
+}
 // Melee: the blow uses the turn and does nothing else.
 void attack_monster(int, int) {}
 // Doors: a closed door without a lock field opens; a locked or jammed one
@@ -110,6 +115,61 @@ void auto_search() {
     if (player->skill_perception >= search_frequency_always || rng_below(search_frequency_always - player->skill_perception) == 0)
         search_adjacent();
     if (player->searching) search_adjacent();
+}
+
+bool wields_stormbringer() {
+    const Item& weapon = inventory[INVEN_WIELD];
+    if (weapon.kind == 0 || weapon.name == 0) return false;
+    const char* name = interned_string_text(weapon.name);
+    return name && std::strcmp(name, "'Stormbringer'") == 0;
+}
+
+// Row 32 of the mutation table: fits of berserk rage.
+bool subject_to_berserker_fits() { return (player->mutations[1] & 0x1u) != 0; }
+
+enum class MonsterStep { Ignored, Attacked, Refused, PushedPast };
+
+// A monster on the target grid: an unseen one inside rock is passed over as
+// if it were not there; a visible pet or friend is pushed past; any other is
+// fought.
+MonsterStep step_into_monster(GridCell& cell, int y, int x, bool can_pass) {
+    const int16_t index = cell.monster;
+    MonsterRecord& monster = monster_list[index];
+    const bool blocking = terrain_is_wall_like(cell.feature);
+    if (!monster.visible && blocking && !can_pass) return MonsterStep::Ignored;
+    const bool companion = (monster.status & STATUS_PET) ||
+                           ((monster.status & STATUS_FRIENDLY) && !(player->pet_flags & PET_ATTACK_FRIENDS));
+    if (!companion || player->confusion || player->hallucination || player->stun || !monster.visible ||
+        (subject_to_berserker_fits() && player->berserk) || !pattern_step_allowed(player->y, player->x, y, x) ||
+        (blocking && !can_pass)) {
+        attack_monster(y, x);
+        return MonsterStep::Attacked;
+    }
+    monster.sleep = 0;
+    char name[80];
+    describe_monster(name, sizeof name, index);
+    track_monster_race(monster.race);
+    if (monster.visible) track_monster_health(index);
+    if (wields_stormbringer() && rng_below(1000) + 1 > 666) {
+        attack_monster(y, x);
+        return MonsterStep::Attacked;
+    }
+    GridCell& here = grid_at(player->y, player->x);
+    if (terrain_is_wall_like(here.feature) &&
+        !(monster_races.records[monster.race].flags[1] & MONSTER2_PASS_WALL)) {
+        char capitalised[80];
+        format_into(capitalised, sizeof capitalised, "%^s is in your way!", name);
+        show_message(capitalised);
+        player->energy_used = 0;
+        return MonsterStep::Refused;
+    }
+    show_message_formatted("You push past %s.", name);
+    here.monster = index;
+    cell.monster = 0;
+    monster.y = player->y;
+    monster.x = player->x;
+    update_monster_view(index, true);
+    return MonsterStep::PushedPast;
 }
 
 // The wall, rubble or pillar in the way; the step has already stopped.
@@ -438,9 +498,13 @@ void step_player(int direction, bool jump) {
                           !(cell.feature >= FEAT_PERM_FIRST && cell.feature <= FEAT_PERM_BOUNDARY);
     const bool no_enter = field_list_flags(cell.field_head, FIELD_INFO_NO_ENTER) != 0;
 
-    if (cell.monster != 0) {
-        attack_monster(y, x);
-        return;
+    if (cell.monster != 0 && monster_is_live(cell.monster)) {
+        switch (step_into_monster(cell, y, x, can_pass)) {
+            case MonsterStep::PushedPast: move_player_to(y, x, jump); return;
+            case MonsterStep::Attacked:
+            case MonsterStep::Refused: return;
+            case MonsterStep::Ignored: break;
+        }
     }
 
     if (no_enter && !can_pass) {

@@ -3,12 +3,15 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "data/monster_race_file.h"
 #include "game/interface_commands.h"
 #include "game/movement.h"
 #include "game/options.h"
 #include "game/options_menu.h"
 #include "level/level_changes.h"
 #include "level/map_display.h"
+#include "level/view.h"
+#include "monster/monster_list.h"
 #include "object/inventory.h"
 #include "object/pack.h"
 #include "player/deferred_work.h"
@@ -41,14 +44,42 @@ constexpr int overflow_drop_all = 255;
 void gain_mutation() {}
 // Running: one more step of the run.
 void continue_run() { player->running = 0; }
-// Monsters: the two passes after a command that used energy.
-void redraw_shimmering_monsters() {}
-void repair_detected_monsters() {}
 // The debug commands.
 void run_debug_command() {}
 // Every command of the table whose module is not built: no time, no answer.
 void command_not_built() {}
 // ---- End of stand-ins.
+
+// Monsters of many colours are drawn afresh after each command that took
+// time; the flag stays up while any is on the level.
+void redraw_shimmering_monsters() {
+    monster_shimmer_pending = false;
+    for (int i = 1; i < monster_top; ++i) {
+        const MonsterRecord& monster = monster_list[i];
+        if (monster.race == 0) continue;
+        if (!(monster_races.records[monster.race].flags[0] & MONSTER1_ATTR_MULTI)) continue;
+        monster_shimmer_pending = true;
+        redraw_grid(monster.y, monster.x);
+    }
+}
+
+// Detected monsters stay shown for one more command, then fade unless seen.
+void repair_detected_monsters() {
+    detected_monster_repair_pending = false;
+    for (int i = 1; i < monster_top; ++i) {
+        MonsterRecord& monster = monster_list[i];
+        if (monster.race == 0) continue;
+        monster.transient &= static_cast<uint8_t>(~TRANSIENT_WAITS);
+        if (!(monster.transient & TRANSIENT_MARK)) continue;
+        if (monster.transient & TRANSIENT_SHOW) {
+            monster.transient &= static_cast<uint8_t>(~TRANSIENT_SHOW);
+            detected_monster_repair_pending = true;
+        } else {
+            monster.transient &= static_cast<uint8_t>(~TRANSIENT_MARK);
+            update_monster_view(static_cast<int16_t>(i), false);
+        }
+    }
+}
 
 bool resting_is_complete() {
     const PlayerRecord& p = *player;

@@ -4,12 +4,15 @@
 #include <cstdint>
 
 #include "game/map_panel.h"
+#include "game/player_turn.h"
 #include "game/options.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
 #include "level/grid.h"
 #include "level/level_gen.h"
 #include "level/map_display.h"
+#include "level/view.h"
+#include "monster/monster_list.h"
 #include "object/item.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
@@ -23,9 +26,16 @@ constexpr int last_floor_kind = 3;        // floors stay unknown to mapping
 constexpr int first_wall_kind = 48;       // secret doors, rubble, veins, walls
 constexpr int last_passed_over_kind = 64;
 
-// ---- Stand-in until the monster list lands: no monster to detect.
-void mark_every_monster_detected() {}
-// ---- End of stand-in.
+// Every monster is shown as detected until the next repairs let it fade.
+void mark_every_monster_detected() {
+    for (int i = 1; i < monster_top; ++i) {
+        MonsterRecord& monster = monster_list[i];
+        if (monster.race == 0) continue;
+        monster.transient |= TRANSIENT_SHOW | TRANSIENT_MARK;
+        detected_monster_repair_pending = true;
+        update_monster_view(static_cast<int16_t>(i), false);
+    }
+}
 
 // One scanned grid: known unless it is a wall or vein itself, and so are the
 // walls around it.

@@ -20,10 +20,7 @@ int16_t flow_centre_x = 0;
 uint8_t flow_stamp_counter = 0;
 
 // ---- Stand-in until monster visibility lands. ----
-namespace {
-// The monster module's visibility update for one monster.
 void update_monster_view(int16_t, bool) {}
-}  // namespace
 // ---- End of stand-in. ----
 
 namespace {

@@ -52,6 +52,17 @@ TEST(EnergyBySpeed, ThePlayerBeyondTheTableGainsItsEnds) {
     EXPECT_EQ(player_energy_gain(110), 10);
 }
 
+TEST(EnergyBySpeed, AMonsterPastTheTableCountsAsTheLastSpeed) {
+    struct Case {
+        uint8_t speed;
+        bool nightmare;
+        int gain;
+    };
+    for (const Case& c : {Case{210, false, 49}, Case{255, false, 49}, Case{196, true, 49}, Case{110, true, 15},
+                          Case{110, false, 10}, Case{0, false, 1}})
+        EXPECT_EQ(monster_energy_gain(c.speed, c.nightmare), c.gain) << int{c.speed} << c.nightmare;
+}
+
 TEST(FirstGameTurn, TheUndeadRacesStartAtNight) {
     for (int race = 0; race < race_count; ++race) {
         const bool undead = race == RACE_SKELETON || race == RACE_ZOMBIE || race == RACE_VAMPIRE ||
@@ -76,6 +87,34 @@ protected:
     }
     int32_t saved_turn = 0;
 };
+
+int energy_seen_by_the_player = -1;
+int note_monster_energy(int) {
+    energy_seen_by_the_player = monster_list[1].energy;
+    return 0;
+}
+
+TEST_F(GameTurn, AMonsterWithThePlayersEnergyWaitsForTheMonsterPass) {
+    const int monster = put_monster(10, 10);
+    monster_list[monster].speed = 0;  // gains 1 a turn, as the player does
+    monster_list[monster].energy = 149;
+    player->energy = 149;
+    // The player acts with 150: '!' notes what the monster holds, ',' uses the turn.
+    terminal_windows[0]->user_hook = note_monster_energy;
+    harness->type("!,");
+    act([] { run_game_turn(); });
+    EXPECT_EQ(energy_seen_by_the_player, 150) << "it did not act before the player";
+    EXPECT_EQ(player->energy, 50);
+    EXPECT_EQ(monster_list[monster].energy, 50) << "it acted in the monster pass of the same turn";
+}
+
+TEST_F(GameTurn, MonstersGainEnergyInEightBits) {
+    const int monster = put_monster(10, 10);
+    monster_list[monster].speed = 210;
+    monster_list[monster].energy = 20;
+    act([] { run_game_turn(); });
+    EXPECT_EQ(monster_list[monster].energy, 69);
+}
 
 TEST_F(GameTurn, TheCounterStopsAtItsLargestValue) {
     game_turn = std::numeric_limits<int32_t>::max() - 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/movement.h"
+#include "data/monster_race_file.h"
 #include "game/play_fixture.h"
 
 namespace {
@@ -140,6 +141,44 @@ TEST_F(MapPanel, ResizingTheMapBuffersSendsThePanelOntoThePlayer) {
     EXPECT_GE(panel_row_max, 40);
     EXPECT_LE(panel_col_min, 150);
     EXPECT_GE(panel_col_max, 150);
+}
+
+TEST_F(MapPanel, TheHealthTextTellsWoundsThenStunConfusionFearAndSleep) {
+    races[2].flags[2] = MONSTER3_UNDEAD;
+    struct Case {
+        int race;
+        int hp;
+        int max_hp;
+        uint8_t stun;
+        uint8_t confusion;
+        uint8_t fear;
+        int sleep;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 10, 10, 3, 0, 0, 0, "unhurt, stunned"},
+        {1, 10, 10, 0, 0, 0, 5, "asleep"},
+        {1, 5, 10, 0, 0, 0, 5, "wounded, asleep"},
+        {1, 10, 10, 0, 0, 4, 5, "asleep"},
+        {1, 7, 10, 0, 2, 4, 0, "somewhat wounded, confused, afraid"},
+        {1, 2, 10, 0, 0, 0, 0, "badly wounded"},
+        {2, 9, 100, 0, 0, 0, 0, "almost destroyed"},
+        {2, 40, 40, 0, 0, 0, 0, "undamaged"},
+        {1, 5, 0, 0, 0, 0, 0, "unhurt"},
+        {1, -3, -2, 0, 0, 0, 0, "unhurt"},
+    };
+    for (const Case& c : cases) {
+        const int index = put_monster(10, 10 + monster_top);
+        MonsterRecord& m = monster_list[index];
+        m.race = static_cast<int16_t>(c.race);
+        m.hp = static_cast<int16_t>(c.hp);
+        m.max_hp = static_cast<int16_t>(c.max_hp);
+        m.stun = c.stun;
+        m.confusion = c.confusion;
+        m.fear = c.fear;
+        m.sleep = static_cast<int16_t>(c.sleep);
+        EXPECT_STREQ(describe_monster_health(index), c.text) << c.hp << "/" << c.max_hp;
+    }
 }
 
 }  // namespace

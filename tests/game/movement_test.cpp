@@ -168,6 +168,39 @@ TEST_F(Step, APlayerWhoPassesWallsWalksThroughGraniteButNeverPermanentRock) {
     EXPECT_EQ(last_message(), "There is a wall blocking your way.");
 }
 
+TEST_F(Step, AVisiblePetIsPushedPastAndAConfusedPlayerAttacksItInstead) {
+    const int pet = put_monster(33, 100, STATUS_PET);
+    walk_east();
+    EXPECT_EQ(player->x, 100);
+    EXPECT_EQ(monster_list[pet].x, 99) << "the two change places";
+    EXPECT_EQ(at(33, 99).monster, pet);
+    EXPECT_EQ(at(33, 100).monster, 0);
+    EXPECT_EQ(last_message().rfind("You push past ", 0), 0u) << last_message();
+    EXPECT_EQ(player->health_monster, pet);
+
+    player->confusion = 10;
+    player->energy_used = 100;
+    act([] { step_player(4, false); });
+    EXPECT_EQ(player->x, 100) << "the blow lands instead of the push";
+    EXPECT_EQ(monster_list[pet].x, 99);
+    EXPECT_EQ(player->energy_used, 100);
+}
+
+TEST_F(Step, AMonsterThatIsNoCompanionIsFoughtAndAnUnseenOneInRockIsPassedOver) {
+    const int foe = put_monster(33, 100);
+    walk_east();
+    EXPECT_EQ(player->x, 99);
+    EXPECT_EQ(monster_list[foe].x, 100);
+    EXPECT_EQ(player->energy_used, 100);
+
+    at(32, 99).feature = GRANITE;
+    at(32, 99).info = GRID_MARK;
+    put_monster(32, 99, 0, false);
+    player->energy_used = 100;
+    act([] { step_player(8, false); });
+    EXPECT_EQ(last_message(), "There is a wall blocking your way.") << "the wall, not the monster, stops the step";
+}
+
 // The Pattern: the player stands on `from`, the grid east is `to`.
 class PatternStep : public Step {
 protected:

@@ -14,6 +14,7 @@
 #include "level/grid.h"
 #include "level/level_fixture.h"
 #include "level/level_gen.h"
+#include "monster/monster_list.h"
 #include "object/inventory.h"
 #include "object/item.h"
 #include "player/player_record.h"
@@ -34,13 +35,17 @@ protected:
         }
         terrain_kinds.records = terrain.data();
         terrain_kinds.count = terrain.size();
-        races.assign(2, MonsterRace{});
+        races.assign(4, MonsterRace{});
         races[0].display_colour = 1;
         races[0].display_symbol = '@';
         monster_races.records = races.data();
         monster_races.count = races.size();
 
         fill_dungeon_level(FEAT_FLOOR);
+        if (monster_list == nullptr) allocate_monster_list(32);
+        for (int i = 1; i < monster_list_capacity; ++i) monster_list[i] = MonsterRecord{};
+        monster_top = 1;
+        monster_live_count = 0;
         allocate_field_list(16);
         level_ready = 1;
         character_in_play = 1;
@@ -63,6 +68,9 @@ protected:
     }
 
     void TearDown() override {
+        for (int i = 1; i < monster_list_capacity; ++i) monster_list[i] = MonsterRecord{};
+        monster_top = 1;
+        monster_live_count = 0;
         for (int i = 1; i < item_list_capacity; ++i) clear_item(item_list[i]);
         item_live_count = 0;
         item_high_water = 1;
@@ -117,6 +125,23 @@ protected:
         return texts;
     }
     static std::string last_message() { return count_messages() ? message_text_by_age(0) : ""; }
+
+    // A monster of race 1 in the level's list, standing on the grid.
+    static int put_monster(int y, int x, uint32_t status = 0, bool visible = true) {
+        const int index = monster_top++;
+        MonsterRecord& monster = monster_list[index];
+        monster = MonsterRecord{};
+        monster.race = 1;
+        monster.y = static_cast<int16_t>(y);
+        monster.x = static_cast<int16_t>(x);
+        monster.hp = monster.max_hp = 10;
+        monster.speed = 110;
+        monster.status = status;
+        monster.visible = visible ? 1 : 0;
+        at(y, x).monster = static_cast<int16_t>(index);
+        ++monster_live_count;
+        return index;
+    }
 
     // An object of our own in the level's list, on top of the grid's pile.
     static int put_item(int y, int x, uint8_t tval, int16_t pval = 0) {
