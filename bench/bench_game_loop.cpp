@@ -1,0 +1,124 @@
+// The game turn on a generated 66 x 198 level from a fixed seed (no
+// monsters in this build), the player resting on a count so that no key is
+// read: the whole turn (list checks, energy, the three fixed points with a
+// refresh after each, the monster pass, upkeep) against the bare energy loop.
+// And one walk step through the whole turn against the view update alone.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "data/field_kind_file.h"
+#include "data/lib_paths.h"
+#include "data/vault_file.h"
+#include "data/wilderness_kind_file.h"
+#include "game/floor_hooks.h"
+#include "game/game_loop.h"
+#include "game/map_panel.h"
+#include "game/options.h"
+#include "game/startup.h"
+#include "level/grid.h"
+#include "level/level_gen.h"
+#include "level/view.h"
+#include "platform/ibm_display.h"
+#include "platform/port_memory.h"
+#include "player/deferred_work.h"
+#include "player/player_record.h"
+#include "terminal/message_log.h"
+#include "terminal/rng.h"
+#include "bench_ratios.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A copy of the shipped lib, the display on the memory port, and a player
+// standing on a fixed level, once for the whole program.
+void prepare_game() {
+    static bool ready = false;
+    if (ready) return;
+    ready = true;
+    install_floor_hooks();
+    char name[] = "/tmp/dremoor-bench-loop-XXXXXX";
+    static const std::string root = std::string(mkdtemp(name)) + "/";
+    fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", root, fs::copy_options::recursive);
+    std::atexit([] { fs::remove_all(root); });
+    build_lib_paths(root.c_str());
+    static MemoryPort port;
+    ibm_display_start_with(&port);
+    init_game_data();
+    load_wilderness_types();
+    load_field_kinds();
+    load_vault_templates();
+
+    wipe_player_record();
+    player->hp = player->max_hp = 20;
+    player->speed = 110;
+    player->depth = 5;
+    player->playing = 1;
+    random_state = RandomState{};
+    rng_seed(20261227);
+    random_state.rng_quick_mode = 0;
+    generate_level();
+    character_in_play = 1;
+    option_byte(opt::fresh_after) = 1;
+    resize_map_buffers();
+    keep_player_in_panel();
+    // Floor on both sides, so that the walk goes back and forth.
+    grid_at(player->y, player->x - 1).feature = FEAT_FLOOR;
+    grid_at(player->y, player->x + 1).feature = FEAT_FLOOR;
+    player->update |= UPDATE_BONUS | UPDATE_VIEW;
+    player->redraw |= REDRAW_WIPE | REDRAW_MAP | REDRAW_SIDE_PANEL;
+    run_pending_work();
+}
+
+void BM_WholeGameTurnResting(benchmark::State& state) {
+    prepare_game();
+    for (auto _ : state) {
+        player->resting = 30000;
+        benchmark::DoNotOptimize(run_game_turn());
+    }
+}
+BENCHMARK(BM_WholeGameTurnResting);
+
+void BM_BareEnergyLoop(benchmark::State& state) {
+    prepare_game();
+    for (auto _ : state) {
+        player->energy = static_cast<int16_t>(player->energy + player_energy_gain(player->speed));
+        if (player->energy >= 100) player->energy = static_cast<int16_t>(player->energy - 100);
+        ++game_turn;
+        benchmark::DoNotOptimize(player->energy);
+    }
+}
+BENCHMARK(BM_BareEnergyLoop);
+
+// A repeated walk needs no key: the command and its direction are kept.
+void BM_WalkStepThroughTheGameTurn(benchmark::State& state) {
+    prepare_game();
+    int direction = 6;
+    for (auto _ : state) {
+        player->resting = 0;
+        player->energy = 100;
+        player->command_code = ';';
+        player->command_repeat = 1;
+        player->command_dir = static_cast<int16_t>(direction);
+        direction = 10 - direction;
+        benchmark::DoNotOptimize(run_game_turn());
+    }
+}
+BENCHMARK(BM_WalkStepThroughTheGameTurn);
+
+void BM_RecomputeViewAlone(benchmark::State& state) {
+    prepare_game();
+    for (auto _ : state) recompute_view();
+}
+BENCHMARK(BM_RecomputeViewAlone);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return run_benchmarks_with_ratios(argc, argv,
+                                      {{"BM_WholeGameTurnResting", "BM_BareEnergyLoop"},
+                                       {"BM_WalkStepThroughTheGameTurn", "BM_RecomputeViewAlone"}});
+}
