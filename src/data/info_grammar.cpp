@@ -53,7 +53,7 @@ int colour_letter_to_index(char letter) {
     return at ? static_cast<int>(at - colour_letters) : -1;
 }
 
-static constexpr std::array<const char*, activation_count + 1> activation_names = {
+static constexpr std::array<const char*, activation_count + 1> activation_keywords = {
     nullptr,        "SUNLIGHT",      "BO_MISS_1",     "BA_POIS_1",        "BO_ELEC_1",      "BO_ACID_1",
     "BO_COLD_1",    "BO_FIRE_1",     "BA_COLD_1",     "BA_FIRE_1",        "DRAIN_1",        "BA_COLD_2",
     "BA_ELEC_2",    "DRAIN_2",       "VAMPIRE_1",     "BO_MISS_2",        "BA_FIRE_2",      "BA_COLD_3",
@@ -70,9 +70,9 @@ static constexpr std::array<const char*, activation_count + 1> activation_names 
     "BRAND_FIRE",   "BRAND_COLD",
 };
 
-const char* activation_name(int index) {
+const char* activation_keyword(int index) {
     if (index < 1 || index > activation_count) return nullptr;
-    return activation_names[static_cast<size_t>(index)];
+    return activation_keywords[static_cast<size_t>(index)];
 }
 
 // Shows a message built from one of our own formats and one outside text.
@@ -84,7 +84,7 @@ static void show_message_with_text(const char* format, const char* text) {
 
 int activation_index_by_name(const char* word) {
     for (int i = 1; i <= activation_count; ++i)
-        if (std::strcmp(activation_names[static_cast<size_t>(i)], word) == 0) return i;
+        if (std::strcmp(activation_keywords[static_cast<size_t>(i)], word) == 0) return i;
     show_message_with_text("Unknown activation '%s'.", word);
     return 0;
 }

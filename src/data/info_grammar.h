@@ -50,8 +50,8 @@ inline constexpr const char* colour_letters = "dwsorgbuDWvyRGBU";
 // 1..79 by exact match; on a miss shows "Unknown activation '%s'." and gives 0.
 inline constexpr int activation_count = 79;
 int activation_index_by_name(const char* word);
-// The name of activation 1..79, or null.
-const char* activation_name(int index);
+// The data-file keyword of activation 1..79, or null.
+const char* activation_keyword(int index);
 
 // A growing or fixed byte block of NUL-ended texts: the name and text blocks
 // of an info array. Byte 0 stays 0 so that offset 0 is the empty text.

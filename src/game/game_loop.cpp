@@ -22,6 +22,7 @@
 #include "monster/monster_list.h"
 #include "object/item.h"
 #include "object/item_placement.h"
+#include "object/flavours.h"
 #include "object/object_kinds.h"
 #include "game/program_entry.h"
 #include "player/birth.h"
@@ -87,8 +88,7 @@ constexpr int nightmare_speed_bonus = 5;
 // The wilderness: no surface is built yet.
 bool create_wilderness() { return true; }
 void populate_wild_blocks() {}
-// Flavours and the potion-mixing table: the seeds are drawn and kept.
-void shuffle_flavours() {}
+// The potion-mixing table: the seed is drawn and kept.
 void build_potion_mix_table() {}
 // Monsters: the monster pass takes 100 energy from every monster that
 // holds the minimum and does nothing else.

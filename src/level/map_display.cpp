@@ -5,6 +5,7 @@
 #include "data/array_limits.h"
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
+#include "data/pref_file.h"
 #include "data/terrain_file.h"
 #include "data/wilderness_kind_file.h"
 #include "game/command_reader.h"
@@ -24,11 +25,9 @@
 #include "terminal/terminal.h"
 #include "world/wild_blocks.h"
 
-// ---- Stand-ins until the map panel, monster, flavour and wilderness
+// ---- Stand-ins until the map panel, monster and wilderness
 // ---- modules land; each keeps the name its owner will give it.
 namespace {
-// The flavour's colour and character for a flavoured kind.
-void flavour_glyph(uint8_t, uint8_t&, char&) {}
 // The wilderness size in cells per side.
 int wild_size() { return static_cast<int>(array_limits.wilderness_size); }
 }  // namespace
@@ -156,7 +155,11 @@ void object_glyph(int16_t head, uint8_t& attr, char& ch) {
             const ItemKind& kind = item_kinds.records[item.kind];
             attr = kind.display_colour;
             ch = static_cast<char>(kind.display_symbol);
-            if (kind.flavour != 0) flavour_glyph(kind.flavour, attr, ch);
+            // The preference files give each flavour its own picture.
+            if (kind.flavour != 0) {
+                attr = misc_glyph_colours[kind.flavour];
+                ch = static_cast<char>(misc_glyph_symbols[kind.flavour]);
+            }
         }
         if (player->hallucination != 0) random_object_glyph(attr, ch);
         return;

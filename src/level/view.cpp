@@ -9,6 +9,7 @@
 #include "level/sight_tables.h"
 #include "monster/monster_list.h"
 #include "object/item.h"
+#include "object/item_flags.h"
 #include "player/player_record.h"
 
 GridList<1536> view_list{};
@@ -55,7 +56,9 @@ void note_light_source(int y, int x) {
 }
 
 bool item_carries_light(const Item& item) {
-    uint32_t f1, f2, f3;
+    uint32_t f1 = 0;
+    uint32_t f2 = 0;
+    uint32_t f3 = 0;
     item_flags(item, f1, f2, f3);
     return (f3 & ITEM3_LITE) != 0;
 }

@@ -31,18 +31,6 @@ bool item_is_ego(const Item& item) { return !item_is_artifact(item) && item.name
 
 bool item_is_potion(const Item& item) { return item.tval == TV_POTION; }
 
-void item_flags(const Item& item, uint32_t& f1, uint32_t& f2, uint32_t& f3) {
-    f1 = item.flags1;
-    f2 = item.flags2;
-    f3 = item.flags3;
-    if (item.kind > 0 && static_cast<size_t>(item.kind) < item_kinds.count) {
-        const ItemKind& kind = item_kinds.records[item.kind];
-        f1 |= kind.flags[0];
-        f2 |= kind.flags[1];
-        f3 |= kind.flags[2];
-    }
-}
-
 bool is_weapon_class(const Item& item) { return item.tval >= TV_SHOT && item.tval <= TV_SWORD; }
 
 bool is_wearable_class(const Item& item) {

@@ -149,11 +149,6 @@ bool is_wearable_class(const Item& item);
 // Shots to swords.
 bool is_weapon_class(const Item& item);
 
-// The item's three flag words: its kind's words ORed with its own. Stand-in:
-// the bits that the old-days birth option masks off come with the object
-// properties.
-void item_flags(const Item& item, uint32_t& f1, uint32_t& f2, uint32_t& f3);
-
 void clear_item(Item& item);
 void copy_item(Item& destination, const Item& source);
 // A fresh object of one kind: one of it, the kind's numbers and flag words,

@@ -8,6 +8,34 @@
 #include "game/startup.h"
 #include "level/field_pool.h"
 
+namespace {
+const ItemKind blank_kind{};
+}  // namespace
+
+ItemKind* kind_record(int kind_index) {
+    if (kind_index <= 0 || static_cast<size_t>(kind_index) >= item_kinds.count) return nullptr;
+    return &item_kinds.records[kind_index];
+}
+
+const ItemKind& item_kind(const Item& item) {
+    const ItemKind* kind = kind_record(item.kind);
+    return kind ? *kind : blank_kind;
+}
+
+uint8_t item_kind_level(const Item& item) { return item_kind(item).level; }
+
+const char* item_kind_name(const Item& item) {
+    const ItemKind* kind = kind_record(item.kind);
+    return kind ? item_kinds.name_of(*kind) : "";
+}
+
+void forget_all_kinds() {
+    for (size_t k = 0; k < item_kinds.count; ++k) {
+        item_kinds.records[k].aware = 0;
+        item_kinds.records[k].tried = 0;
+    }
+}
+
 void reset_visuals() {
     for (size_t i = 0; i < terrain_kinds.count; ++i) {
         TerrainKind& terrain = terrain_kinds.records[i];

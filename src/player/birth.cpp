@@ -20,6 +20,7 @@
 #include "monster/monster_placement.h"
 #include "object/inventory.h"
 #include "object/item.h"
+#include "object/item_knowledge.h"
 #include "object/pack.h"
 #include "player/bonuses.h"
 #include "player/deferred_work.h"
@@ -80,12 +81,6 @@ void edit_name_on_sheet() {
 }
 
 // Object creation and carrying, as far as the starting kit uses it.
-int find_kind(int tval, int sval) {
-    for (size_t k = 1; k < item_kinds.count; ++k)
-        if (item_kinds.records[k].tval == tval && item_kinds.records[k].sval == sval) return static_cast<int>(k);
-    show_message_formatted("No object (%d,%d)", tval, sval);
-    return 0;
-}
 void apply_ego_flags(Item& item, int ego_index) {
     if (ego_index <= 0 || static_cast<size_t>(ego_index) >= ego_item_kinds.count) return;
     const EgoItemKind& ego = ego_item_kinds.records[ego_index];
@@ -93,11 +88,6 @@ void apply_ego_flags(Item& item, int ego_index) {
     item.flags2 |= ego.flags[1];
     item.flags3 |= ego.flags[2];
     item.cost += ego.cost;
-}
-void mark_kind_aware(Item& item) { item_kinds.records[item.kind].aware = 1; }
-void mark_item_known(Item& item) {
-    item.ident = static_cast<uint8_t>((item.ident & ~IDENT_SENSED) | IDENT_KNOWN);
-    item.feeling = 0;
 }
 // ---- End of stand-ins. ----
 

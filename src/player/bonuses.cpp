@@ -9,6 +9,8 @@
 #include "game/options.h"
 #include "game/spell_names.h"
 #include "object/inventory.h"
+#include "object/item_flags.h"
+#include "object/item_knowledge.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
@@ -102,13 +104,6 @@ constexpr uint8_t PlayerRecord::*drusk_removed[] = {
 const Item& worn(int slot) { return inventory[slot]; }
 bool slot_filled(int slot) { return inventory[slot].kind != 0; }
 int worn_weight(int slot) { return slot_filled(slot) ? inventory[slot].wgt : 0; }
-
-bool item_bonuses_known(const Item& item) {
-    if (item.ident & IDENT_KNOWN) return true;
-    if (item.kind <= 0 || static_cast<size_t>(item.kind) >= item_kinds.count) return false;
-    const ItemKind& kind = item_kinds.records[item.kind];
-    return kind.easy_know && kind.aware;
-}
 
 int stat_table(int table, int stat) { return stat_adjustment(table, player->stat_index[stat]); }
 
@@ -340,7 +335,7 @@ EquipmentCounts apply_equipment() {
 
         if (f[2] & ITEM3_INSTA_ART) counts.artifacts += 1;
 
-        bool known = item_bonuses_known(item);
+        bool known = item_counts_as_known(item);
         p.base_ac = static_cast<int16_t>(p.base_ac + item.ac);
         p.known_base_ac = static_cast<int16_t>(p.known_base_ac + item.ac);
         p.to_ac = static_cast<int16_t>(p.to_ac + item.to_a);

@@ -9,23 +9,17 @@
 #include "data/quests.h"
 #include "game/options.h"
 #include "object/inventory.h"
+#include "object/object_kinds.h"
 
 static PlayerRecord player_record_storage{};
 PlayerRecord* const player = &player_record_storage;
 
 // ---- Stand-ins, until the modules that own these land. ----
-// The mutation module will own the regeneration percentage, the object
-// knowledge module forget_all_kinds, and potion mixing its table of known
-// mixtures.
+// The mutation module will own the regeneration percentage, and potion
+// mixing its table of known mixtures.
 int mutation_regen_percent = 100;
 
 namespace {
-void forget_all_kinds() {
-    for (size_t k = 0; k < item_kinds.count; ++k) {
-        item_kinds.records[k].aware = 0;
-        item_kinds.records[k].tried = 0;
-    }
-}
 void clear_known_mixtures() {}
 }  // namespace
 // ---- End of stand-ins. ----

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "data/item_kind_file.h"
+#include "object/item_flags.h"
 
 namespace {
 

@@ -1,0 +1,133 @@
+#include "object/kind_allocation.h"
+
+#include <algorithm>
+
+#include "data/alloc_tables.h"
+#include "data/item_kind_file.h"
+#include "object/item.h"
+#include "object/item_knowledge.h"
+#include "object/object_kinds.h"
+#include "terminal/rng.h"
+
+KindHook kind_hook = nullptr;
+
+namespace {
+
+uint8_t filter_tval = 0;
+uint8_t filter_sval = ANY_SVAL;
+uint32_t item_theme = 0;
+
+constexpr int full_share = 100;
+// One pick in this many reaches deeper than the level.
+constexpr int boost_chance = 50;
+constexpr int boost_span = 128;
+
+enum ThemePart { THEME_TREASURE, THEME_COMBAT, THEME_MAGIC, THEME_TOOLS };
+
+int theme_share(int part) { return static_cast<int>((item_theme >> (8 * part)) & 0xFF); }
+
+// Junk takes what the four shares leave of 100, and nothing when they
+// already pass it.
+int junk_share() {
+    const int rest = full_share - theme_share(THEME_TREASURE) - theme_share(THEME_COMBAT) -
+                     theme_share(THEME_MAGIC) - theme_share(THEME_TOOLS);
+    return std::max(rest, 0);
+}
+
+}  // namespace
+
+void prepare_kind_selection() {
+    for (size_t i = 0; i < item_alloc_count; ++i) {
+        ItemAllocEntry& entry = item_alloc_table[i];
+        if (kind_hook == nullptr) {
+            entry.working_probability = entry.base_probability;
+            continue;
+        }
+        const int share = std::min<int>(static_cast<uint8_t>(kind_hook(entry.index)), full_share);
+        entry.working_probability = static_cast<uint8_t>(entry.base_probability * share / full_share);
+    }
+}
+
+int16_t pick_item_kind(int level, int minimum_level) {
+    if (rng_below(boost_chance) == 0) level = 1 + level * boost_span / (1 + rng_below(boost_span));
+    // The table is sorted by level: the first entry too deep ends the walk.
+    size_t end = 0;
+    int32_t total = 0;
+    for (; end < item_alloc_count && item_alloc_table[end].level <= level; ++end)
+        if (item_alloc_table[end].level >= minimum_level) total += item_alloc_table[end].working_probability;
+    if (total <= 0) return 0;
+    // The largest of four rolls leans toward the deeper entries.
+    int32_t value = 0;
+    for (int roll = 0; roll < 4; ++roll) value = std::max(value, rng_below(total));
+    value += 1;
+    for (size_t i = 0; i < end; ++i) {
+        const ItemAllocEntry& entry = item_alloc_table[i];
+        if (entry.level < minimum_level) continue;
+        value -= entry.working_probability;
+        if (value <= 0) return entry.index;
+    }
+    return 0;
+}
+
+void set_kind_filter(uint8_t tval, uint8_t sval) {
+    filter_tval = tval;
+    filter_sval = sval;
+}
+
+int kind_filter_hook(int kind_index) {
+    const ItemKind* kind = kind_record(kind_index);
+    if (kind == nullptr) return 0;
+    if (filter_tval != 0 && filter_tval != kind->tval) return 0;
+    return (filter_sval == ANY_SVAL || filter_sval == kind->sval) ? full_share : 0;
+}
+
+void set_item_theme(uint32_t theme) { item_theme = theme; }
+
+int item_theme_hook(int kind_index) {
+    const ItemKind* kind = kind_record(kind_index);
+    if (kind == nullptr) return 0;
+    switch (kind->tval) {
+    case TV_SKELETON:
+    case 2:  // the junk classes run 1..3
+    case TV_JUNK: return junk_share();
+    case TV_SPIKE:
+    case TV_DIGGING:
+    case TV_LITE:
+    case TV_FLASK:
+    case TV_FOOD: return theme_share(THEME_TOOLS);
+    case TV_CHEST:
+    case TV_FIGURINE:
+    case TV_STATUE:
+    case TV_CROWN:
+    case TV_DRAG_ARMOR:
+    case TV_AMULET:
+    case TV_RING: return theme_share(THEME_TREASURE);
+    case TV_SHOT:
+    case TV_ARROW:
+    case TV_BOLT:
+    case TV_BOW:
+    case TV_HAFTED:
+    case TV_POLEARM:
+    case TV_SWORD:
+    case TV_BOOTS:
+    case TV_GLOVES:
+    case TV_HELM:
+    case TV_SHIELD:
+    case TV_CLOAK:
+    case TV_SOFT_ARMOR:
+    case TV_HARD_ARMOR: return theme_share(THEME_COMBAT);
+    case TV_STAFF:
+    case TV_WAND:
+    case TV_ROD:
+    case TV_SCROLL:
+    case TV_POTION:
+    case TV_LIFE_BOOK:
+    case TV_SORCERY_BOOK:
+    case TV_NATURE_BOOK:
+    case TV_CHAOS_BOOK:
+    case TV_DEATH_BOOK:
+    case TV_TRUMP_BOOK:
+    case TV_ARCANE_BOOK: return theme_share(THEME_MAGIC);
+    default: return 0;
+    }
+}
