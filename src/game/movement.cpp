@@ -17,6 +17,7 @@
 #include "monster/monster_list.h"
 #include "object/inventory.h"
 #include "object/item.h"
+#include "object/item_names.h"
 #include "object/pack.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"

@@ -9,15 +9,8 @@
 #include "level/grid.h"
 
 // ---- Stand-ins until the object modules land; each keeps the name its
-// ---- owner will give it. Names are the kind's name, the pack takes the
-// ---- first free slot without stacking, drops land on the grid asked for.
-void describe_item(char* out, size_t size, const Item& item, bool, int) {
-    const char* name = item.kind > 0 && static_cast<size_t>(item.kind) < item_kinds.count
-                           ? item_kinds.name_of(item_kinds.records[item.kind])
-                           : "";
-    format_into(out, size, "%s", name ? name : "");
-}
-
+// ---- owner will give it. The pack takes the first free slot without
+// ---- stacking, drops land on the grid asked for.
 bool pack_has_room(const Item&) { return player->pack_count < pack_slot_count; }
 
 int add_to_pack(const Item& item) {

@@ -1,13 +1,11 @@
-// Pack management and the floor as the commands use them: naming an object,
-// carrying it, dropping it, and the counts of pack slots and floor piles.
+// Pack management and the floor as the commands use them: carrying an
+// object, dropping it, and the counts of pack slots and floor piles.
 #pragma once
 
 #include <cstddef>
 
 #include "object/item.h"
 
-// The object's display name; mode 0 the bare kind name, 3 the full name.
-void describe_item(char* out, size_t size, const Item& item, bool article, int mode);
 // Fewer than 23 pack items, or a stack the item can join.
 bool pack_has_room(const Item& item);
 // A copy of the item into the pack: the slot, or -1.
