@@ -1,5 +1,20 @@
 #include "effect/item_transforms.h"
 
+#include <utility>
+
+#include "player/deferred_work.h"
+#include "player/player_record.h"
+#include "terminal/rng.h"
+
+void swap_two_random_stats() {
+    int first = rng_below(stat_count);
+    int second = first;
+    while (second == first) second = rng_below(stat_count);
+    std::swap(player->stat_max[first], player->stat_max[second]);
+    std::swap(player->stat_cur[first], player->stat_cur[second]);
+    player->update |= UPDATE_BONUS;
+}
+
 // ---- Stand-ins, until the item transformations lands. ----
 bool disenchant_random_slot() { return false; }
 // ---- End of stand-ins. ----

@@ -1,6 +1,9 @@
 // Transformations of carried items and of the player.
 #pragma once
 
+// Two different stats trade places, their maxima and current values both.
+void swap_two_random_stats();
+
 // ---- Stand-ins, until the item transformations lands. ----
 // One random equipment slot loses enchantment: whether an item was touched.
 bool disenchant_random_slot();

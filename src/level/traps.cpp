@@ -26,6 +26,7 @@
 #include "player/horror.h"
 #include "player/mutations.h"
 #include "player/player_record.h"
+#include "player/polymorph.h"
 #include "player/timed_effects.h"
 #include "player/vitals.h"
 #include "records/saving.h"

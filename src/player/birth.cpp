@@ -690,14 +690,25 @@ void roll_hit_points() {
     int class_die = current_class->hit_die;
     player->hit_die = static_cast<uint8_t>(race_die + class_die);
     player->max_hp = player->hit_die;
-    player->hp_table[0] = player->hit_die;
-    int low = 150 * (player->hit_die - 1) / 8 + 50;
-    int high = 250 * (player->hit_die - 1) / 8 + 50;
-    do {
+    roll_hit_point_table();
+}
+
+void roll_hit_point_table() {
+    int die = player->hit_die;
+    int race_die = current_race->hit_die;
+    int class_die = current_class->hit_die;
+    player->hp_table[0] = static_cast<int16_t>(die);
+    int low = 150 * (die - 1) / 8 + 50;
+    int high = 250 * (die - 1) / 8 + 50;
+    // A race changed since birth may roll dice that can hardly reach the band
+    // the stored die sets; past the limit the last table is kept.
+    for (int roll = 0; roll < hit_point_roll_limit; ++roll) {
         for (int k = 1; k < max_player_level; ++k)
             player->hp_table[k] = static_cast<int16_t>(player->hp_table[k - 1] + 1 + rng_below(race_die) +
                                                        (class_die > 0 ? 1 + rng_below(class_die) : 0));
-    } while (player->hp_table[max_player_level - 1] < low || player->hp_table[max_player_level - 1] > high);
+        int last = player->hp_table[max_player_level - 1];
+        if (last >= low && last <= high) return;
+    }
 }
 
 void roll_age_height_weight() {

@@ -70,6 +70,10 @@ void show_class_info(const char* name);
 void roll_stats();
 int adjust_stat_at_birth(int value, int amount, bool fixed);
 void roll_hit_points();
+// The per-level hit-point table from the stored hit die and the current race
+// and class dice, rolled until its last entry lies in the band the die sets.
+inline constexpr int hit_point_roll_limit = 10000;
+void roll_hit_point_table();
 void roll_age_height_weight();
 void roll_starting_gold();
 bool point_based_stats();

@@ -2,4 +2,5 @@
 
 // ---- Stand-ins, until the mutation module lands. ----
 bool gain_mutation(int) { return false; }
+bool lose_mutation(int) { return false; }
 // ---- End of stand-ins. ----

@@ -79,7 +79,10 @@ int16_t FieldTest::place(int kind, int y, int x) {
     return index;
 }
 
-void FieldTest::step(int y, int x) { field_run_slot_list(head(y, x), FIELD_SLOT_PLAYER_ENTER, nullptr); }
+void FieldTest::step(int y, int x) {
+    harness->type("\x1b\x1b\x1b\x1b");
+    field_run_slot_list(head(y, x), FIELD_SLOT_PLAYER_ENTER, nullptr);
+}
 
 int16_t* FieldTest::head(int y, int x) { return &grid_at(y, x).field_head; }
 

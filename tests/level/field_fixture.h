@@ -31,8 +31,9 @@ public:
     // A field of the kind with its creation slot run (no data), as the
     // trap placer does it.
     static int16_t place(int kind, int y = player_y, int x = player_x);
-    // The player steps onto the grid.
-    static void step(int y = player_y, int x = player_x);
+    // The player steps onto the grid. Damage makes the next messages wait for
+    // their "-more-": Escapes are queued to answer them.
+    void step(int y = player_y, int x = player_x);
     static int16_t* head(int y = player_y, int x = player_x);
     // The kinds lying on the grid, first to last.
     static std::vector<int> kinds_at(int y = player_y, int x = player_x);

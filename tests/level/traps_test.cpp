@@ -321,7 +321,7 @@ const SpringCase spring_cases[] = {
          EXPECT_FALSE(FieldTest::shown("A small dart hits you!"));
      }},
     {"needle", 17, 3, nothing, "A small dart hits you!", nullptr,
-     [](const Spring&) { EXPECT_EQ(player->stat_max[STAT_DEX], 14); }},
+     [](const Spring&) { EXPECT_EQ(player->stat_max[STAT_DEX], 13); }},
     {"needle, no such stat", 17, 6, nothing, "You found a trap!", "A small dart barely misses you.",
      [](const Spring& s) {
          hp_between(s, 0, 0), revealed(s);

@@ -313,8 +313,11 @@ TEST_F(TimedEffects, KnockOutCostsIntelligenceOrWisdomUnlessSustained) {
         fresh(RACE_HUMAN, CLASS_WARRIOR);
         rng_seed(seed);
         EXPECT_TRUE(change_stun_level(timed_effect_cap));
-        EXPECT_EQ(messages(), (Texts{"You have been knocked out.", "A vicious blow hits your head."}));
         bool lost_int = player->stat_cur[STAT_INT] < 15, lost_wis = player->stat_cur[STAT_WIS] < 15;
+        Texts expected{"You have been knocked out.", "A vicious blow hits your head."};
+        if (lost_int) expected.push_back("You feel very stupid.");
+        if (lost_wis) expected.push_back("You feel very naive.");
+        EXPECT_EQ(messages(), expected);
         int_only += lost_int && !lost_wis;
         wis_only += lost_wis && !lost_int;
         both += lost_int && lost_wis;
@@ -398,7 +401,8 @@ TEST_F(TimedEffects, BleedingTakesSevenGrades) {
 TEST_F(TimedEffects, DeepCutsScarUnlessCharismaIsSustained) {
     fresh(RACE_HUMAN, CLASS_WARRIOR);
     EXPECT_TRUE(change_bleeding_level(timed_effect_cap));
-    EXPECT_EQ(messages(), (Texts{"You have been given a mortal wound.", "You have been horribly scarred."}));
+    EXPECT_EQ(messages(), (Texts{"You have been given a mortal wound.", "You have been horribly scarred.",
+                              "You feel very ugly."}));
     EXPECT_LT(player->stat_cur[STAT_CHR], 15);
 
     fresh(RACE_HUMAN, CLASS_WARRIOR);
