@@ -9,6 +9,7 @@
 #include "data/array_limits.h"
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
+#include "data/pref_file.h"
 #include "data/terrain_file.h"
 #include "game/options.h"
 #include "game/startup.h"
@@ -212,6 +213,21 @@ TEST_F(MapDisplay, FieldsAndObjectsInTheirOrder) {
     EXPECT_EQ(glyph_at(10, 10), std::make_pair(1, '!'));
     put_field(2, 10, 10, known, 3, '^');
     EXPECT_EQ(glyph_at(10, 10), std::make_pair(3, '^'));
+}
+
+TEST_F(MapDisplay, FlavouredKindsShowTheirFlavoursPicture) {
+    const uint8_t saved_colour = misc_glyph_colours[0xE5];
+    const uint8_t saved_symbol = misc_glyph_symbols[0xE5];
+    misc_glyph_colours[0xE5] = 5;
+    misc_glyph_symbols[0xE5] = '?';
+    kinds[1].flavour = 0xE5;
+    at(10, 10) = GridCell{GRID_MARK, FLOOR, 0, 0, 0, 0, 0};
+    put_object(1, 10, 10, true);
+    EXPECT_EQ(glyph_at(10, 10), std::make_pair(5, '?'));
+    kinds[1].flavour = 0;
+    EXPECT_EQ(glyph_at(10, 10), std::make_pair(4, '!'));
+    misc_glyph_colours[0xE5] = saved_colour;
+    misc_glyph_symbols[0xE5] = saved_symbol;
 }
 
 TEST_F(MapDisplay, HallucinationDisguisesSeenObjects) {
