@@ -20,6 +20,13 @@ namespace {
 
 constexpr uint16_t shipped_kind_limit = 700;
 
+std::string shipped_kinds() {
+    std::ifstream in(std::string(DREMOOR_SOURCE_DIR) + "/lib/edit/k_info.txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class FlavourGolden : public testing::Test {
 protected:
     void SetUp() override {
@@ -27,7 +34,7 @@ protected:
         saved_seed = flavour_seed;
         item_kinds = {};
         ASSERT_EQ(parse_record_text(item_kinds, parse_item_kind_text_file, shipped_kind_limit,
-                                    read_fixture("../../lib/edit/k_info.txt"))
+                                    shipped_kinds())
                       .code,
                   0);
     }
