@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "data/monster_race_file.h"
+#include "game/door_commands.h"
+#include "game/dungeon_commands.h"
 #include "game/map_panel.h"
+#include "game/melee.h"
 #include "game/options.h"
 #include "game/targeting.h"
 #include "level/field_pool.h"
@@ -58,32 +61,6 @@ void describe_monster(char* out, size_t size, int index) {
     const char* name = monster_races.name_of(monster_races.records[monster_list[index].race]);
     format_into(out, size, "the %s", name ? name : "monster");
 }
-// Melee: the blow uses the turn and does nothing else.
-void attack_monster(int, int) {}
-// Doors: a closed door without a lock field opens; a locked or jammed one
-// waits for the door commands. Whether the attempt asks to be repeated.
-bool try_open_door(int y, int x) {
-    int16_t head = grid_at(y, x).field_head;
-    if (*field_find_type(&head, FIELD_TYPE_DOOR) != 0) return false;
-    set_grid_feature(y, x, FEAT_OPEN_DOOR);
-    player->update |= UPDATE_VIEW | UPDATE_MONSTER_LIGHTS | UPDATE_MONSTERS;
-    player->energy_used = 100;
-    return false;
-}
-// Traps: no trap is placed yet.
-void disarm_trap_field(int, int) {}
-// Known traps on the grids around the player.
-int count_known_traps_near_player() {
-    int count = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (in_level_bounds(player->y + dy, player->x + dx) &&
-                grid_has_known_trap(grid_at(player->y + dy, player->x + dx)))
-                ++count;
-    return count;
-}
-// Chests: no chest trap table yet.
-bool chest_trap_is_real(int) { return false; }
 // The surface block cache.
 void recentre_wild_cache() {}
 // ---- End of stand-ins.
@@ -143,7 +120,7 @@ MonsterStep step_into_monster(GridCell& cell, int y, int x, bool can_pass) {
     if (!companion || player->confusion || player->hallucination || player->stun || !monster.visible ||
         (subject_to_berserker_fits() && player->berserk) || !pattern_step_allowed(player->y, player->x, y, x) ||
         (blocking && !can_pass)) {
-        attack_monster(y, x);
+        attack_monster_at(y, x);
         return MonsterStep::Attacked;
     }
     monster.sleep = 0;
@@ -152,7 +129,7 @@ MonsterStep step_into_monster(GridCell& cell, int y, int x, bool can_pass) {
     track_monster_race(monster.race);
     if (monster.visible) track_monster_health(index);
     if (wields_stormbringer() && rng_below(1000) + 1 > 666) {
-        attack_monster(y, x);
+        attack_monster_at(y, x);
         return MonsterStep::Attacked;
     }
     GridCell& here = grid_at(player->y, player->x);
@@ -232,7 +209,7 @@ bool terrain_admits(GridCell& cell, int y, int x, bool can_pass, bool jump) {
     if ((f >= 8 && f <= 15) || (f >= 128 && f <= 135)) return true;
     if (f == FEAT_CLOSED_DOOR) return closed_door_lets_through(cell, y, x, can_pass);
     if (jump != option_on(opt::easy_disarm) && grid_has_known_trap(cell)) {
-        disarm_trap_field(y, x);
+        disarm_trap_field(y, x, direction_toward(y, x));
         return false;
     }
     if (!terrain_is_wall_like(f) || can_pass) return true;
@@ -267,13 +244,6 @@ void move_player_to(int y, int x, bool jump) {
     collect_floor_objects(jump != option_on(opt::always_pickup));
 }
 
-// The count prefix of a command becomes its repeat count.
-void take_count_as_repeat() {
-    if (player->command_count == 0) return;
-    player->command_repeat = static_cast<int16_t>(player->command_count - 1);
-    player->redraw |= REDRAW_STATE;
-    player->command_count = 0;
-}
 
 // "Pick up %s? [y/n/k] ": y, n or k, or Escape.
 char ask_pickup(const char* name) {
@@ -370,9 +340,10 @@ void search_adjacent() {
         for (int x = player->x - 1; x <= player->x + 1; ++x) {
             if (rng_below(100) >= chance || !in_level_bounds(y, x)) continue;
             GridCell& cell = grid_at(y, x);
-            const int known_before = count_known_traps_near_player();
+            int trap_y = 0, trap_x = 0;
+            const int known_before = count_adjacent_traps(&trap_y, &trap_x, true);
             field_detect_type(cell.field_head, FIELD_TYPE_TRAP);
-            if (count_known_traps_near_player() > known_before) {
+            if (count_adjacent_traps(&trap_y, &trap_x, true) > known_before) {
                 show_message("You have found a trap.");
                 interrupt_player(false);
             }
@@ -387,7 +358,7 @@ void search_adjacent() {
                                                             steps < item_list_capacity;
                  index = item_list[index].next_item, ++steps) {
                 Item& chest = item_list[index];
-                if (chest.tval != TV_CHEST || chest.pval <= 0 || !chest_trap_is_real(chest.pval)) continue;
+                if (chest.tval != TV_CHEST || chest.pval <= 0 || chest_trap_bits(chest.pval) == 0) continue;
                 if (chest.ident & IDENT_KNOWN) continue;
                 show_message("You have discovered a trap on the chest!");
                 chest.ident |= IDENT_KNOWN;
@@ -520,6 +491,13 @@ void step_player(int direction, bool jump) {
         return;
     }
     move_player_to(y, x, jump);
+}
+
+void take_count_as_repeat() {
+    if (player->command_count == 0) return;
+    player->command_repeat = static_cast<int16_t>(player->command_count - 1);
+    player->redraw |= REDRAW_STATE;
+    player->command_count = 0;
 }
 
 void walk_command(bool jump) {

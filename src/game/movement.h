@@ -19,6 +19,9 @@ void pickup_floor_item(int index);
 // The pack has room for it and an inscription holds "=g".
 bool has_auto_pickup_inscription(const Item& item);
 
+// The count prefix of a command becomes its repeat count.
+void take_count_as_repeat();
+
 // The commands: walk (';', or '-' with jump) and stay (',' and 'g').
 void walk_command(bool jump);
 void stay_command(bool pickup);

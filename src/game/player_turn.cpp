@@ -4,6 +4,8 @@
 #include <initializer_list>
 
 #include "data/monster_race_file.h"
+#include "game/door_commands.h"
+#include "game/dungeon_commands.h"
 #include "game/interface_commands.h"
 #include "game/movement.h"
 #include "game/options.h"
@@ -207,10 +209,21 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
     // Commands whose modules are not built yet.
     for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('I'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
-                     '(', ')', '*', '+', '.', '/', ':', '<', '>', '@', 'A', 'C', 'D', 'E', 'F', 'G', 'I',
-                     'L', 'Q', 'R', 'S', 'T', 'U', 'V', 'X', 'a', 'b', 'c', 'd', 'e', 'f', 'i', 'j', 'k', 'l',
-                     'o', 'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'z', '{', '|', '}', '~'})
+                     '(', ')', '*', '.', '/', ':', '@', 'A', 'C', 'E', 'F', 'G', 'I',
+                     'L', 'Q', 'U', 'V', 'X', 'a', 'b', 'd', 'e', 'f', 'i', 'k', 'l',
+                     'p', 'q', 'r', 't', 'u', 'v', 'w', 'x', 'z', '{', '|', '}', '~'})
         set(code, command_not_built);
+    set('<', command_stairs_up);
+    set('>', command_stairs_down);
+    set('s', command_search);
+    set('S', toggle_search_stance);
+    set('o', command_open);
+    set('c', command_close);
+    set('T', command_tunnel);
+    set('D', command_disarm);
+    set('+', command_alter);
+    set('j', command_spike);
+    set('R', command_rest);
     set(ctrl('A'), debug_command);
     set(ctrl('R'), redraw_all_terminals);
     set(ctrl('S'), save_command);

@@ -47,7 +47,6 @@ constexpr int trap_door_sound = 58;
 constexpr uint8_t torch_sval = 1;
 constexpr uint8_t lantern_sval = 2;
 
-int trap_power(const FieldRecord& field) { return field.data[trap_power_byte]; }
 int trap_variant(const FieldRecord& field) { return field.data[trap_variant_byte]; }
 
 bool trap_beats_save_of(const FieldRecord& field) { return trap_beats_save(trap_power(field)); }
@@ -90,6 +89,8 @@ FieldRecord& revealed(int16_t* link) {
 }
 
 }  // namespace
+
+int trap_power(const FieldRecord& field) { return field.data[trap_power_byte]; }
 
 void place_random_trap(int y, int x, bool mark) {
     if (!strictly_inside_level_bounds(y, x)) return;

@@ -20,6 +20,9 @@ inline constexpr std::array<TrapTableRow, 26> trap_table = {{
     {24, 0},  {25, 25}, {26, 15}, {27, 40}, {28, 65}, {29, 15}, {30, 20}, {31, 30},
 }};
 
+// The power its harm and its disarming experience are measured by.
+int trap_power(const FieldRecord& field);
+
 // One random trap of the current depth on a grid strictly inside the level;
 // with mark the trap also gets XXX12.
 void place_random_trap(int y, int x, bool mark);

@@ -139,6 +139,8 @@ TEST_F(Step, AKnownTrapIsWalkedOntoOrDisarmedByTheWalkAndTheEasyDisarmOption) {
         place_player(33, 99);
         put_field_east(1, FIELD_INFO_VIS | FIELD_INFO_MARK);
         set_option(opt::easy_disarm, c.easy_disarm);
+        // A steady hand fails to disarm rather than setting the trap off.
+        player->skill_disarm = 30000;
         walk_east(c.jump);
         EXPECT_EQ(player->x == 100, c.walks_on) << c.jump << c.easy_disarm;
         field_wipe_all();

@@ -1,0 +1,4 @@
+#include "game/melee.h"
+
+// Stand-in until melee lands.
+void attack_monster_at(int, int) {}
