@@ -10,6 +10,7 @@
 #include "game/movement.h"
 #include "game/options.h"
 #include "game/options_menu.h"
+#include "game/running.h"
 #include "level/level_changes.h"
 #include "level/map_display.h"
 #include "level/view.h"
@@ -45,8 +46,6 @@ constexpr int overflow_drop_all = 255;
 // ---- its owner will give it.
 // Mutations: the random mutation of a Beastman's first turn.
 void gain_mutation() {}
-// Running: one more step of the run.
-void continue_run() { player->running = 0; }
 // The debug commands.
 void run_debug_command() {}
 // Every command of the table whose module is not built: no time, no answer.
@@ -209,7 +208,7 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
     // Commands whose modules are not built yet.
     for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('I'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
-                     '(', ')', '*', '.', '/', ':', '@', 'A', 'C', 'E', 'F', 'G', 'I',
+                     '(', ')', '*', '/', ':', '@', 'A', 'C', 'E', 'F', 'G', 'I',
                      'L', 'Q', 'U', 'V', 'X', 'a', 'b', 'd', 'e', 'f', 'i', 'k', 'l',
                      'p', 'q', 'r', 't', 'u', 'v', 'w', 'x', 'z', '{', '|', '}', '~'})
         set(code, command_not_built);
@@ -224,6 +223,7 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('+', command_alter);
     set('j', command_spike);
     set('R', command_rest);
+    set('.', run_command);
     set(ctrl('A'), debug_command);
     set(ctrl('R'), redraw_all_terminals);
     set(ctrl('S'), save_command);
@@ -287,7 +287,7 @@ void run_player_turns() {
             }
             player->energy_used = 100;
         } else if (player->running) {
-            continue_run();
+            continue_run(0);
         } else if (player->command_repeat) {
             --player->command_repeat;
             player->redraw |= REDRAW_STATE;

@@ -1,0 +1,89 @@
+#include "game/running.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/play_fixture.h"
+#include "level/level_changes.h"
+
+namespace {
+
+constexpr uint8_t GRANITE = 56;
+
+// Levels drawn as text: '#' granite, '.' floor, '\'' an open door, '>' a
+// down staircase, '@' the player; every grid is memorised and lit.
+class Running : public PlayTest {
+protected:
+    void draw(const std::vector<std::string>& rows) {
+        fill_dungeon_level(GRANITE);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c) {
+                const int y = static_cast<int>(r) + 10, x = static_cast<int>(c) + 10;
+                GridCell& cell = at(y, x);
+                const char ch = rows[r][c];
+                cell.feature = ch == '#' ? GRANITE : ch == '\'' ? FEAT_OPEN_DOOR : ch == '>' ? FEAT_DOWN_STAIRS
+                                                                                               : FEAT_FLOOR;
+                cell.info = GRID_MARK | GRID_GLOW | GRID_VIEW;
+                if (ch == '@') place_player(y, x);
+            }
+    }
+    // Runs in the direction until the run ends; the grid it ended on.
+    std::pair<int, int> run(int direction) {
+        player->command_dir = static_cast<int16_t>(direction);
+        act(run_command);
+        for (int steps = 0; player->running && steps < 2000; ++steps) act([] { continue_run(0); });
+        return {player->y - 10, player->x - 10};
+    }
+};
+
+TEST_F(Running, RunsFollowCorridorsAndStopWhereTheWayDivides) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> level;
+        int direction;
+        std::pair<int, int> end;
+    };
+    const std::vector<Case> cases = {
+        {"straight", {"#########", "#@......#", "#########"}, 6, {1, 7}},
+        {"bend", {"#######", "#@....#", "#####.#", "#####.#", "#######"}, 6, {3, 5}},
+        {"junction", {"######.#", "#@.....#", "######.#", "########"}, 6, {1, 5}},
+        {"room", {"#######", "#.....#", "#@....#", "#.....#", "#######"}, 6, {2, 5}},
+        {"door", {"#########", "####'####", "#@......#", "#########"}, 6, {2, 3}},
+        {"stairs", {"#########", "####>####", "#@......#", "#########"}, 6, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        draw(c.level);
+        EXPECT_EQ(run(c.direction), c.end) << c.name;
+    }
+}
+
+TEST_F(Running, AWallAheadConfusionAndTheSurfaceLimitTheRun) {
+    draw({"#####", "#@..#", "#####"});
+    player->command_dir = 8;
+    act(run_command);
+    EXPECT_EQ(last_message(), "You cannot run in that direction.");
+    EXPECT_EQ(player->running, 0);
+    player->confusion = 5;
+    act(run_command);
+    EXPECT_EQ(last_message(), "You are too confused!");
+    player->confusion = 0;
+
+    draw({"#" + std::string(60, '#'), "#@" + std::string(58, '.') + "#", std::string(61, '#')});
+    player->depth = 0;
+    EXPECT_EQ(run(6), (std::pair<int, int>{1, 1 + 32}));
+}
+
+TEST_F(Running, ARecordWithNoRunDirectionEndsTheRun) {
+    draw({"#######", "#@....#", "#######"});
+    for (int16_t bad : {int16_t{0}, int16_t{5}, int16_t{12}, int16_t{-3}}) {
+        player->running = 10;
+        player->run_dir = 6;
+        player->run_old_dir = bad;
+        act([] { continue_run(0); });
+        EXPECT_EQ(player->running, 0) << bad;
+    }
+}
+
+}  // namespace
