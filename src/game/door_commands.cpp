@@ -20,11 +20,6 @@
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
 
-const std::array<uint8_t, 64> chest_trap_table = {
-    0,  4,  1,  2,  1,  2,  0,  4,  4,  1,  2,  4,  3,  3,  3,  32, 0,  1,  2,  8,  3,  32,
-    8,  1,  2,  16, 0,  5,  6,  3,  48, 8,  36, 32, 16, 48, 0,  32, 16, 48, 48, 12, 16, 48,
-    48, 12, 0,  3,  3,  13, 14, 7,  7,  15, 12, 12, 48, 48, 48, 48, 48, 48, 48, 48,
-};
 
 namespace {
 
@@ -91,12 +86,6 @@ void remember_direction_of_single(int count, int y, int x) {
 }
 
 }  // namespace
-
-uint8_t chest_trap_bits(int trap_value) {
-    return trap_value >= 1 && trap_value < static_cast<int>(chest_trap_table.size())
-               ? chest_trap_table[static_cast<size_t>(trap_value)]
-               : 0;
-}
 
 int chest_at_grid(int y, int x) {
     for (int16_t index = grid_at(y, x).object_head, steps = 0;
@@ -214,18 +203,18 @@ void spring_chest_trap(int y, int x, int chest) {
     Item* item = chest_record(chest);
     if (item == nullptr || item->pval <= 0) return;
     const uint8_t bits = chest_trap_bits(item->pval);
-    for (auto [bit, stat] : {std::pair{CHEST_LOSE_STR, STAT_STR}, std::pair{CHEST_LOSE_CON, STAT_CON}}) {
+    for (auto [bit, stat] : {std::pair{CHEST_STR_NEEDLE, STAT_STR}, std::pair{CHEST_CON_NEEDLE, STAT_CON}}) {
         if (!(bits & bit)) continue;
         show_message("A small needle has pricked you!");
         damage_player(dice_sum(1, 4), "a poison needle");
         drain_stat(stat);
     }
-    if (bits & CHEST_POISON) {
+    if (bits & CHEST_POISON_GAS) {
         show_message("A puff of green gas surrounds you!");
         if (!player->resist_poison_perm && !player->resist_poison)
             change_poison_timer(player->poison + 10 + rng_below(21));
     }
-    if (bits & CHEST_PARALYZE) {
+    if (bits & CHEST_PARALYSE_GAS) {
         show_message("A puff of yellow gas surrounds you!");
         if (!player->free_action) change_paralysis_timer(player->paralysis + 10 + rng_below(21));
     }

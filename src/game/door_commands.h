@@ -2,19 +2,9 @@
 // what a chest does when its trap goes off.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-// The traps of a chest by its trap value 1..63.
-inline constexpr uint8_t CHEST_LOSE_STR = 0x01;
-inline constexpr uint8_t CHEST_LOSE_CON = 0x02;
-inline constexpr uint8_t CHEST_POISON = 0x04;
-inline constexpr uint8_t CHEST_PARALYZE = 0x08;
-inline constexpr uint8_t CHEST_EXPLODE = 0x10;
-inline constexpr uint8_t CHEST_SUMMON = 0x20;
-extern const std::array<uint8_t, 64> chest_trap_table;
-// The trap bits of a trap value; a value outside 1..63 holds none.
-uint8_t chest_trap_bits(int trap_value);
+#include "game/chest_traps.h"
 
 // The first chest of the grid's pile: its object index, or 0.
 int chest_at_grid(int y, int x);

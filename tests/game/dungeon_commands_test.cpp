@@ -454,7 +454,7 @@ protected:
 
 TEST_F(Chest, TheTrapTableIsReadOnlyForValuesOneToSixtyThree) {
     EXPECT_EQ(chest_trap_bits(0), 0);
-    EXPECT_EQ(chest_trap_bits(1), CHEST_POISON);
+    EXPECT_EQ(chest_trap_bits(1), CHEST_POISON_GAS);
     EXPECT_EQ(chest_trap_bits(63), 48);
     EXPECT_EQ(chest_trap_bits(64), 0);
     EXPECT_EQ(chest_trap_bits(-5), 0);
