@@ -58,6 +58,9 @@ protected:
         for (int row : {opt::confirm_stairs, opt::flush_failure, opt::dungeon_stair}) set_option(row, false);
         player->virtue_ids[0] = VIRTUE_DILIGENCE;
         player->virtue_ids[1] = VIRTUE_NATURE;
+        // Experience gained here stays below the second level.
+        player->exp_factor = 1000;
+        player->level = player->max_level = 1;
         // The player's own light shows the grids next to it.
         for (size_t d = 0; d < direction_order.size(); ++d)
             at(player->y + ordered_row_step[d], player->x + ordered_column_step[d]).info = GRID_PLAYER_LIT | GRID_VIEW;
@@ -466,8 +469,9 @@ TEST_F(Chest, PickingALockSucceedsAboutTwiceInAHundredAtTheFloor) {
     int picked = 0;
     for (int i = 0; i < 10000; ++i) {
         const int chest = put_chest_east(40, true);
-        item_list[chest].pval = 40;
-        // A chest value with no trap bits keeps the trap quiet.
+        // Each pick sets the chest's explosion off: the player is kept whole.
+        player->exp = player->max_exp = 0;
+        player->hp = player->max_hp = 1000;
         bool repeat = true;
         act([&repeat, chest] { repeat = try_pick_chest_lock(player->y, player->x + 1, chest); });
         if (!repeat) ++picked;
