@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,17 @@ constexpr uint8_t GRANITE = 56;
 // down staircase, '@' the player; every grid is memorised and lit.
 class Running : public PlayTest {
 protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        for (size_t i = 0; i < find_options.size(); ++i) {
+            saved_find[i] = option_on(find_options[i]);
+            set_option(find_options[i], false);
+        }
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < find_options.size(); ++i) set_option(find_options[i], saved_find[i]);
+        PlayTest::TearDown();
+    }
     void draw(const std::vector<std::string>& rows) {
         fill_dungeon_level(GRANITE);
         for (size_t r = 0; r < rows.size(); ++r)
@@ -36,6 +48,10 @@ protected:
         for (int steps = 0; player->running && steps < 2000; ++steps) act([] { continue_run(0); });
         return {player->y - 10, player->x - 10};
     }
+
+    static constexpr std::array<int, 4> find_options = {opt::find_ignore_doors, opt::find_ignore_stairs,
+                                                        opt::find_cut, opt::find_examine};
+    std::array<bool, 4> saved_find{};
 };
 
 TEST_F(Running, RunsFollowCorridorsAndStopWhereTheWayDivides) {
