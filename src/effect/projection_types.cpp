@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#include "data/pref_file.h"
+#include "terminal/option_table.h"
+#include "terminal/rng.h"
+
 namespace {
 
 constexpr std::array<ProjectionTypeName, 72> names = {{
@@ -40,4 +44,30 @@ int32_t projection_type_by_name(const char* name) {
     for (const ProjectionTypeName& entry : names)
         if (std::strcmp(entry.name, name) == 0) return entry.number;
     return 0;
+}
+
+int projection_colour(int type) {
+    constexpr int white = 1;
+    if (type < 1 || type > projection_type_max) return white;
+    if (!option_on(opt::use_color) || option_on(opt::ironman_drusk)) return white;
+    const char* letters = projection_colour_letters[type];
+    if (letters == nullptr || letters[0] == '\0') return white;
+    const size_t length = std::strlen(letters);
+    // A single letter is fixed and draws nothing from the generator.
+    const char letter = length == 1 ? letters[0] : letters[rng_below(static_cast<int32_t>(length))];
+    static constexpr char colour_table[] = "dwsorgbuDWvyRGBU";
+    const char* found = std::strchr(colour_table, letter);
+    if (letter == '\0' || found == nullptr) return white;
+    return static_cast<int>(found - colour_table);
+}
+
+GlyphPicture projection_bolt_picture(int y1, int x1, int y2, int x2, int type) {
+    int base = 48;
+    if (y1 == y2 && x1 == x2) base = 48;
+    else if (x1 == x2) base = 64;
+    else if (y1 == y2) base = 80;
+    else if (y2 - y1 == x1 - x2) base = 96;
+    else if (y2 - y1 == x2 - x1) base = 112;
+    const int row = base + projection_colour(type);
+    return {misc_glyph_colours[row], static_cast<char>(misc_glyph_symbols[row])};
 }
