@@ -78,3 +78,7 @@ void save_screen_dump() {
     show_message(nullptr);
     pop_screen();
 }
+
+// ---- Stand-ins, until the knowledge pages land. ----
+std::string pluralize_monster_name(const std::string& name) { return name + "s"; }
+// ---- End of stand-ins. ----

@@ -22,7 +22,6 @@
 #include "object/item_placement.h"
 #include "player/player_record.h"
 #include "player/virtues.h"
-#include "world/quest_levels.h"
 #include "terminal/format.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"

@@ -34,7 +34,7 @@
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
 #include "level/grid.h"
-#include "world/quest_levels.h"
+#include "world/level_quests.h"
 
 namespace {
 
