@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 #include <set>
 
 #include "data/field_kind_file.h"
@@ -40,6 +41,8 @@ std::map<int, int> draw_kinds(int depth, int draws) {
 TEST_F(TrapPlacement, DepthDecidesTheKindsAndTheirWeights) {
     rng_seed(17);
     constexpr int draws = 3600;
+    const std::vector<QuestRecord> saved_quests = quest_records;
+    quest_records.assign(2, QuestRecord{});
     struct Case {
         int depth;
         bool quest;
@@ -65,6 +68,7 @@ TEST_F(TrapPlacement, DepthDecidesTheKindsAndTheirWeights) {
             EXPECT_NEAR(seen.contains(kind) ? seen.at(kind) / double(draws) : 0.0, share, 0.04) << kind;
     }
     player->quest_index = 0;
+    quest_records = saved_quests;
     for (int depth : {127, 200}) {
         const std::map<int, int> seen = draw_kinds(depth, 400);
         EXPECT_FALSE(seen.contains(FIELD_KIND_TRAP_DOOR)) << depth;
