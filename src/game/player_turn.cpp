@@ -11,6 +11,7 @@
 #include "game/options.h"
 #include "game/options_menu.h"
 #include "game/running.h"
+#include "game/targeting.h"
 #include "level/level_changes.h"
 #include "level/map_display.h"
 #include "level/view.h"
@@ -208,8 +209,8 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
     // Commands whose modules are not built yet.
     for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('I'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
-                     '(', ')', '*', '/', ':', '@', 'A', 'C', 'E', 'F', 'G', 'I',
-                     'L', 'Q', 'U', 'V', 'X', 'a', 'b', 'd', 'e', 'f', 'i', 'k', 'l',
+                     '(', ')', '/', ':', '@', 'A', 'C', 'E', 'F', 'G', 'I',
+                     'L', 'Q', 'U', 'V', 'X', 'a', 'b', 'd', 'e', 'f', 'i', 'k',
                      'p', 'q', 'r', 't', 'u', 'v', 'w', 'x', 'z', '{', '|', '}', '~'})
         set(code, command_not_built);
     set('<', command_stairs_up);
@@ -224,6 +225,8 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('j', command_spike);
     set('R', command_rest);
     set('.', run_command);
+    set('*', target_command);
+    set('l', look_command);
     set(ctrl('A'), debug_command);
     set(ctrl('R'), redraw_all_terminals);
     set(ctrl('S'), save_command);
