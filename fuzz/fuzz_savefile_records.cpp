@@ -1,4 +1,4 @@
-// Feeds the savefile's record readers. The first byte picks the record kind;
+// Feeds the savefile's record readers and the player's blocks. The first byte picks the record kind;
 // the rest are plain bytes, chained behind a header as the writer would
 // store them, and read record after record until a reader fails or the bytes
 // run out. Every reader must end with a result, stay inside its input and
@@ -15,6 +15,7 @@
 #include "level/field_pool.h"
 #include "monster/monster_list.h"
 #include "object/item.h"
+#include "records/savefile_player.h"
 #include "records/savefile_records.h"
 #include "records/savefile_stream.h"
 #include "world/stores.h"
@@ -56,6 +57,8 @@ const Reader readers[] = {
         allocate_town_stores(towns[2], 1);
         return read_store(2, 0);
     },
+    read_player,
+    read_previous_character,
 };
 
 }  // namespace

@@ -14,7 +14,8 @@ extern int16_t monster_level;  // raised for a while by some builders
 extern int16_t object_level;
 extern int16_t level_rating;
 extern uint8_t special_artifact_flag;
-extern uint8_t level_feeling;  // 0..10
+extern uint8_t level_feeling;  // 0..level_feeling_max
+inline constexpr uint8_t level_feeling_max = 10;
 extern int32_t level_start_turn;
 // Clear while a level is being built; terrain writes are not redrawn then.
 extern uint8_t level_ready;

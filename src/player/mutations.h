@@ -7,3 +7,7 @@ bool gain_mutation(int choice);
 // Choice 0 draws at random: whether one was lost (none is held yet).
 bool lose_mutation(int choice);
 // ---- End of stand-ins. ----
+
+// The regeneration percentage the held mutations leave: 10 points less for
+// each (a Beastman's first ten and then 5 each), never below 10.
+int mutation_regen_factor();

@@ -12,7 +12,6 @@
 #include "monster/monster_list.h"
 #include "object/item.h"
 #include "records/savefile_stream.h"
-#include "terminal/format.h"
 #include "terminal/string_pool.h"
 #include "world/stores.h"
 #include "world/towns.h"
@@ -25,20 +24,13 @@ constexpr int16_t QUEST_TAKEN = 1;
 constexpr int TOWN_GRIDS = TOWN_PLAN_CELLS / 2 * BLOCK_SIZE;
 constexpr int LORE_SPARE_BYTES = 3;
 
-bool invalid(const char* field, long value) {
-    char text[96];
-    format_into(text, sizeof text, "Invalid %s (%ld)!", field, value);
-    show_load_note(text);
-    return false;
-}
-
 // The s32 length of bytes kept for later use, and the bytes: only as many as
 // the file still holds.
 bool skip_spare_bytes() {
     int32_t length = 0;
     read_savefile_s32(length);
     if (savefile_ended_early()) return false;
-    if (length < 0 || static_cast<size_t>(length) > savefile_bytes_left()) return invalid("spare length", length);
+    if (length < 0 || static_cast<size_t>(length) > savefile_bytes_left()) return show_invalid_note("spare length", length);
     skip_savefile_bytes(static_cast<size_t>(length));
     return true;
 }
@@ -159,11 +151,11 @@ bool read_item(Item& out) {
     // Prices and recharging divide by the number; tables by sub-class are
     // indexed by the kind's own pair, never by a stored one.
     if (item.kind < 1 || static_cast<size_t>(item.kind) >= item_kinds.count)
-        return invalid("object kind", item.kind);
-    if (item.number < 1) return invalid("object number", item.number);
-    if (item.discount > 100) return invalid("object discount", item.discount);
-    if (!valid_activation(item.activate)) return invalid("object activation", item.activate);
-    if (item.feeling > ITEM_FEELING_COUNT) return invalid("object feeling", item.feeling);
+        return show_invalid_note("object kind", item.kind);
+    if (item.number < 1) return show_invalid_note("object number", item.number);
+    if (item.discount > 100) return show_invalid_note("object discount", item.discount);
+    if (!valid_activation(item.activate)) return show_invalid_note("object activation", item.activate);
+    if (item.feeling > ITEM_FEELING_COUNT) return show_invalid_note("object feeling", item.feeling);
 
     if (inscription[0] != '\0') item.inscription = intern_string(inscription);
     if (name[0] != '\0') item.name = intern_string(name);
@@ -207,9 +199,9 @@ bool read_monster(MonsterRecord& out) {
     skip_savefile_bytes(1);
     if (savefile_ended_early()) return false;
     if (monster.race < 1 || static_cast<size_t>(monster.race) >= monster_races.count)
-        return invalid("monster race", monster.race);
+        return show_invalid_note("monster race", monster.race);
     // The health shown is a share of it.
-    if (monster.max_hp < 1) return invalid("monster maximum hit points", monster.max_hp);
+    if (monster.max_hp < 1) return show_invalid_note("monster maximum hit points", monster.max_hp);
     out = monster;
     return true;
 }
@@ -235,7 +227,7 @@ bool read_field(FieldRecord& out) {
     read_savefile_s16(counter);
     for (uint8_t& byte : data) read_savefile_u8(byte);
     if (!skip_spare_bytes()) return false;
-    if (kind < 1 || kind >= field_kind_count) return invalid("field kind", kind);
+    if (kind < 1 || kind >= field_kind_count) return show_invalid_note("field kind", kind);
     field_init_from_kind(out, kind);
     out.kind = kind;
     out.y = y;
@@ -261,7 +253,7 @@ void save_put_race_lore(int index) {
 }
 
 bool read_race_lore(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= monster_races.count) return invalid("monster race", index);
+    if (index < 0 || static_cast<size_t>(index) >= monster_races.count) return show_invalid_note("monster race", index);
     MonsterRace& race = monster_races.records[index];
     for (int16_t* counter : {&race.lore_seen, &race.lore_ancestors_slain, &race.lore_kills, &race.lore_total_kills,
                              &race.lore_armour_kills})
@@ -314,8 +306,8 @@ bool read_quest(int index) {
     read_savefile_u8(flags);
     if (savefile_ended_early()) return false;
     // Both are marked at once, so both are checked before either.
-    if (race < 0 || static_cast<size_t>(race) >= monster_races.count) return invalid("quest race", race);
-    if (artifact < 0 || static_cast<size_t>(artifact) >= artifacts.count) return invalid("quest artifact", artifact);
+    if (race < 0 || static_cast<size_t>(race) >= monster_races.count) return show_invalid_note("quest race", race);
+    if (artifact < 0 || static_cast<size_t>(artifact) >= artifacts.count) return show_invalid_note("quest artifact", artifact);
     quest->status = status;
     quest->level = level;
     quest->current_count = current;
@@ -346,9 +338,9 @@ void save_put_store(const StoreRecord& store) {
 }
 
 bool read_store(int town_index, int index) {
-    if (town_index < 1 || town_index >= town_capacity) return invalid("town", town_index);
+    if (town_index < 1 || town_index >= town_capacity) return show_invalid_note("town", town_index);
     TownRecord& town = towns[town_index];
-    if (index < 0 || index >= town.store_count) return invalid("store", index);
+    if (index < 0 || index >= town.store_count) return show_invalid_note("store", index);
     int32_t closed_until, last_visit;
     int16_t insults, good_buys, bad_buys;
     uint8_t owner, stocked, kind;
@@ -364,13 +356,13 @@ bool read_store(int town_index, int index) {
     read_savefile_u8(kind);
     read_savefile_s32(last_visit);
     if (savefile_ended_early()) return false;
-    if (kind >= BUILDING_KIND_COUNT) return invalid("building kind", kind);
-    if (owner >= STORE_OWNERS) return invalid("store owner", owner);
-    if (x >= TOWN_GRIDS) return invalid("store position", x);
-    if (y >= TOWN_GRIDS) return invalid("store position", y);
+    if (kind >= BUILDING_KIND_COUNT) return show_invalid_note("building kind", kind);
+    if (owner >= STORE_OWNERS) return show_invalid_note("store owner", owner);
+    if (x >= TOWN_GRIDS) return show_invalid_note("store position", x);
+    if (y >= TOWN_GRIDS) return show_invalid_note("store position", y);
     // The stock cache holds no more: a further one would push out stock
     // read moments before.
-    if (stocked > 0 && stock_cache_count >= STOCK_CACHE_SIZE) return invalid("stores with stock", stock_cache_count + 1);
+    if (stocked > 0 && stock_cache_count >= STOCK_CACHE_SIZE) return show_invalid_note("stores with stock", stock_cache_count + 1);
 
     // What a fresh store record starts with, without the random owner that
     // the stored one replaces: a load leaves the generator as the file has it.
@@ -411,7 +403,7 @@ void save_put_town(int index) {
 }
 
 bool read_town(int index) {
-    if (index < 1 || index >= town_capacity) return invalid("town", index);
+    if (index < 1 || index >= town_capacity) return show_invalid_note("town", index);
     TownRecord read{};
     read_savefile_u32(read.seed);
     read_savefile_u8(read.store_count);
@@ -423,12 +415,12 @@ bool read_town(int index) {
     read_savefile_u8(read.y);
     read_savefile_text(read.name, sizeof read.name);
     if (savefile_ended_early()) return false;
-    if (read.type != TOWN_TYPE_VANILLA && read.type != TOWN_TYPE_GENERATED) return invalid("town type", read.type);
-    if (read.x >= wild_map_capacity) return invalid("town position", read.x);
-    if (read.y >= wild_map_capacity) return invalid("town position", read.y);
+    if (read.type != TOWN_TYPE_VANILLA && read.type != TOWN_TYPE_GENERATED) return show_invalid_note("town type", read.type);
+    if (read.x >= wild_map_capacity) return show_invalid_note("town position", read.x);
+    if (read.y >= wild_map_capacity) return show_invalid_note("town position", read.y);
     for (int gate = 0; gate < TOWN_GATES; ++gate) {
-        if (read.gate_x[gate] >= TOWN_PLAN_CELLS) return invalid("town gate", read.gate_x[gate]);
-        if (read.gate_y[gate] >= TOWN_PLAN_CELLS) return invalid("town gate", read.gate_y[gate]);
+        if (read.gate_x[gate] >= TOWN_PLAN_CELLS) return show_invalid_note("town gate", read.gate_x[gate]);
+        if (read.gate_y[gate] >= TOWN_PLAN_CELLS) return show_invalid_note("town gate", read.gate_y[gate]);
     }
 
     TownRecord& town = towns[index];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "terminal/format.h"
 #include "terminal/prompts.h"
 #include "terminal/terminal.h"
 
@@ -160,4 +161,11 @@ void show_load_note(const char* text) {
     put_line(text, note_row, 0);
     terminal_refresh();
     note_row = note_row == last_note_row ? first_note_row : note_row + 1;
+}
+
+bool show_invalid_note(const char* field, long value) {
+    char text[96];
+    format_into(text, sizeof text, "Invalid %s (%ld)!", field, value);
+    show_load_note(text);
+    return false;
 }

@@ -84,6 +84,10 @@ bool savefile_ended_early();
 // Strictly older, compared as a triple.
 bool savefile_older_than(int major, int minor, int patch);
 
+// Shows "Invalid %s (%ld)!", naming the field and the value read, as a load
+// note; false, for the reader to return.
+bool show_invalid_note(const char* field, long value);
+
 // One line of the loader's progress at column 0 of the next note row (2 to
 // 23, round again), refreshed at once; nothing without a current terminal.
 void show_load_note(const char* text);

@@ -23,7 +23,7 @@
 #include "monster/monster_list.h"
 #include "object/item.h"
 #include "records/savefile_stream.h"
-#include "support/game_harness.h"
+#include "records/load_notes.h"
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
 #include "terminal/string_pool.h"
@@ -112,10 +112,10 @@ auto lore_of(const MonsterRace& r) {
                     r.lore_innate_casts, r.lore_spell_casts, r.lore_blows, r.lore_flags, r.max_alive);
 }
 
-class SavefileRecords : public testing::Test {
+class SavefileRecords : public testing::Test, protected LoadNotes {
 protected:
     void SetUp() override {
-        harness = std::make_unique<GameHarness>(DREMOOR_SOURCE_DIR "/lib");
+        show_screen();
         saved_limits = array_limits;
         saved_random = random_state;
         saved_quests = quest_records;
@@ -158,7 +158,7 @@ protected:
             pool_texts[i] = nullptr;
         }
         pool_count = saved_pool_count;
-        harness.reset();
+        hide_screen();
     }
 
     // The records written after a header, as a file opened for reading.
@@ -186,14 +186,6 @@ protected:
         return file;
     }
 
-    static void clear_note() {
-        put_line("", 2, 0);
-        terminal_refresh();
-    }
-    std::string note() {
-        std::string text = harness->row(2);
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    }
 
     // An item of the kind as the game makes it, then changed in every field
     // that the record keeps as stored for its class.
@@ -253,7 +245,6 @@ protected:
     }
 
     std::mt19937 rng{20261227};
-    std::unique_ptr<GameHarness> harness;
 
 private:
     ArrayLimits saved_limits{};
