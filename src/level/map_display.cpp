@@ -25,14 +25,6 @@
 #include "terminal/terminal.h"
 #include "world/wild_blocks.h"
 
-// ---- Stand-ins until the map panel, monster and wilderness
-// ---- modules land; each keeps the name its owner will give it.
-namespace {
-// The wilderness size in cells per side.
-int wild_size() { return static_cast<int>(array_limits.wilderness_size); }
-}  // namespace
-// ---- End of stand-ins.
-
 const std::array<MapPriority, map_priority_count> map_priority_table = {{
     {FEAT_NONE, 2},          {FEAT_FLOOR, 5},           {FEAT_SECRET_DOOR, 10},     {FEAT_QUARTZ, 11},
     {FEAT_MAGMA, 12},        {FEAT_RUBBLE, 13},         {FEAT_OPEN_DOOR, 15},       {FEAT_BROKEN_DOOR, 15},
@@ -186,7 +178,7 @@ struct OverviewArrays {
 OverviewArrays overview;
 
 void overview_surface(int w, int h, int& row, int& column) {
-    const int size = wild_size();
+    const int size = wild_size;
     const int focus_y = player->y / BLOCK_SIZE + row;
     const int focus_x = player->x / BLOCK_SIZE + column;
     const int first_y = std::max(0, focus_y - h / 2);
@@ -509,7 +501,7 @@ void map_overview_command() {
         place_cursor(row, column);
         read_key();
     } else {
-        const int size = wild_size();
+        const int size = wild_size;
         const int block_y = player->y / BLOCK_SIZE;
         const int block_x = player->x / BLOCK_SIZE;
         int offset_y = 0;

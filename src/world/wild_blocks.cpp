@@ -13,6 +13,9 @@ BlockCache wild_block_cache{};
 WildernessCell** wild_map_rows = nullptr;
 int32_t wild_map_capacity = 0;
 
+int32_t wild_size = 0;
+uint32_t wild_seed = 0;
+
 uint16_t surface_max_y = 0;
 uint16_t surface_max_x = 0;
 uint16_t surface_min_y = 0;
@@ -31,16 +34,21 @@ void allocate_wild_blocks(int32_t map_side) {
     for (int b = 0; b < WINDOW_BLOCK_COUNT; ++b) {
         for (int row = 0; row < BLOCK_SIZE; ++row)
             wild_block_pool[b].rows[row] = surface + (b * BLOCK_SIZE + row) * BLOCK_SIZE;
-        wild_block_cache.blocks[b] = &wild_block_pool[b];
     }
+    reset_wild_cache();
 
     if (map_side < 0) map_side = 0;
     wild_map_capacity = map_side;
+    wild_size = map_side;
     wild_map_rows = mem_allocate_cleared<WildernessCell*>(map_side > 0 ? map_side : 1);
     if (map_side > 0) {
         WildernessCell* cells = mem_allocate_cleared<WildernessCell>(static_cast<size_t>(map_side) * map_side);
         for (int32_t y = 0; y < map_side; ++y) wild_map_rows[y] = cells + static_cast<size_t>(y) * map_side;
     }
+}
+
+void reset_wild_cache() {
+    for (int b = 0; b < WINDOW_BLOCK_COUNT; ++b) wild_block_cache.blocks[b] = &wild_block_pool[b];
 }
 
 // ---- Stand-ins until wilderness blocks and town plans are built.

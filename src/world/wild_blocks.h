@@ -51,6 +51,11 @@ struct WildernessCell {
 extern WildernessCell** wild_map_rows;
 // Side of the allocated map in cells.
 extern int32_t wild_map_capacity;
+// Side of this game's map, at most the capacity: the "misc.txt" limit until
+// a game's wilderness sets it.
+extern int32_t wild_size;
+// The surface's blocks are made again from it.
+extern uint32_t wild_seed;
 
 // The surface window's bounds, kept while the player is in the dungeon.
 extern uint16_t surface_max_y;
@@ -63,6 +68,8 @@ GridCell& grid_in_wilderness(int y, int x);
 // Allocates the block pool (put into the cache in pool order) and a
 // wilderness map of map_side x map_side cells, all zeroed.
 void allocate_wild_blocks(int32_t map_side);
+// Puts pool block k into cache entry k, for every entry.
+void reset_wild_cache();
 
 // Switches the accessor and the level bounds: to the dungeon's rows for a
 // nonzero flag (forgetting the town plan the rows held), else to the surface

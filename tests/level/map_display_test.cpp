@@ -437,8 +437,8 @@ TEST_F(MapDisplay, OverviewCommandWaitsForAKeyAndGivesTheScreenBack) {
 }
 
 TEST_F(MapDisplay, SurfaceOverviewScrollsOnlyWithinTheWilderness) {
-    const uint32_t saved_size = array_limits.wilderness_size;
-    array_limits.wilderness_size = 8;
+    const int32_t saved_size = wild_size;
+    wild_size = 8;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) wild_map_rows[y][x] = WildernessCell{0, 0, WILD_KNOWN, 0, 0};
     wild_map_rows[1][3].town = 12;
@@ -473,7 +473,7 @@ TEST_F(MapDisplay, SurfaceOverviewScrollsOnlyWithinTheWilderness) {
     // and the town's last digit.
     EXPECT_EQ(row(2).substr(12, 5), "|  @2");
     EXPECT_EQ(row(23).find("Move around"), 23u);
-    array_limits.wilderness_size = saved_size;
+    wild_size = saved_size;
     player->depth = 1;
 }
 
