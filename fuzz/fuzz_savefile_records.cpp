@@ -1,20 +1,25 @@
-// Feeds the savefile's record readers and the player's blocks. The first byte picks the record kind;
+// Feeds the savefile's record readers, the player's blocks and the level
+// block (a small level with lists of small capacity). The first byte picks the record kind;
 // the rest are plain bytes, chained behind a header as the writer would
 // store them, and read record after record until a reader fails or the bytes
 // run out. Every reader must end with a result, stay inside its input and
-// its arrays, and never hang.
+// its arrays and the grid, and never hang.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "data/array_limits.h"
 #include "data/artifact_file.h"
 #include "data/field_kind_file.h"
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
 #include "data/quests.h"
+#include "data/terrain_file.h"
+#include "level/grid.h"
 #include "level/field_pool.h"
 #include "monster/monster_list.h"
 #include "object/item.h"
+#include "records/savefile_level.h"
 #include "records/savefile_player.h"
 #include "records/savefile_records.h"
 #include "records/savefile_stream.h"
@@ -41,7 +46,22 @@ void set_up_tables() {
     allocate_field_kinds(6);
     quest_records.assign(3, QuestRecord{});
     allocate_towns(3);
-    allocate_wild_blocks(32);
+    allocate_wild_blocks(16);
+    wild_size = 9;  // one window, so that a map is a few hundred bytes
+    array_limits.wild_kind_count = 4;
+    terrain_kinds.allocate(64);
+    allocate_dungeon_grid();
+    allocate_item_list(12);
+    allocate_monster_list(6);
+    allocate_field_list(6);
+}
+
+bool read_level() {
+    wipe_item_list();
+    wipe_monster_list();
+    field_wipe_all();
+    for (size_t i = 0; i < monster_races.count; ++i) monster_races.records[i].now_alive = 0;
+    return read_dungeon() == 0;
 }
 
 using Reader = bool (*)();
@@ -59,6 +79,7 @@ const Reader readers[] = {
     },
     read_player,
     read_previous_character,
+    read_level,
 };
 
 }  // namespace

@@ -3,10 +3,19 @@
 #include <cstddef>
 
 #include "data/array_limits.h"
+#include "data/monster_race_file.h"
 #include "data/terrain_file.h"
+#include "game/map_panel.h"
+#include "level/field_pool.h"
 #include "level/grid.h"
+#include "level/level_gen.h"
+#include "monster/monster_list.h"
+#include "object/item.h"
 #include "player/player_record.h"
+#include "records/savefile_player.h"
+#include "records/savefile_records.h"
 #include "records/savefile_stream.h"
+#include "terminal/format.h"
 #include "world/towns.h"
 #include "world/wild_blocks.h"
 
@@ -18,6 +27,22 @@ constexpr int LAYER_COUNT = 3;
 constexpr int RUN_MAX = 255;
 // Bits that play works out again once the level is in.
 constexpr uint8_t GRID_RECOMPUTED = GRID_MONSTER_LIT | GRID_VIEW;
+
+constexpr int DEPTH_LIMIT = 128;  // the per-level tables end here
+constexpr uint8_t THEME_RESET = 20;
+
+// A load note of the lists' own wording, and the code to return.
+int list_failure(int code, const char* format, int first, int second = 0) {
+    char text[96];
+    format_into(text, sizeof text, format, first, second);
+    show_load_note(text);
+    return code;
+}
+
+int damaged(const char* field, long value) {
+    show_invalid_note(field, value);
+    return LEVEL_DAMAGED;
+}
 
 uint8_t layer_value(const GridCell& cell, int layer) {
     if (layer == 0) return cell.info;
@@ -130,4 +155,179 @@ bool read_grid_layers(int bottom, int top, int right, int left) {
         }
     }
     return true;
+}
+
+void save_put_level() {
+    const int16_t dungeon_bounds[4] = {level_min_y, level_max_y, level_min_x, level_max_x};
+    for (int16_t value : {player->depth, base_level, breeder_count, player->y, player->x, level_max_y, level_max_x,
+                          panel_row_min, panel_col_min})
+        save_put_u16(static_cast<uint16_t>(value));
+    save_put_wilderness();
+    if (player->depth > 0) {
+        save_put_grid_layers(level_max_y, 0, level_max_x, 0);
+        // The switch forgets what was detected on the level; the save must not.
+        const uint8_t detected = player->traps_detected;
+        level_ready = 0;
+        switch_level_bounds(0);
+        save_put_grid_layers(surface_max_y, surface_min_y, surface_max_x, surface_min_x);
+        switch_level_bounds(1);
+        level_ready = 1;
+        player->traps_detected = detected;
+        level_min_y = dungeon_bounds[0], level_max_y = dungeon_bounds[1];
+        level_min_x = dungeon_bounds[2], level_max_x = dungeon_bounds[3];
+    } else {
+        save_put_grid_layers(surface_max_y, surface_min_y, surface_max_x, surface_min_x);
+    }
+    compact_item_list(0);
+    compact_monster_list(0);
+    field_compact(0);
+    save_put_u16(static_cast<uint16_t>(item_high_water));
+    for (int i = 1; i < item_high_water; ++i) save_put_item(item_list[i]);
+    save_put_u16(static_cast<uint16_t>(monster_top));
+    for (int i = 1; i < monster_top; ++i) save_put_monster(monster_list[i]);
+    save_put_u16(static_cast<uint16_t>(field_high_water));
+    for (int i = 1; i < field_high_water; ++i) save_put_field(field_list[i]);
+}
+
+namespace {
+
+struct LevelHeader {
+    int16_t depth, base, breeders, y, x, height, width, panel_row, panel_column;
+};
+
+bool read_level_header(LevelHeader& h) {
+    for (int16_t* value : {&h.depth, &h.base, &h.breeders, &h.y, &h.x, &h.height, &h.width, &h.panel_row,
+                           &h.panel_column})
+        read_savefile_s16(*value);
+    if (savefile_ended_early()) return false;
+    if (h.depth < 0 || h.depth >= DEPTH_LIMIT) return show_invalid_note("depth", h.depth);
+    if (h.depth == 0) return true;  // the window's bounds decide, once read
+    if (h.height < 1 || h.height > DUNGEON_ROWS) return show_invalid_note("level height", h.height);
+    if (h.width < 1 || h.width > DUNGEON_COLUMNS) return show_invalid_note("level width", h.width);
+    if (h.y < 0 || h.y >= h.height) return show_invalid_note("player row", h.y);
+    if (h.x < 0 || h.x >= h.width) return show_invalid_note("player column", h.x);
+    return true;
+}
+
+void set_level_bounds(int min_y, int max_y, int min_x, int max_x) {
+    level_min_y = static_cast<int16_t>(min_y), level_max_y = static_cast<int16_t>(max_y);
+    level_min_x = static_cast<int16_t>(min_x), level_max_x = static_cast<int16_t>(max_x);
+}
+
+int read_objects() {
+    uint16_t count;
+    read_savefile_u16(count);
+    if (savefile_ended_early()) return LEVEL_DAMAGED;
+    if (count > item_list_capacity) return list_failure(LEVEL_TOO_MANY_OBJECTS, "Too many (%d) object entries!", count);
+    for (int i = 1; i < count; ++i) {
+        const int16_t slot = take_item_slot();
+        if (slot != i) return list_failure(LEVEL_OBJECT_SLOT, "Object allocation error (%d <> %d)", i, slot);
+        Item& item = item_list[slot];
+        if (!read_item(item)) return LEVEL_DAMAGED;
+        if (item.held_by != 0) continue;
+        if (!in_level_bounds(item.y, item.x)) return damaged("object position", item.y);
+        GridCell& cell = grid_at(item.y, item.x);
+        item.next_item = cell.object_head;
+        cell.object_head = slot;
+    }
+    return 0;
+}
+
+int read_monsters() {
+    uint16_t count;
+    read_savefile_u16(count);
+    if (savefile_ended_early()) return LEVEL_DAMAGED;
+    if (count > monster_list_capacity)
+        return list_failure(LEVEL_TOO_MANY_MONSTERS, "Too many (%d) monster entries!", count);
+    for (int i = 1; i < count; ++i) {
+        const int16_t slot = take_monster_slot();
+        if (slot != i) return list_failure(LEVEL_MONSTER_SLOT, "Monster allocation error (%d <> %d)", i, slot);
+        MonsterRecord monster{};
+        if (!read_monster(monster)) return LEVEL_DAMAGED;
+        // One grid holds one monster, and the player's grid none.
+        if (!in_level_bounds(monster.y, monster.x)) return damaged("monster position", monster.y);
+        GridCell& cell = grid_at(monster.y, monster.x);
+        if (cell.monster != 0 || (monster.y == player->y && monster.x == player->x))
+            return damaged("monster grid", monster.x);
+        MonsterRace& race = monster_races.records[monster.race];
+        if (race.now_alive == UINT8_MAX) return damaged("monsters of a race", race.now_alive + 1);
+        monster_list[slot] = monster;
+        cell.monster = slot;
+        ++race.now_alive;
+    }
+    return 0;
+}
+
+// Each carrier's list runs from its highest object; an object whose carrier
+// was not read is dropped.
+void give_carried_objects() {
+    for (int i = 1; i < item_high_water; ++i) {
+        Item& item = item_list[i];
+        if (item.kind == 0 || item.held_by == 0) continue;
+        if (!monster_is_live(item.held_by)) {
+            clear_item(item);
+            --item_live_count;
+            continue;
+        }
+        MonsterRecord& carrier = monster_list[item.held_by];
+        item.next_item = carrier.carried;
+        carrier.carried = static_cast<int16_t>(i);
+    }
+}
+
+int read_fields() {
+    uint16_t count;
+    read_savefile_u16(count);
+    if (savefile_ended_early()) return LEVEL_DAMAGED;
+    if (count > field_capacity) return list_failure(LEVEL_TOO_MANY_FIELDS, "Too many (%d) field entries!", count);
+    for (int i = 1; i < count; ++i) {
+        FieldRecord field{};
+        if (!read_field(field)) return LEVEL_DAMAGED;
+        if (!in_level_bounds(field.y, field.x)) return damaged("field position", field.y);
+        const int16_t index = field_insert_sorted(field, &grid_at(field.y, field.x).field_head);
+        if (index != i) return list_failure(LEVEL_FIELD_SLOT, "Field allocation error (%d <> %d)", i, index);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int read_dungeon() {
+    item_theme.fill(THEME_RESET);
+    LevelHeader header{};
+    if (!read_level_header(header)) return LEVEL_DAMAGED;
+    player->depth = header.depth;
+    base_level = header.base;
+    breeder_count = header.breeders;
+    panel_row_min = header.panel_row;
+    panel_col_min = header.panel_column;
+    const bool in_dungeon = header.depth > 0;
+
+    level_ready = 0;
+    set_level_bounds(0, header.height, 0, header.width);
+    if (!read_wilderness()) return LEVEL_DAMAGED;
+    if (!in_dungeon) {
+        set_level_bounds(surface_min_y, surface_max_y, surface_min_x, surface_max_x);
+        if (!in_level_bounds(header.y, header.x)) return damaged("player position", header.y);
+    }
+    if (in_dungeon) {
+        switch_level_bounds(1);
+        if (!read_grid_layers(header.height, 0, header.width, 0)) return LEVEL_DAMAGED;
+    }
+    switch_level_bounds(0);
+    if (!read_grid_layers(surface_max_y, surface_min_y, surface_max_x, surface_min_x)) return LEVEL_DAMAGED;
+    if (in_dungeon) {
+        switch_level_bounds(1);
+        set_level_bounds(0, header.height, 0, header.width);
+    }
+    player->y = header.y;
+    player->x = header.x;
+
+    if (const int code = read_objects()) return code;
+    if (const int code = read_monsters()) return code;
+    give_carried_objects();
+    if (const int code = read_fields()) return code;
+    level_ready = header.y != 0 && header.x != 0;
+    player->traps_detected = loaded_traps_detected;
+    return 0;
 }

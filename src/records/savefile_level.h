@@ -4,6 +4,24 @@
 
 #include <cstdint>
 
+// Codes of read_dungeon: 0 for a level read whole.
+inline constexpr int LEVEL_DAMAGED = 150;  // the header, the map, a layer or a record
+inline constexpr int LEVEL_TOO_MANY_OBJECTS = 151;
+inline constexpr int LEVEL_OBJECT_SLOT = 152;
+inline constexpr int LEVEL_TOO_MANY_MONSTERS = 161;
+inline constexpr int LEVEL_MONSTER_SLOT = 162;
+inline constexpr int LEVEL_TOO_MANY_FIELDS = 151;
+inline constexpr int LEVEL_FIELD_SLOT = 152;
+
+// The header, the wilderness block, the layers of the dungeon and of the
+// surface window (the window's alone on the surface) and the three lists,
+// closed up first so that they run from 1 without holes.
+void save_put_level();
+// Into wiped lists: the grid, the piles, the monsters on their grids and
+// counted on their races, the carried lists, the fields in their chains; the
+// level is live when the stored position is not 0, 0.
+int read_dungeon();
+
 // The byte the wilderness block keeps beside the cache offsets: read, kept
 // and written back, used nowhere.
 extern uint8_t wild_block_spare;

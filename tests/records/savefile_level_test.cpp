@@ -7,12 +7,24 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
 #include "data/array_limits.h"
+#include "data/field_kind_file.h"
+#include "data/item_kind_file.h"
+#include "data/monster_race_file.h"
+#include "level/field_pool.h"
+#include "level/level_gen.h"
+#include "monster/monster_list.h"
+#include "object/item.h"
 #include "data/record_file_support.h"
 #include "data/terrain_file.h"
 #include "level/grid.h"
 #include "player/player_record.h"
 #include "records/load_notes.h"
+#include "records/savefile_player.h"
 #include "records/savefile_stream.h"
 #include "world/towns.h"
 #include "world/wild_blocks.h"
@@ -257,6 +269,300 @@ TEST_F(SavefileLevel, DamagedBlocksFailWithTheirNote) {
     }
     open(runs);
     EXPECT_TRUE(read_grid_layers(2, 0, 2, 0));
+}
+
+// A dungeon level with piles, carriers and field chains, and the lists of
+// small capacity it lives in.
+class SavefileDungeon : public SavefileLevel {
+protected:
+    void SetUp() override {
+        SavefileLevel::SetUp();
+        ASSERT_EQ(parse_record_text(item_kinds, parse_item_kind_text_file, 8, fixture("k_info.txt")).code, 0);
+        ASSERT_EQ(parse_record_text(monster_races, parse_monster_race_text_file, 5, fixture("r_info.txt")).code, 0);
+        saved_limits = array_limits;
+        array_limits = {};
+        load_array_limits();
+        load_field_kinds();
+        array_limits.wild_kind_count = WILD_KINDS;
+        allocate_item_list(OBJECTS);
+        allocate_monster_list(MONSTERS);
+        allocate_field_list(FIELDS);
+        saved_level = {level_min_y, level_max_y, level_min_x, level_max_x, level_ready, base_level};
+        surface_min_y = surface_max_y = surface_min_x = surface_max_x = 0;
+        wild_block_cache.y_offset = wild_block_cache.x_offset = 0;
+    }
+    void TearDown() override {
+        wipe_item_list();
+        wipe_monster_list();
+        field_wipe_all();
+        allocate_field_kinds(0);
+        allocate_field_list(0);
+        item_kinds.release();
+        monster_races.release();
+        array_limits = saved_limits;
+        std::tie(level_min_y, level_max_y, level_min_x, level_max_x, level_ready, base_level) = saved_level;
+        player->y = player->x = 0;
+        player->traps_detected = 0;
+        SavefileLevel::TearDown();
+    }
+    static std::string fixture(const char* name) {
+        std::ifstream in(std::string(DREMOOR_SOURCE_DIR "/tests/fixtures/records/") + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // A level of 30 x 60 on depth 5 with the player at (10, 20).
+    void build_level() {
+        player->depth = 5;
+        base_level = 7;
+        set_bounds(0, 30, 0, 60);
+        player->y = 10, player->x = 20;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 60; ++x) {
+                GridCell& cell = grid_at(y, x);
+                cell.feature = (y == 0 || x == 0 || y == 29 || x == 59) ? 56 : 1;
+                cell.info = static_cast<uint8_t>(rng() % 2 ? GRID_MARK | GRID_GLOW : GRID_VIEW);
+            }
+        // A pile of three and one of two.
+        for (int i = 0; i < 5; ++i) place_object(i < 3 ? 5 : 6, i < 3 ? 5 : 25, 0);
+        for (int race : {1, 2, 4}) {
+            const int16_t slot = take_monster_slot();
+            MonsterRecord& m = monster_list[slot];
+            m.race = int16_t(race), m.y = int16_t(12 + slot), m.x = 30, m.hp = m.max_hp = int16_t(10 * slot);
+            m.speed = 110, m.status = uint32_t(rng());
+            grid_at(m.y, m.x).monster = slot;
+            ++monster_races.records[race].now_alive;
+        }
+        // Monster 2 carries two objects.
+        for (int i = 0; i < 2; ++i) {
+            const int16_t slot = place_object(0, 0, 2);
+            MonsterRecord& carrier = monster_list[2];
+            item_list[slot].next_item = carrier.carried;
+            carrier.carried = slot;
+        }
+        for (int kind : {FIELD_KIND_CORPSE, FIELD_KIND_LOCK}) {
+            FieldRecord field;
+            field_init_from_kind(field, kind);
+            field.y = 5, field.x = 5;
+            field_insert_sorted(field, &grid_at(5, 5).field_head);
+        }
+        FieldRecord lock;
+        field_init_from_kind(lock, FIELD_KIND_JAM);
+        lock.y = 7, lock.x = 9;
+        field_insert_sorted(lock, &grid_at(7, 9).field_head);
+        player->traps_detected = 1;
+        level_ready = 1;
+    }
+    int16_t place_object(int y, int x, int carrier) {
+        const int16_t slot = take_item_slot();
+        Item& item = item_list[slot];
+        init_item_from_kind(item, 1 + slot % 2);
+        item.y = int16_t(y), item.x = int16_t(x), item.held_by = int16_t(carrier);
+        item.number = uint8_t(1 + slot);
+        if (carrier == 0) {
+            item.next_item = grid_at(y, x).object_head;
+            grid_at(y, x).object_head = slot;
+        }
+        return slot;
+    }
+    static void set_bounds(int min_y, int max_y, int min_x, int max_x) {
+        level_min_y = int16_t(min_y), level_max_y = int16_t(max_y);
+        level_min_x = int16_t(min_x), level_max_x = int16_t(max_x);
+    }
+    // The level empty again, as a load finds it.
+    void wipe_level() {
+        wipe_item_list();
+        wipe_monster_list();
+        field_wipe_all();
+        clear_dungeon();
+        for (size_t r = 0; r < monster_races.count; ++r) monster_races.records[r].now_alive = 0;
+        player->y = player->x = 0;
+        player->traps_detected = 0;
+        level_ready = 0;
+    }
+
+    static constexpr int OBJECTS = 20, MONSTERS = 8, FIELDS = 10;
+    ArrayLimits saved_limits{};
+    std::tuple<int16_t, int16_t, int16_t, int16_t, uint8_t, int16_t> saved_level;
+};
+
+std::vector<int> chain(int16_t first, const std::function<int16_t(int16_t)>& next) {
+    std::vector<int> indexes;
+    for (int16_t i = first; i != 0 && indexes.size() < 50; i = next(i)) indexes.push_back(i);
+    return indexes;
+}
+
+TEST_F(SavefileDungeon, LevelComesBackWithItsPilesCarriersAndFields) {
+    build_level();
+    loaded_traps_detected = 1;
+    std::vector<GridCell> cells;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) cells.push_back(grid_at(y, x));
+    std::vector<Item> items(item_list, item_list + item_high_water);
+    std::vector<MonsterRecord> monsters(monster_list, monster_list + monster_top);
+    const std::vector<int> fields_at_5 = chain(grid_at(5, 5).field_head, [](int16_t i) { return field_list[i].next; });
+    const std::vector<uint8_t> stored = write(save_put_level);
+    EXPECT_EQ(player->traps_detected, 1);  // saving keeps what was detected
+
+    wipe_level();
+    open(plain_of(stored));
+    ASSERT_EQ(read_dungeon(), 0);
+    EXPECT_EQ(savefile_bytes_left(), 0u);
+    EXPECT_EQ(std::make_tuple(player->depth, base_level, player->y, player->x, level_max_y, level_max_x),
+              std::make_tuple(int16_t{5}, int16_t{7}, int16_t{10}, int16_t{20}, int16_t{30}, int16_t{60}));
+    EXPECT_EQ(level_ready, 1);
+    EXPECT_EQ(player->traps_detected, 1);
+    EXPECT_EQ(std::make_tuple(item_high_water, monster_top, field_high_water),
+              std::make_tuple(int16_t(items.size()), int16_t(monsters.size()), int16_t{4}));
+    size_t i = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x, ++i) {
+            const GridCell& cell = grid_at(y, x);
+            ASSERT_EQ(cell.info, cells[i].info & ~(GRID_MONSTER_LIT | GRID_VIEW));
+            ASSERT_EQ(cell.feature, cells[i].feature);
+            ASSERT_EQ(cell.monster, cells[i].monster);
+        }
+    const auto next_item = [](int16_t i) { return item_list[i].next_item; };
+    auto pile = chain(grid_at(5, 5).object_head, next_item);
+    std::sort(pile.begin(), pile.end());
+    EXPECT_EQ(pile, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(chain(monster_list[2].carried, next_item), (std::vector<int>{7, 6}));  // highest first
+    EXPECT_EQ(chain(grid_at(5, 5).field_head, [](int16_t i) { return field_list[i].next; }), fields_at_5);
+    EXPECT_EQ(field_list[grid_at(7, 9).field_head].kind, FIELD_KIND_JAM);
+    for (size_t m = 1; m < monsters.size(); ++m) {
+        EXPECT_EQ(monster_list[m].race, monsters[m].race);
+        EXPECT_EQ(monster_list[m].y, monsters[m].y);
+        EXPECT_EQ(monster_list[m].status, monsters[m].status);
+    }
+    for (size_t k = 1; k < items.size(); ++k) EXPECT_EQ(item_list[k].number, items[k].number);
+    EXPECT_EQ(monster_races.records[1].now_alive, 1);
+
+    // Once the play bits are gone, a level written, read and written again
+    // gives the same bytes.
+    const std::vector<uint8_t> again = write(save_put_level);
+    wipe_level();
+    open(plain_of(again));
+    ASSERT_EQ(read_dungeon(), 0);
+    EXPECT_EQ(write(save_put_level), again);
+}
+
+TEST_F(SavefileDungeon, SurfaceHoldsOnlyTheWindow) {
+    player->depth = 0;
+    wild_block_cache.y_offset = 2, wild_block_cache.x_offset = 3;
+    surface_min_y = 32, surface_max_y = 176, surface_min_x = 48, surface_max_x = 192;
+    switch_level_bounds(0);
+    for (int y = surface_min_y; y < surface_max_y; ++y)
+        for (int x = surface_min_x; x < surface_max_x; ++x) grid_at(y, x).feature = uint8_t((y + x) % 3 ? 1 : 56);
+    player->y = 100, player->x = 100;
+    const std::vector<uint8_t> stored = write(save_put_level);
+    for (int y = surface_min_y; y < surface_max_y; ++y)
+        for (int x = surface_min_x; x < surface_max_x; ++x) grid_at(y, x).feature = 0;
+    open(plain_of(stored));
+    ASSERT_EQ(read_dungeon(), 0);
+    EXPECT_EQ(savefile_bytes_left(), 0u);
+    EXPECT_EQ(grid_at(33, 50).feature, (33 + 50) % 3 ? 1 : 56);
+    EXPECT_EQ(level_min_y, 32);
+    EXPECT_EQ(level_max_x, 192);
+    // Header, map, and three layers of 144 x 144 cells, each far under one
+    // dungeon's worth of runs.
+    EXPECT_LT(stored.size(), 18u + 15 + 6 * MAP_SIDE * MAP_SIDE + 3 * 2 * 144 * 144 / 2 + 6);
+    switch_level_bounds(1);
+}
+
+TEST_F(SavefileDungeon, DamagedLevelsFailWithTheirNote) {
+    // The header's fields, patched in a sound level's bytes.
+    struct HeaderCase {
+        size_t field;  // depth, base, breeders, row, column, height, width, ...
+        int16_t value;
+        std::string note;
+    };
+    const std::vector<HeaderCase> header_cases = {
+        {0, 128, "Invalid depth (128)!"},         {0, -1, "Invalid depth (-1)!"},
+        {5, 0, "Invalid level height (0)!"},      {5, 67, "Invalid level height (67)!"},
+        {6, 199, "Invalid level width (199)!"},   {3, 30, "Invalid player row (30)!"},
+        {4, -1, "Invalid player column (-1)!"},   {4, 60, "Invalid player column (60)!"},
+    };
+    build_level();
+    const std::vector<uint8_t> sound = plain_of(write(save_put_level));
+    for (const HeaderCase& c : header_cases) {
+        SCOPED_TRACE(c.note);
+        std::vector<uint8_t> damaged = sound;
+        damaged[2 * c.field] = uint8_t(c.value), damaged[2 * c.field + 1] = uint8_t(uint16_t(c.value) >> 8);
+        wipe_level();
+        open(damaged);
+        clear_note();
+        EXPECT_EQ(read_dungeon(), LEVEL_DAMAGED);
+        EXPECT_EQ(note(), c.note);
+    }
+
+    // The surface: the player must stand inside the window.
+    wipe_level();
+    player->depth = 0;
+    wild_block_cache.y_offset = wild_block_cache.x_offset = 1;
+    surface_min_y = surface_min_x = 16;
+    surface_max_y = surface_max_x = 160;
+    player->y = 200, player->x = 20;
+    switch_level_bounds(0);
+    open(plain_of(write(save_put_level)));
+    clear_note();
+    EXPECT_EQ(read_dungeon(), LEVEL_DAMAGED);
+    EXPECT_EQ(note(), "Invalid player position (200)!");
+    switch_level_bounds(1);
+    surface_min_y = surface_max_y = surface_min_x = surface_max_x = 0;
+
+    // The lists.
+    const auto put_monster = [](int y, int x) {
+        const int16_t slot = take_monster_slot();
+        monster_list[slot] = MonsterRecord{};
+        monster_list[slot].race = 1, monster_list[slot].max_hp = 3;
+        monster_list[slot].y = int16_t(y), monster_list[slot].x = int16_t(x);
+    };
+    struct ListCase {
+        std::function<void()> damage;
+        std::function<void()> before_read;
+        int code;
+        std::string note;
+    };
+    const std::vector<ListCase> list_cases = {
+        {[&] { put_monster(13, 30); }, [] {}, LEVEL_DAMAGED, "Invalid monster grid (30)!"},
+        {[&] { put_monster(10, 20); }, [] {}, LEVEL_DAMAGED, "Invalid monster grid (20)!"},
+        {[] {}, [] { allocate_item_list(7); }, LEVEL_TOO_MANY_OBJECTS, "Too many (8) object entries!"},
+        {[] {}, [] { allocate_item_list(8); }, 0, ""},
+        {[] {}, [] { allocate_monster_list(3); }, LEVEL_TOO_MANY_MONSTERS, "Too many (4) monster entries!"},
+        {[] {}, [] { allocate_field_list(3); }, LEVEL_TOO_MANY_FIELDS, "Too many (4) field entries!"},
+        {[] {}, [] { take_item_slot(); }, LEVEL_OBJECT_SLOT, "Object allocation error (1 <> 2)"},
+        {[] {}, [] { take_monster_slot(); }, LEVEL_MONSTER_SLOT, "Monster allocation error (1 <> 2)"},
+    };
+    for (const ListCase& c : list_cases) {
+        SCOPED_TRACE(c.note);
+        wipe_level();
+        allocate_item_list(OBJECTS);
+        allocate_monster_list(MONSTERS);
+        allocate_field_list(FIELDS);
+        build_level();
+        c.damage();
+        const std::vector<uint8_t> stored = write(save_put_level);
+        wipe_level();
+        c.before_read();
+        open(plain_of(stored));
+        clear_note();
+        EXPECT_EQ(read_dungeon(), c.code);
+        EXPECT_EQ(note(), c.note);
+    }
+
+    // Every cut of a level fails, none hangs.
+    wipe_level();
+    allocate_item_list(OBJECTS);
+    allocate_monster_list(MONSTERS);
+    allocate_field_list(FIELDS);
+    build_level();
+    const std::vector<uint8_t> whole = plain_of(write(save_put_level));
+    for (size_t length = 0; length < whole.size(); length += 1 + length / 8) {
+        wipe_level();
+        open({whole.begin(), whole.begin() + long(length)});
+        EXPECT_NE(read_dungeon(), 0) << length;
+    }
 }
 
 }  // namespace
