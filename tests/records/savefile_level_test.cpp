@@ -8,10 +8,12 @@
 #include <vector>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <sstream>
 
 #include "data/array_limits.h"
+#include "game/map_panel.h"
 #include "data/field_kind_file.h"
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
@@ -50,11 +52,23 @@ protected:
         array_limits.wild_kind_count = WILD_KINDS;
         town_count = 3;
         grid_at = grid_in_dungeon;
+        for (int y = 0; y < MAP_SIDE; ++y)
+            for (int x = 0; x < MAP_SIDE; ++x) {
+                saved_cells.push_back(wild_map_rows[y][x]);
+                wild_map_rows[y][x] = WildernessCell{};
+            }
+        saved_window = {surface_min_y, surface_max_y, surface_min_x, surface_max_x, wild_block_cache.y_offset,
+                        wild_block_cache.x_offset};
         clear_dungeon();
     }
     void TearDown() override {
         clear_dungeon();
         std::tie(wild_size, array_limits.wild_kind_count, town_count, player->depth, grid_at) = saved;
+        for (int y = 0, i = 0; y < MAP_SIDE; ++y)
+            for (int x = 0; x < MAP_SIDE; ++x) wild_map_rows[y][x] = saved_cells[i++];
+        std::tie(surface_min_y, surface_max_y, surface_min_x, surface_max_x, wild_block_cache.y_offset,
+                 wild_block_cache.x_offset) = saved_window;
+        reset_wild_cache();
         terrain_kinds.release();
         hide_screen();
     }
@@ -88,6 +102,8 @@ protected:
 
 private:
     std::tuple<int32_t, uint16_t, uint16_t, int16_t, GridAccessor> saved;
+    std::vector<WildernessCell> saved_cells;
+    std::tuple<uint16_t, uint16_t, uint16_t, uint16_t, uint8_t, uint8_t> saved_window;
 };
 
 TEST_F(SavefileLevel, LayersAreRunsThatCrossRowEnds) {
@@ -288,6 +304,7 @@ protected:
         allocate_monster_list(MONSTERS);
         allocate_field_list(FIELDS);
         saved_level = {level_min_y, level_max_y, level_min_x, level_max_x, level_ready, base_level};
+        saved_play = {breeder_count, panel_row_min, panel_col_min, item_theme, loaded_traps_detected};
         surface_min_y = surface_max_y = surface_min_x = surface_max_x = 0;
         wild_block_cache.y_offset = wild_block_cache.x_offset = 0;
     }
@@ -301,6 +318,7 @@ protected:
         monster_races.release();
         array_limits = saved_limits;
         std::tie(level_min_y, level_max_y, level_min_x, level_max_x, level_ready, base_level) = saved_level;
+        std::tie(breeder_count, panel_row_min, panel_col_min, item_theme, loaded_traps_detected) = saved_play;
         player->y = player->x = 0;
         player->traps_detected = 0;
         SavefileLevel::TearDown();
@@ -385,6 +403,7 @@ protected:
     static constexpr int OBJECTS = 20, MONSTERS = 8, FIELDS = 10;
     ArrayLimits saved_limits{};
     std::tuple<int16_t, int16_t, int16_t, int16_t, uint8_t, int16_t> saved_level;
+    std::tuple<int16_t, int16_t, int16_t, std::array<uint8_t, 4>, uint8_t> saved_play;
 };
 
 std::vector<int> chain(int16_t first, const std::function<int16_t(int16_t)>& next) {
