@@ -552,6 +552,18 @@ TEST_F(SavefileDungeon, DamagedLevelsFailWithTheirNote) {
         {[] {}, [] { allocate_field_list(3); }, LEVEL_TOO_MANY_FIELDS, "Too many (4) field entries!"},
         {[] {}, [] { take_item_slot(); }, LEVEL_OBJECT_SLOT, "Object allocation error (1 <> 2)"},
         {[] {}, [] { take_monster_slot(); }, LEVEL_MONSTER_SLOT, "Monster allocation error (1 <> 2)"},
+        // Two merging fields of one kind that claim one grid become one.
+        {[] {
+             for (int x : {8, 9}) {
+                 FieldRecord rune;
+                 field_init_from_kind(rune, FIELD_KIND_CORPSE);
+                 rune.info |= FIELD_INFO_MERGE;
+                 rune.y = 8, rune.x = int16_t(x);
+                 field_insert_sorted(rune, &grid_at(8, x).field_head);
+             }
+             field_list[5].x = 8;
+         },
+         [] {}, LEVEL_FIELD_SLOT, "Field allocation error (5 <> 4)"},
     };
     for (const ListCase& c : list_cases) {
         SCOPED_TRACE(c.note);
@@ -569,6 +581,21 @@ TEST_F(SavefileDungeon, DamagedLevelsFailWithTheirNote) {
         EXPECT_EQ(read_dungeon(), c.code);
         EXPECT_EQ(note(), c.note);
     }
+
+    // An object whose carrier was not read is dropped.
+    wipe_level();
+    allocate_item_list(OBJECTS);
+    allocate_monster_list(MONSTERS);
+    allocate_field_list(FIELDS);
+    build_level();
+    item_list[6].held_by = 7;
+    open(plain_of(write(save_put_level)));
+    wipe_level();
+    ASSERT_EQ(read_dungeon(), 0);
+    EXPECT_EQ(item_list[6].kind, 0);
+    EXPECT_EQ(item_live_count, 6);
+    EXPECT_EQ(chain(monster_list[2].carried, [](int16_t i) { return item_list[i].next_item; }),
+              (std::vector<int>{7}));
 
     // Every cut of a level fails, none hangs.
     wipe_level();
