@@ -22,6 +22,7 @@
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
+#include "records/character_sheet.h"
 #include "records/game_end.h"
 #include "records/savefile.h"
 #include "records/text_tables.h"
@@ -209,7 +210,7 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
     // Commands whose modules are not built yet.
     for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('I'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
-                     '(', ')', '/', ':', '@', 'A', 'C', 'E', 'F', 'G', 'I',
+                     '(', ')', '/', ':', '@', 'A', 'E', 'F', 'G', 'I',
                      'L', 'Q', 'U', 'V', 'X', 'a', 'b', 'd', 'e', 'f', 'i', 'k',
                      'p', 'q', 'r', 't', 'u', 'v', 'w', 'x', 'z', '{', '|', '}', '~'})
         set(code, command_not_built);
@@ -239,6 +240,7 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('-', walk_command_jump);
     set('=', options_menu_command);
     set('?', help_command);
+    set('C', character_sheet_command);
     set('M', map_overview_command);
     set('m', cast_command);
     return t;

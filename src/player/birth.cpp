@@ -59,27 +59,6 @@ constexpr const char* stat_labels[stat_count] = {"STR: ", "INT: ", "WIS: ", "DEX
 constexpr const char* accept_prompt = "['Q' to suicide, 'S' to start over, or ESC to continue]";
 
 // ---- Stand-ins, until the modules that own these land. ----
-// The name prompts.
-// Escape or an empty answer keeps the name there is; with none yet the
-// question comes again, so that a character always has a name.
-void ask_character_name() {
-    do {
-        char name[player_name_size];
-        format_into(name, sizeof name, "%s", player_name);
-        if (prompt_for_text("Enter a name for your character: ", name, static_cast<int>(player_name_max_length),
-                            CtrlXInLine::quits) &&
-            name[0] != '\0')
-            format_into(player_name, sizeof player_name, "%s", name);
-    } while (player_name[0] == '\0');
-}
-void edit_name_on_sheet() {
-    char name[player_name_size];
-    format_into(name, sizeof name, "%s", player_name);
-    place_cursor(2, 8);
-    if (edit_input_line(name, static_cast<int>(player_name_max_length), CtrlXInLine::quits) && name[0] != '\0')
-        format_into(player_name, sizeof player_name, "%s", name);
-}
-
 // Object creation and carrying, as far as the starting kit uses it.
 void apply_ego_flags(Item& item, int ego_index) {
     if (ego_index <= 0 || static_cast<size_t>(ego_index) >= ego_item_kinds.count) return;

@@ -7,6 +7,7 @@
 #include "player/player_record.h"
 #include "player/side_panel.h"
 #include "player/sub_windows.h"
+#include "records/character_sheet.h"
 #include "terminal/message_log.h"
 #include "terminal/terminal.h"
 
@@ -18,8 +19,6 @@ void merge_pack_stacks() {}
 void sort_pack() {}
 // The monsters (monster module).
 void update_all_monster_views(bool) {}
-// The worn-item glyph row (character sheet module).
-void redraw_equipment_glyph_row() {}
 }  // namespace
 // ---- End of stand-ins. ----
 

@@ -9,6 +9,7 @@
 // ---- Stand-ins, until the mutation module lands. ----
 bool gain_mutation(int) { return false; }
 bool lose_mutation(int) { return false; }
+bool write_mutation_list(FILE*) { return true; }
 // ---- End of stand-ins. ----
 
 int mutation_regen_factor() {

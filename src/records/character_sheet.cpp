@@ -5,10 +5,18 @@
 #include <cstring>
 
 #include "data/item_kind_file.h"
+#include "data/pref_file.h"
+#include "game/interface_commands.h"
 #include "game/melee_damage.h"
+#include "records/character_dump.h"
+#include "terminal/key_input.h"
+#include "terminal/message_log.h"
+#include "terminal/terminal.h"
 #include "game/options.h"
 #include "object/inventory.h"
 #include "object/item.h"
+#include "player/chaos_patrons.h"
+#include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "player/side_panel.h"
@@ -19,12 +27,16 @@
 
 namespace {
 
-// ---- Stand-ins, until the modules that own these land. ----
-// The chaos patrons' names (chaos patron rewards).
-const char* patron_name(int) { return ""; }
-// The worn items' stat glyphs and the flag grid beside the stat table need
-// the known flags and the glyphs of worn objects (object module).
-void show_equipment_modifications_and_flags() {}
+// ---- Stand-ins, until the object module's known flags land. ----
+// What the player knows of a worn item's flags: all of them once its bonuses
+// are known, none before.
+bool bonuses_known(const Item& item);
+void item_known_flags(const Item& item, uint32_t& f1, uint32_t& f2, uint32_t& f3) {
+    f1 = f2 = f3 = 0;
+    if (bonuses_known(item)) item_flags(item, f1, f2, f3);
+}
+// The properties the old-days birth option takes away, as it takes them from items.
+void mask_drusk_flags(uint32_t&, uint32_t&, uint32_t&) {}
 // ---- End of stand-ins. ----
 
 constexpr int colour_red = 4;
@@ -74,7 +86,7 @@ void show_identity_panel() {
     if (p.realm1 != 0) put_text_colour(colour_light_blue, realm_name(p.realm1), 6, 11);
     if (p.class_id == CLASS_CHAOS_WARRIOR) {
         put_text("Patron   :", 7, 0);
-        put_text_colour(colour_light_blue, patron_name(p.patron), 7, 11);
+        put_text_colour(colour_light_blue, chaos_patron_name(p.patron), 7, 11);
     } else if (p.realm2 != 0) {
         put_text_colour(colour_light_blue, realm_name(p.realm2), 7, 11);
     }
@@ -201,6 +213,155 @@ int equipment_modification(int maximum, int top) {
     return top - (maximum - 18) / 10 - 19;
 }
 
+
+// The glyphs' colour, or white for a screen without colour.
+int glyph_colour(int colour) {
+    return option_on(opt::use_color) && !option_on(opt::ironman_drusk) ? colour : 1;
+}
+
+constexpr uint32_t stat_bits[stat_count] = {ITEM1_STR, ITEM1_INT, ITEM1_WIS, ITEM1_DEX, ITEM1_CON, ITEM1_CHR};
+constexpr uint32_t sustain_bits[stat_count] = {ITEM2_SUST_STR, ITEM2_SUST_INT, ITEM2_SUST_WIS,
+                                               ITEM2_SUST_DEX, ITEM2_SUST_CON, ITEM2_SUST_CHR};
+
+// A change of a stat: "*" for a big one, its digit up to 9; light green up,
+// red down, green when sustained.
+void put_stat_change(int change, bool sustained, int row, int column) {
+    char glyph[2] = {'*', '\0'};
+    int colour = 2;
+    if (change > 0) {
+        colour = 13;
+        if (change <= 9) glyph[0] = static_cast<char>('0' + change);
+    }
+    if (sustained) colour = 5;
+    if (change < 0) {
+        colour = 4;
+        if (-change <= 9) glyph[0] = static_cast<char>('0' - change);
+    }
+    put_text_colour(glyph_colour(colour), glyph, row, column);
+}
+
+// What the third mutation word does to each stat, by bit.
+struct MutationStatChange {
+    int bit;
+    int stat;
+    int change;
+};
+constexpr MutationStatChange mutation_stat_changes[] = {
+    {0, STAT_STR, 4},  {1, STAT_STR, -4}, {2, STAT_INT, 4},  {2, STAT_WIS, 4},  {3, STAT_INT, -4},
+    {3, STAT_WIS, -4}, {4, STAT_CON, 4},  {5, STAT_CON, 2},  {6, STAT_CON, -4}, {7, STAT_CON, -2},
+    {7, STAT_CHR, -1}, {8, STAT_CHR, -4}, {9, STAT_CHR, -1}, {19, STAT_CHR, -2}, {20, STAT_CHR, -1},
+    {21, STAT_DEX, -1}, {26, STAT_DEX, 3}, {27, STAT_DEX, -3},
+};
+// The illusion that masks the appearance hides every change of charisma.
+constexpr int illusion_mutation_bit = 10;
+
+int mutation_stat_change(int stat) {
+    const uint32_t word = player->mutations[2];
+    if (stat == STAT_CHR && (word >> illusion_mutation_bit) & 1u) return 0;
+    int change = 0;
+    for (const MutationStatChange& entry : mutation_stat_changes)
+        if (entry.stat == stat && ((word >> entry.bit) & 1u)) change += entry.change;
+    return change;
+}
+
+constexpr int player_column = 76;
+
+void show_equipment_modifications() {
+    put_text_colour(1, "abcdefghijklm@", 2, 63);
+    put_text_colour(13, "Modifications", 9, 63);
+    for (int slot = INVEN_WIELD; slot < inventory_slot_count; ++slot) {
+        const Item& item = worn(slot);
+        uint32_t f1 = 0, f2 = 0, f3 = 0;
+        item_known_flags(item, f1, f2, f3);
+        const int column = 63 + slot - INVEN_WIELD;
+        for (int i = 0; i < stat_count; ++i) {
+            const bool sustained = (f2 & sustain_bits[i]) != 0;
+            if (f1 & stat_bits[i]) {
+                put_stat_change(item.pval, sustained, 3 + i, column);
+            } else {
+                put_text_colour(glyph_colour(sustained ? 5 : 2), sustained ? "s" : ".", 3 + i, column);
+            }
+        }
+    }
+    uint32_t f1 = 0, f2 = 0, f3 = 0;
+    gather_player_intrinsic_flags(f1, f2, f3);
+    for (int i = 0; i < stat_count; ++i) {
+        const int change = mutation_stat_change(i);
+        const bool sustained = (f2 & sustain_bits[i]) != 0;
+        if (change != 0) put_stat_change(change, sustained, 3 + i, player_column);
+        else put_text_colour(glyph_colour(sustained ? 5 : 2), sustained ? "s" : ".", 3 + i, player_column);
+    }
+}
+
+struct FlagRow {
+    const char* label;
+    int word;  // 1, 2 or 3
+    uint32_t mask;
+    uint32_t immunity;
+};
+
+// The label, then one cell per worn slot and one for the player: "*" for
+// an immunity, "+" for the flag, "." for neither.
+void show_flag_row(int row, int column, const FlagRow& entry, const uint32_t (&player_flags)[3]) {
+    put_text_colour(1, entry.label, row, column);
+    const int first = column + static_cast<int>(std::strlen(entry.label)) + 1;
+    auto put_cell = [&](const uint32_t (&flags)[3], int cell) {
+        const uint32_t word = flags[entry.word - 1];
+        const char* glyph = ".";
+        int colour = 2;
+        if (word & entry.mask) glyph = "+", colour = 1;
+        if (word & entry.immunity) glyph = "*", colour = 1;
+        put_text_colour(colour, glyph, row, first + cell);
+    };
+    for (int slot = INVEN_WIELD; slot < inventory_slot_count; ++slot) {
+        uint32_t flags[3] = {0, 0, 0};
+        item_known_flags(worn(slot), flags[0], flags[1], flags[2]);
+        put_cell(flags, slot - INVEN_WIELD);
+    }
+    put_cell(player_flags, inventory_slot_count - INVEN_WIELD);
+}
+
+constexpr FlagRow resistance_rows[] = {
+    {"Acid  :", 2, ITEM2_RES_ACID, ITEM2_IM_ACID},   {"Elec  :", 2, ITEM2_RES_ELEC, ITEM2_IM_ELEC},
+    {"Fire  :", 2, ITEM2_RES_FIRE, ITEM2_IM_FIRE},   {"Cold  :", 2, ITEM2_RES_COLD, ITEM2_IM_COLD},
+    {"Poison:", 2, ITEM2_RES_POIS, 0},               {"Fear  :", 2, ITEM2_RES_FEAR, 0},
+    {"Light :", 2, ITEM2_RES_LITE, 0},               {"Dark  :", 2, ITEM2_RES_DARK, 0},
+    {"Shard :", 2, ITEM2_RES_SHARDS, 0},             {"Blind :", 2, ITEM2_RES_BLIND, 0},
+    {"Conf  :", 2, ITEM2_RES_CONF, 0},               {"Sound :", 2, ITEM2_RES_SOUND, 0},
+    {"Nether:", 2, ITEM2_RES_NETHER, 0},             {"Nexus :", 2, ITEM2_RES_NEXUS, 0},
+    {"Chaos :", 2, ITEM2_RES_CHAOS, 0},              {"Disnch:", 2, ITEM2_RES_DISEN, 0},
+};
+constexpr FlagRow power_rows[] = {
+    {"Speed   :", 1, ITEM1_SPEED, 0},     {"Reflect :", 2, ITEM2_REFLECT, 0},
+    {"AuraFire:", 3, ITEM3_SH_FIRE, 0},   {"AuraElec:", 3, ITEM3_SH_ELEC, 0},
+    {"NoTelprt:", 3, ITEM3_NO_TELE, 0},   {"No Magic:", 3, ITEM3_NO_MAGIC, 0},
+    {"Cursed  :", 3, ITEM3_HEAVY_CURSE | ITEM3_PERMA_CURSE, 0},
+    {"DrainExp:", 3, ITEM3_DRAIN_EXP, 0}, {"Teleport:", 3, ITEM3_TELEPORT, 0},
+};
+constexpr FlagRow ability_rows[] = {
+    {"Free Actn:", 2, ITEM2_FREE_ACT, 0},    {"SeeInvis.:", 3, ITEM3_SEE_INVIS, 0},
+    {"Hold Life:", 2, ITEM2_HOLD_LIFE, 0},   {"Telepathy:", 3, ITEM3_TELEPATHY, 0},
+    {"SlwDigstn:", 3, ITEM3_SLOW_DIGEST, 0}, {"Regen.   :", 3, ITEM3_REGEN, 0},
+    {"Levitate :", 3, ITEM3_FEATHER, 0},     {"PermLite :", 3, ITEM3_LITE, 0},
+    {"Aggravate:", 3, ITEM3_AGGRAVATE, 0},   {"EvilCurse:", 3, ITEM3_TY_CURSE, 0},
+};
+
+template <size_t N>
+void show_flag_block(const FlagRow (&rows)[N], int glyph_row, int cell_column, int label_column,
+                     const uint32_t (&player_flags)[3]) {
+    show_equipment_glyph_row(glyph_row, cell_column);
+    put_text_colour(1, "abcdefghijklm@", glyph_row + 1, cell_column);
+    for (size_t i = 0; i < N; ++i) show_flag_row(glyph_row + 2 + static_cast<int>(i), label_column, rows[i], player_flags);
+}
+
+void show_flag_grid() {
+    uint32_t player_flags[3] = {0, 0, 0};
+    gather_player_intrinsic_flags(player_flags[0], player_flags[1], player_flags[2]);
+    show_flag_block(resistance_rows, 5, 8, 0, player_flags);
+    show_flag_block(power_rows, 11, 35, 25, player_flags);
+    show_flag_block(ability_rows, 11, 63, 52, player_flags);
+}
+
 void show_stat_table() {
     const PlayerRecord& p = *player;
     put_text_colour(1, "Stat", 2, 24);
@@ -225,12 +386,100 @@ void show_stat_table() {
         put_stat(p.stat_top[i], 3 + i, 48, colour_light_green);
         if (p.stat_use[i] < p.stat_top[i]) put_stat(p.stat_use[i], 3 + i, 55, colour_yellow);
     }
-    show_equipment_modifications_and_flags();
+    show_equipment_modifications();
 }
 
 void show_background() {
     put_text("(Character Background)", 15, 25);
     for (int i = 0; i < history_line_count; ++i) put_text(player->history[i], 16 + i, 10);
+}
+
+
+// A flag a race or class gives from a level on (0: from the start).
+struct LevelFlag {
+    int level;
+    int word;  // 1, 2 or 3
+    uint32_t bit;
+};
+struct RaceFlags {
+    int race;
+    std::array<LevelFlag, 7> flags;  // unused entries have bit 0
+};
+constexpr RaceFlags race_flags[] = {
+    {RACE_ELF, {{{0, 2, ITEM2_RES_LITE}}}},
+    {RACE_HOBBIT, {{{0, 2, ITEM2_SUST_DEX}}}},
+    {RACE_GNOME, {{{0, 2, ITEM2_FREE_ACT}}}},
+    {RACE_DWARF, {{{0, 2, ITEM2_RES_BLIND}}}},
+    {RACE_HALF_ORC, {{{0, 2, ITEM2_RES_DARK}}}},
+    {RACE_HALF_TROLL, {{{0, 2, ITEM2_SUST_STR}, {15, 3, ITEM3_REGEN}}}},
+    {RACE_AMBERITE, {{{0, 2, ITEM2_SUST_CON}, {0, 3, ITEM3_REGEN}}}},
+    {RACE_HIGH_ELF, {{{0, 2, ITEM2_RES_LITE}, {0, 3, ITEM3_SEE_INVIS}}}},
+    {RACE_BARBARIAN, {{{0, 2, ITEM2_RES_FEAR}}}},
+    {RACE_HALF_OGRE, {{{0, 2, ITEM2_SUST_STR}, {0, 2, ITEM2_RES_DARK}}}},
+    {RACE_HALF_GIANT, {{{0, 2, ITEM2_SUST_STR}, {0, 2, ITEM2_RES_SHARDS}}}},
+    {RACE_HALF_TITAN, {{{0, 2, ITEM2_RES_CHAOS}}}},
+    {RACE_CYCLOPS, {{{0, 2, ITEM2_RES_SOUND}}}},
+    {RACE_YEEK, {{{0, 2, ITEM2_RES_ACID}, {20, 2, ITEM2_IM_ACID}}}},
+    {RACE_KLACKON, {{{0, 2, ITEM2_RES_ACID}, {0, 2, ITEM2_RES_CONF}, {10, 1, ITEM1_SPEED}}}},
+    {RACE_KOBOLD, {{{0, 2, ITEM2_RES_POIS}}}},
+    {RACE_NIBELUNG, {{{0, 2, ITEM2_RES_DARK}, {0, 2, ITEM2_RES_DISEN}}}},
+    {RACE_DARK_ELF, {{{0, 2, ITEM2_RES_DARK}, {10, 3, ITEM3_SEE_INVIS}}}},
+    {RACE_DRACONIAN,
+     {{{0, 3, ITEM3_FEATHER}, {5, 2, ITEM2_RES_FIRE}, {10, 2, ITEM2_RES_COLD}, {15, 2, ITEM2_RES_ACID},
+       {20, 2, ITEM2_RES_ELEC}, {35, 2, ITEM2_RES_POIS}}}},
+    {RACE_MINDFLAYER,
+     {{{0, 2, ITEM2_SUST_INT}, {0, 2, ITEM2_SUST_WIS}, {15, 3, ITEM3_SEE_INVIS}, {30, 3, ITEM3_TELEPATHY}}}},
+    {RACE_IMP, {{{0, 2, ITEM2_RES_FIRE}, {10, 3, ITEM3_SEE_INVIS}}}},
+    {RACE_GOLEM,
+     {{{0, 3, ITEM3_SEE_INVIS}, {0, 2, ITEM2_FREE_ACT}, {0, 2, ITEM2_RES_POIS}, {0, 3, ITEM3_SLOW_DIGEST},
+       {10, 1, ITEM1_SPEED}, {30, 2, ITEM2_HOLD_LIFE}}}},
+    {RACE_SKELETON,
+     {{{0, 3, ITEM3_SEE_INVIS}, {0, 2, ITEM2_HOLD_LIFE}, {0, 2, ITEM2_RES_POIS}, {0, 2, ITEM2_RES_SHARDS},
+       {10, 2, ITEM2_RES_COLD}}}},
+    {RACE_ZOMBIE,
+     {{{0, 3, ITEM3_SEE_INVIS}, {0, 2, ITEM2_HOLD_LIFE}, {0, 2, ITEM2_RES_POIS}, {0, 2, ITEM2_RES_NETHER},
+       {0, 3, ITEM3_SLOW_DIGEST}, {5, 2, ITEM2_RES_COLD}}}},
+    {RACE_VAMPIRE,
+     {{{0, 2, ITEM2_HOLD_LIFE}, {0, 2, ITEM2_RES_DARK}, {0, 2, ITEM2_RES_NETHER}, {0, 3, ITEM3_LITE},
+       {0, 2, ITEM2_RES_COLD}, {0, 2, ITEM2_RES_POIS}}}},
+    {RACE_SPECTRE,
+     {{{0, 2, ITEM2_RES_COLD}, {0, 3, ITEM3_SEE_INVIS}, {0, 2, ITEM2_HOLD_LIFE}, {0, 2, ITEM2_RES_POIS},
+       {0, 2, ITEM2_RES_NETHER}, {0, 3, ITEM3_SLOW_DIGEST}, {35, 3, ITEM3_TELEPATHY}}}},
+    {RACE_SPRITE, {{{0, 2, ITEM2_RES_LITE}, {0, 3, ITEM3_FEATHER}, {10, 1, ITEM1_SPEED}}}},
+    {RACE_BEASTMAN, {{{0, 2, ITEM2_RES_CONF}, {15, 2, ITEM2_RES_SOUND}, {30, 2, ITEM2_RES_CHAOS}}}},
+    {RACE_GHOUL,
+     {{{0, 2, ITEM2_HOLD_LIFE}, {0, 2, ITEM2_RES_COLD}, {0, 2, ITEM2_RES_POIS}, {10, 2, ITEM2_RES_DARK},
+       {20, 2, ITEM2_RES_NETHER}}}},
+};
+
+struct ClassFlags {
+    int class_id;
+    std::array<LevelFlag, 4> flags;
+};
+constexpr ClassFlags class_flags[] = {
+    {CLASS_WARRIOR, {{{30, 2, ITEM2_RES_FEAR}}}},
+    {CLASS_PALADIN, {{{40, 2, ITEM2_RES_FEAR}}}},
+    {CLASS_CHAOS_WARRIOR, {{{30, 2, ITEM2_RES_CHAOS}, {40, 2, ITEM2_RES_FEAR}}}},
+    {CLASS_MONK, {{{10, 1, ITEM1_SPEED}, {25, 2, ITEM2_FREE_ACT}}}},
+    {CLASS_MINDCRAFTER,
+     {{{10, 2, ITEM2_RES_FEAR}, {20, 2, ITEM2_SUST_WIS}, {30, 2, ITEM2_RES_CONF}, {40, 3, ITEM3_TELEPATHY}}}},
+};
+
+// Third-word mutations that give a flag.
+struct MutationFlag {
+    int bit;
+    int word;
+    uint32_t flag;
+};
+constexpr MutationFlag mutation_flags[] = {
+    {5, 1, ITEM1_SPEED},        {15, 1, ITEM1_SPEED},  {16, 1, ITEM1_SPEED},   {17, 3, ITEM3_SH_ELEC},
+    {18, 3, ITEM3_SH_FIRE},     {18, 3, ITEM3_LITE},   {22, 3, ITEM3_FEATHER}, {23, 2, ITEM2_RES_FEAR},
+    {24, 3, ITEM3_REGEN},       {25, 3, ITEM3_TELEPATHY}, {30, 2, ITEM2_FREE_ACT},
+};
+constexpr int rotting_flesh_bit = 7;
+
+void add_level_flag(const LevelFlag& entry, int level, uint32_t* words) {
+    if (entry.bit != 0 && level >= entry.level) words[entry.word - 1] |= entry.bit;
 }
 
 }  // namespace
@@ -271,6 +520,86 @@ void show_character_sheet(int mode) {
             show_combat_panel();
             show_background();
             break;
-        default: show_stat_table(); break;
+        default:
+            show_stat_table();
+            show_flag_grid();
+            break;
     }
+}
+
+void gather_player_intrinsic_flags(uint32_t& f1, uint32_t& f2, uint32_t& f3) {
+    const PlayerRecord& p = *player;
+    uint32_t words[3] = {0, 0, 0};
+    for (const ClassFlags& row : class_flags) {
+        if (row.class_id != p.class_id) continue;
+        // A Monk's speed and free action need light armour.
+        if (p.class_id == CLASS_MONK && p.martial_armour_heavy) break;
+        for (const LevelFlag& entry : row.flags) add_level_flag(entry, p.level, words);
+    }
+    for (const RaceFlags& row : race_flags) {
+        if (row.race != p.race_id) continue;
+        for (const LevelFlag& entry : row.flags) add_level_flag(entry, p.level, words);
+    }
+    if (p.race_id == RACE_HALF_TROLL && p.level >= 15 &&
+        (p.class_id == CLASS_WARRIOR || p.class_id == CLASS_ROGUE))
+        words[2] |= ITEM3_SLOW_DIGEST;
+    if (const uint32_t mutations = p.mutations[2]; mutations != 0) {
+        if ((mutations >> rotting_flesh_bit) & 1u) words[2] &= ~ITEM3_REGEN;
+        for (const MutationFlag& entry : mutation_flags)
+            if ((mutations >> entry.bit) & 1u) words[entry.word - 1] |= entry.flag;
+    }
+    mask_drusk_flags(words[0], words[1], words[2]);
+    f1 = words[0];
+    f2 = words[1];
+    f3 = words[2];
+}
+
+void show_equipment_glyph_row(int row, int column) {
+    for (int slot = INVEN_WIELD; slot < inventory_slot_count; ++slot) {
+        const Item& item = worn(slot);
+        int colour = 0;
+        char glyph[2] = {' ', '\0'};
+        if (item.kind > 0 && static_cast<size_t>(item.kind) < item_kinds.count) {
+            const ItemKind& kind = item_kinds.records[item.kind];
+            colour = kind.display_colour;
+            glyph[0] = static_cast<char>(kind.display_symbol);
+            // The preference files give each flavour its own picture.
+            if (kind.flavour != 0) {
+                colour = misc_glyph_colours[kind.flavour];
+                glyph[0] = static_cast<char>(misc_glyph_symbols[kind.flavour]);
+            }
+            colour = glyph_colour(colour);
+        }
+        put_text_colour(colour, glyph, row, column + slot - INVEN_WIELD);
+    }
+}
+
+void redraw_equipment_glyph_row() { show_equipment_glyph_row(7, 0); }
+
+void character_sheet_command() {
+    push_screen();
+    int mode = 0;
+    for (;;) {
+        show_character_sheet(mode);
+        put_text_colour(1, "['c' to change name, 'f' to file, 'p' for previous, 'n' for next, or ESC]", 23, 2);
+        const uint8_t key = read_key();
+        if (key == key_escape) break;
+        if (key == 'c') {
+            edit_name_on_sheet();
+        } else if (key == 'f') {
+            char name[81];
+            format_into(name, sizeof name, "%s.txt", savefile_base_name);
+            if (prompt_for_text("File name: ", name, 80) && name[0] != '\0' && name[0] != ' ')
+                write_character_dump(name, true);
+        } else if (key == 'n') {
+            mode = (mode + 1) % 3;
+        } else if (key == 'p') {
+            mode = (mode + 2) % 3;
+        } else {
+            ring_alert_bell();
+        }
+        show_message(nullptr);
+    }
+    pop_screen();
+    redraw_all_terminals();
 }

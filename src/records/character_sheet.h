@@ -7,6 +7,8 @@
 
 // Clears the terminal and draws mode (mode modulo 3).
 void show_character_sheet(int mode);
+// The sheet command: pages through the modes, changes the name, writes the dump.
+void character_sheet_command();
 
 // The label at (row, column), three blanks, then the value right-aligned in
 // width characters, in the colour.
@@ -19,3 +21,10 @@ struct SkillRating {
 // The rating of a skill value per divisor (a divisor of 0 or less counts as 1);
 // buffer holds the word when it carries a number.
 SkillRating rate_skill(int value, int divisor, char* buffer, int size);
+
+// The glyphs of the 13 worn slots from the column on, an empty slot blank.
+void show_equipment_glyph_row(int row, int column);
+// The same row on the side panel.
+void redraw_equipment_glyph_row();
+// The flags the character has of itself: by class, race and mutations.
+void gather_player_intrinsic_flags(uint32_t& f1, uint32_t& f2, uint32_t& f3);

@@ -1,4 +1,5 @@
-// The character's name, its savefile base name and the savefile path.
+// The character's name, its savefile base name and the savefile path, and
+// the two ways the player gives the name.
 #pragma once
 
 #include <cstddef>
@@ -15,3 +16,9 @@ extern char savefile_path[savefile_path_size];
 // Quits on a name that is too long or holds control characters; derives the
 // base name and, when build_path is set, the savefile path in the save directory.
 void check_player_name(bool build_path);
+
+// Asks on the top row for the name (15 characters at most) and derives the
+// base name again when an answer is given.
+void ask_character_name();
+// Edits the name where the character sheet shows it, at row 2, column 11.
+void edit_name_on_sheet();

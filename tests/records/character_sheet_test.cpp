@@ -12,7 +12,10 @@
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "records/player_name.h"
-#include "terminal/screen_fixture.h"
+#include "data/item_kind_file.h"
+#include "data/pref_file.h"
+#include "records/sheet_fixture.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -40,42 +43,6 @@ TEST(Deadliness, PercentByBonus) {
                                          {151, 355}, {-1, 95}, {-30, 1}, {-31, 0}};
     for (const auto& [bonus, percent] : cases) EXPECT_EQ(deadliness_percent(bonus), percent) << bonus;
 }
-
-// A level-10 Human Warrior with known bonuses, on the main screen.
-class CharacterSheet : public ScreenTest {
-protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        saved_player = *player;
-        std::memcpy(saved_name, player_name, sizeof saved_name);
-        std::strcpy(player_name, "Tester");
-        player->sex = SEX_MALE;
-        player->race_id = RACE_HUMAN;
-        player->class_id = CLASS_WARRIOR;
-        player->realm1 = player->realm2 = 0;
-        player->level = 10;
-        player->exp = player->max_exp = 900;
-        player->exp_factor = 100;
-        player->age = 20;
-        player->hp = player->max_hp = 80;
-        player->blows = 2;
-        player->shots = 0;
-        player->known_to_dam = 0;
-        player->mutations[1] = 0;
-        // The stat table's modifier column shows the equipment's part as it is.
-        option_byte(opt::maximize_mode) = 0;
-        for (int i = 0; i < stat_count; ++i) player->stat_cur[i] = player->stat_max[i] = player->stat_use[i] = 15;
-        clear_inventory();
-    }
-    void TearDown() override {
-        *player = saved_player;
-        std::memcpy(player_name, saved_name, sizeof saved_name);
-        clear_inventory();
-        ScreenTest::TearDown();
-    }
-    PlayerRecord saved_player{};
-    char saved_name[player_name_size];
-};
 
 TEST_F(CharacterSheet, AbilitiesModeShowsWhoHowAndWhatTheCharacterDoes) {
     player->stat_cur[STAT_CON] = 12;  // drained
@@ -121,7 +88,151 @@ TEST_F(CharacterSheet, BackgroundModeAndTheStatTable) {
     player->stat_use[STAT_STR] = 38;
     show_character_sheet(2);
     EXPECT_EQ(row(2).substr(24, 37), "Stat Intrnl Rce Cls Mod Actual Currnt");
-    EXPECT_EQ(row(3).substr(24), "STR:     15   0   5   5  18/20");
+    EXPECT_EQ(row(3).substr(24, 30), "STR:     15   0   5   5  18/20");
+}
+
+}  // namespace
+
+namespace {
+
+// The stat glyphs beside the stat table, by the worn item's known flags.
+TEST_F(CharacterSheet, StatGlyphsOfWornItems) {
+    struct Case {
+        uint32_t f1, f2;
+        int pval;
+        bool colours;
+        char glyph;
+        int colour;
+    };
+    const Case cases[] = {
+        {ITEM1_STR, 0, 12, true, '*', 13},  {ITEM1_STR, 0, -12, true, '*', 4},
+        {ITEM1_STR, 0, 3, true, '3', 13},   {0, ITEM2_SUST_STR, 0, true, 's', 5},
+        {ITEM1_STR, ITEM2_SUST_STR, 2, true, '2', 5}, {ITEM1_STR, 0, 3, false, '3', 1},
+        {0, 0, 0, true, '.', 2},
+    };
+    for (const Case& c : cases) {
+        clear_inventory();
+        Item& ring = inventory[INVEN_LEFT];
+        ring.kind = 1;
+        ring.ident = IDENT_KNOWN;
+        ring.flags1 = c.f1;
+        ring.flags2 = c.f2;
+        ring.pval = static_cast<int16_t>(c.pval);
+        set_option(opt::use_color, c.colours);
+        show_character_sheet(2);
+        const int column = 63 + INVEN_LEFT - INVEN_WIELD;
+        EXPECT_EQ(row(3)[static_cast<size_t>(column)], c.glyph) << c.pval;
+        EXPECT_EQ(colour(column, 3), c.colour) << c.pval;
+    }
+    set_option(opt::use_color, true);
+    set_option(opt::ironman_drusk, true);
+    show_character_sheet(2);
+    EXPECT_EQ(colour(63 + INVEN_LEFT - INVEN_WIELD, 3), 1) << "the old days have no colour";
+    set_option(opt::ironman_drusk, false);
+
+    clear_inventory();
+    player->mutations[2] = 1u << 0 | 1u << 9 | 1u << 10;  // +4 STR, -1 CHR hidden by the illusion
+    show_character_sheet(2);
+    EXPECT_EQ(row(3)[76], '4');
+    EXPECT_EQ(colour(76, 3), 13);
+    EXPECT_EQ(row(8)[76], '.');
+    player->mutations[2] = 0;
+}
+
+TEST_F(CharacterSheet, StatModificationFromMaximumAndTop) {
+    struct Case {
+        int maximum, top, maximize, shown;
+    };
+    // A Human Warrior's strength adjustments are 0 and 5.
+    const Case cases[] = {{16, 18, 0, 2}, {16, 38, 0, 4}, {28, 48, 0, 2}, {38, 17, 0, -4}, {16, 18, 1, -3}};
+    for (const Case& c : cases) {
+        player->stat_max[STAT_STR] = static_cast<int16_t>(c.maximum);
+        player->stat_top[STAT_STR] = static_cast<int16_t>(c.top);
+        option_byte(opt::maximize_mode) = static_cast<uint8_t>(c.maximize);
+        show_character_sheet(2);
+        EXPECT_EQ(std::stoi(row(3).substr(44, 3)), c.shown) << c.maximum << " " << c.top;
+    }
+    option_byte(opt::maximize_mode) = 0;
+}
+
+TEST_F(CharacterSheet, FlagGridCellsOfItemsAndOfThePlayer) {
+    Item& armour = inventory[INVEN_BODY];
+    armour.kind = 1;
+    armour.ident = IDENT_KNOWN;
+    armour.flags2 = ITEM2_RES_FIRE | ITEM2_IM_COLD;
+    player->race_id = RACE_YEEK;
+    player->level = 19;
+    show_character_sheet(2);
+    const size_t cell = 8 + INVEN_BODY - INVEN_WIELD;
+    EXPECT_EQ(row(9)[cell], '+') << "fire";
+    EXPECT_EQ(row(10)[cell], '*') << "cold";
+    EXPECT_EQ(row(7)[8 + 13], '+') << "a young Yeek resists acid";
+    player->level = 20;
+    show_character_sheet(2);
+    EXPECT_EQ(row(7)[8 + 13], '*') << "and is immune from level 20";
+    EXPECT_EQ(row(13).substr(25, 9), "Speed   :");
+    EXPECT_EQ(row(13).substr(52, 10), "Free Actn:");
+}
+
+TEST(IntrinsicFlags, ByRaceClassLevelAndMutations) {
+    const PlayerRecord saved = *player;
+    struct Case {
+        int race, class_id, level;
+        uint32_t mutations, heavy;
+        int word;
+        uint32_t bit;
+        bool has;
+    };
+    const Case cases[] = {
+        {RACE_DRACONIAN, CLASS_MAGE, 4, 0, 0, 2, ITEM2_RES_FIRE, false},
+        {RACE_DRACONIAN, CLASS_MAGE, 5, 0, 0, 2, ITEM2_RES_FIRE, true},
+        {RACE_HALF_TROLL, CLASS_WARRIOR, 14, 0, 0, 3, ITEM3_REGEN, false},
+        {RACE_HALF_TROLL, CLASS_WARRIOR, 15, 0, 0, 3, ITEM3_REGEN | ITEM3_SLOW_DIGEST, true},
+        {RACE_HALF_TROLL, CLASS_MAGE, 15, 0, 0, 3, ITEM3_SLOW_DIGEST, false},
+        {RACE_HALF_TROLL, CLASS_MAGE, 15, 0, 0, 3, ITEM3_REGEN, true},
+        {RACE_HUMAN, CLASS_MONK, 10, 0, 0, 1, ITEM1_SPEED, true},
+        {RACE_HUMAN, CLASS_MONK, 10, 0, 1, 1, ITEM1_SPEED, false},
+        {RACE_HUMAN, CLASS_MONK, 9, 0, 0, 1, ITEM1_SPEED, false},
+        {RACE_AMBERITE, CLASS_WARRIOR, 1, 0, 0, 3, ITEM3_REGEN, true},
+        {RACE_AMBERITE, CLASS_WARRIOR, 1, 1u << 7, 0, 3, ITEM3_REGEN, false},
+        {RACE_HUMAN, CLASS_WARRIOR, 1, 1u << 18, 0, 3, ITEM3_SH_FIRE | ITEM3_LITE, true},
+        {RACE_SPECTRE, CLASS_MAGE, 35, 0, 0, 3, ITEM3_TELEPATHY, true},
+    };
+    for (const Case& c : cases) {
+        player->race_id = static_cast<uint8_t>(c.race);
+        player->class_id = static_cast<uint8_t>(c.class_id);
+        player->level = static_cast<int16_t>(c.level);
+        player->mutations[2] = c.mutations;
+        player->martial_armour_heavy = static_cast<uint8_t>(c.heavy);
+        uint32_t words[3] = {0, 0, 0};
+        gather_player_intrinsic_flags(words[0], words[1], words[2]);
+        const bool has = c.has ? (words[c.word - 1] & c.bit) == c.bit : (words[c.word - 1] & c.bit) == 0;
+        EXPECT_TRUE(has) << "race " << c.race << " class " << c.class_id << " level " << c.level;
+    }
+    *player = saved;
+}
+
+TEST_F(CharacterSheet, EquipmentGlyphRowOnTheSidePanel) {
+    int ring_kind = 0;
+    for (size_t k = 1; k < item_kinds.count && ring_kind == 0; ++k)
+        if (item_kinds.records[k].tval == TV_RING) ring_kind = static_cast<int>(k);
+    ASSERT_NE(ring_kind, 0);
+    ItemKind& kind = item_kinds.records[ring_kind];
+    const ItemKind saved_kind = kind;
+    const uint8_t saved_colour = misc_glyph_colours[200], saved_symbol = misc_glyph_symbols[200];
+    kind.flavour = 200;
+    misc_glyph_colours[200] = 12;
+    misc_glyph_symbols[200] = '=';
+    inventory[INVEN_LEFT].kind = static_cast<int16_t>(ring_kind);
+    terminal_blank_all();
+    redraw_equipment_glyph_row();
+    const int column = INVEN_LEFT - INVEN_WIELD;
+    EXPECT_EQ(row(7), std::string(static_cast<size_t>(column), ' ') + "=");
+    EXPECT_EQ(colour(column, 7), 12);
+    EXPECT_EQ(colour(0, 7), 0) << "an empty slot";
+    kind = saved_kind;
+    misc_glyph_colours[200] = saved_colour;
+    misc_glyph_symbols[200] = saved_symbol;
 }
 
 }  // namespace
