@@ -25,12 +25,19 @@ void combine_with_kind(const Item& item, uint32_t own1, uint32_t own2, uint32_t 
     f1 = kind.flags[0] | own1;
     f2 = kind.flags[1] | own2;
     f3 = kind.flags[2] | own3;
-    if (option_on(opt::ironman_drusk)) {
-        f1 &= ~drusk_mask1;
-        f2 &= ~drusk_mask2;
-        f3 &= ~drusk_mask3;
-    }
+    mask_drusk_flags(f1, f2, f3);
 }
+
+}  // namespace
+
+void mask_drusk_flags(uint32_t& f1, uint32_t& f2, uint32_t& f3) {
+    if (!option_on(opt::ironman_drusk)) return;
+    f1 &= ~drusk_mask1;
+    f2 &= ~drusk_mask2;
+    f3 &= ~drusk_mask3;
+}
+
+namespace {
 
 constexpr std::array<const char*, 80> activation_names = {
     nullptr,

@@ -8,6 +8,9 @@
 
 // The kind's words with the object's own, less what ironman_drusk removes.
 void item_flags(const Item& item, uint32_t& f1, uint32_t& f2, uint32_t& f3);
+// Takes away what does not exist under ironman_drusk, when that option is on;
+// the character's own flags lose the same.
+void mask_drusk_flags(uint32_t& f1, uint32_t& f2, uint32_t& f3);
 // The kind's words with the object's known ones; nothing while the object is
 // not known.
 void item_known_flags(const Item& item, uint32_t& f1, uint32_t& f2, uint32_t& f3);

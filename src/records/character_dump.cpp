@@ -11,7 +11,7 @@
 #include "game/options.h"
 #include "game/version.h"
 #include "object/inventory.h"
-#include "object/pack.h"
+#include "object/item_names.h"
 #include "player/mutations.h"
 #include "player/player_record.h"
 #include "records/character_sheet.h"

@@ -15,6 +15,8 @@
 #include "game/options.h"
 #include "object/inventory.h"
 #include "object/item.h"
+#include "object/item_flags.h"
+#include "object/item_knowledge.h"
 #include "player/chaos_patrons.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
@@ -27,17 +29,6 @@
 
 namespace {
 
-// ---- Stand-ins, until the object module's known flags land. ----
-// What the player knows of a worn item's flags: all of them once its bonuses
-// are known, none before.
-bool bonuses_known(const Item& item);
-void item_known_flags(const Item& item, uint32_t& f1, uint32_t& f2, uint32_t& f3) {
-    f1 = f2 = f3 = 0;
-    if (bonuses_known(item)) item_flags(item, f1, f2, f3);
-}
-// The properties the old-days birth option takes away, as it takes them from items.
-void mask_drusk_flags(uint32_t&, uint32_t&, uint32_t&) {}
-// ---- End of stand-ins. ----
 
 constexpr int colour_red = 4;
 constexpr int colour_blue = 6;
@@ -59,13 +50,8 @@ constexpr int extra_attack_mutation_bits[] = {6, 7, 8, 14, 16};
 
 const Item& worn(int slot) { return inventory[static_cast<size_t>(slot)]; }
 
-bool bonuses_known(const Item& item) {
-    if (item.kind == 0) return false;
-    if (item.ident & IDENT_KNOWN) return true;
-    if (item.kind < 0 || static_cast<size_t>(item.kind) >= item_kinds.count) return false;
-    const ItemKind& kind = item_kinds.records[item.kind];
-    return (kind.flags[2] & ITEM3_EASY_KNOW) != 0 && kind.aware != 0;
-}
+// The weapon's bonuses count once the player knows them.
+bool bonuses_known(const Item& item) { return item.kind != 0 && item_counts_as_known(item); }
 
 void put_stat(int value, int row, int column, int colour) {
     char text[16];
@@ -154,9 +140,8 @@ int average_damage_per_round() {
     int damage = deadliness_percent(p.known_to_dam + (known ? weapon.to_d : 0)) * weapon.dd * (weapon.ds + 1) *
                  p.blows / 200;
     if (weapon.kind != 0) {
-        uint32_t flags1 = weapon.flags1;
-        if (weapon.kind > 0 && static_cast<size_t>(weapon.kind) < item_kinds.count)
-            flags1 |= item_kinds.records[weapon.kind].flags[0];
+        uint32_t flags1 = 0, flags2 = 0, flags3 = 0;
+        item_flags(weapon, flags1, flags2, flags3);
         if ((weapon.ident & IDENT_FULLY_KNOWN) && weapon.activate == 220) damage = damage * 786 / 500;
         else if (known && (flags1 & ITEM1_VORPAL)) damage = damage * 609 / 500;
     } else if (p.class_id != CLASS_MONK) {

@@ -115,8 +115,8 @@ TEST_F(CharacterSheet, StatGlyphsOfWornItems) {
         Item& ring = inventory[INVEN_LEFT];
         ring.kind = 1;
         ring.ident = IDENT_KNOWN;
-        ring.flags1 = c.f1;
-        ring.flags2 = c.f2;
+        ring.known_flags1 = c.f1;
+        ring.known_flags2 = c.f2;
         ring.pval = static_cast<int16_t>(c.pval);
         set_option(opt::use_color, c.colours);
         show_character_sheet(2);
@@ -159,7 +159,7 @@ TEST_F(CharacterSheet, FlagGridCellsOfItemsAndOfThePlayer) {
     Item& armour = inventory[INVEN_BODY];
     armour.kind = 1;
     armour.ident = IDENT_KNOWN;
-    armour.flags2 = ITEM2_RES_FIRE | ITEM2_IM_COLD;
+    armour.known_flags2 = ITEM2_RES_FIRE | ITEM2_IM_COLD;
     player->race_id = RACE_YEEK;
     player->level = 19;
     show_character_sheet(2);
@@ -213,26 +213,30 @@ TEST(IntrinsicFlags, ByRaceClassLevelAndMutations) {
 }
 
 TEST_F(CharacterSheet, EquipmentGlyphRowOnTheSidePanel) {
-    int ring_kind = 0;
-    for (size_t k = 1; k < item_kinds.count && ring_kind == 0; ++k)
-        if (item_kinds.records[k].tval == TV_RING) ring_kind = static_cast<int>(k);
-    ASSERT_NE(ring_kind, 0);
-    ItemKind& kind = item_kinds.records[ring_kind];
-    const ItemKind saved_kind = kind;
+    // One flavoured ring kind, whose flavour the preference files draw as a light red "=".
+    ItemKind kinds[2] = {};
+    kinds[1].tval = TV_RING;
+    kinds[1].display_colour = 1;
+    kinds[1].display_symbol = '?';
+    kinds[1].flavour = 200;
+    const InfoArray<ItemKind> saved_kinds = item_kinds;
+    item_kinds.records = kinds;
+    item_kinds.count = 2;
     const uint8_t saved_colour = misc_glyph_colours[200], saved_symbol = misc_glyph_symbols[200];
-    kind.flavour = 200;
     misc_glyph_colours[200] = 12;
     misc_glyph_symbols[200] = '=';
-    inventory[INVEN_LEFT].kind = static_cast<int16_t>(ring_kind);
+    inventory[INVEN_LEFT].kind = 1;
     terminal_blank_all();
     redraw_equipment_glyph_row();
     const int column = INVEN_LEFT - INVEN_WIELD;
-    EXPECT_EQ(row(7), std::string(static_cast<size_t>(column), ' ') + "=");
-    EXPECT_EQ(colour(column, 7), 12);
-    EXPECT_EQ(colour(0, 7), 0) << "an empty slot";
-    kind = saved_kind;
+    const std::string shown = row(7);
+    const uint8_t ring_colour = colour(column, 7), empty_colour = colour(0, 7);
+    item_kinds = saved_kinds;
     misc_glyph_colours[200] = saved_colour;
     misc_glyph_symbols[200] = saved_symbol;
+    EXPECT_EQ(shown, std::string(static_cast<size_t>(column), ' ') + "=");
+    EXPECT_EQ(ring_colour, 12);
+    EXPECT_EQ(empty_colour, 0) << "an empty slot";
 }
 
 }  // namespace
