@@ -9,6 +9,7 @@
 
 #include "data/array_limits.h"
 #include "data/edit_file.h"
+#include "data/field_kind_file.h"
 #include "data/item_kind_file.h"
 #include "data/lib_paths.h"
 #include "data/monster_race_file.h"
@@ -89,6 +90,9 @@ protected:
         monster_races.allocate(20);
         item_kinds.allocate(6);
         terrain_kinds.allocate(5);
+        // Field glyph lines are skipped until a game loads the field kinds.
+        saved_field_kinds = field_kinds;
+        field_kinds = nullptr;
         item_kinds.records[2].tval = 70;
         item_kinds.records[4].tval = 70;
         item_kinds.records[5].tval = 71;
@@ -100,8 +104,10 @@ protected:
         monster_races.release();
         item_kinds.release();
         terrain_kinds.release();
+        field_kinds = saved_field_kinds;
         PrefFile::TearDown();
     }
+    FieldKind* saved_field_kinds = nullptr;
 };
 
 TEST_F(PrefGlyphs, RecordGlyphLines) {

@@ -239,4 +239,57 @@ TEST_F(CharacterSheet, EquipmentGlyphRowOnTheSidePanel) {
     EXPECT_EQ(empty_colour, 0) << "an empty slot";
 }
 
+TEST_F(CharacterSheet, ShotsPerRoundByShotEnergy) {
+    inventory[INVEN_BOW].kind = 1;
+    player->shots = 1;
+    const std::pair<int, const char*> cases[] = {{100, "1.0"}, {50, "2.0"}, {120, "0.83"}, {0, "1.0"}};
+    for (const auto& [energy, shown] : cases) {
+        player->shot_energy = static_cast<uint8_t>(energy);
+        show_character_sheet(0);
+        EXPECT_EQ(row(17).substr(58), std::string("Shots/Round : ") + shown) << energy;
+    }
+}
+
+TEST_F(CharacterSheet, AverageDamageOfTheWeapon) {
+    struct Case {
+        int to_d;
+        uint8_t ident, activate;
+        uint32_t flags1;
+        const char* shown;
+    };
+    // A 2d5 weapon, two blows: 100% x 2 x 6 x 2 / 200 = 12 at +0.
+    const Case cases[] = {
+        {0, IDENT_KNOWN, 0, 0, "12"},
+        {5, 0, 0, 0, "12"},  // unknown bonuses add nothing
+        {-31, IDENT_KNOWN, 0, 0, "nil!"},
+        {0, IDENT_KNOWN | IDENT_FULLY_KNOWN, 220, 0, "18"},  // 12 x 786 / 500
+        {0, IDENT_KNOWN, 0, ITEM1_VORPAL, "14"},            // 12 x 609 / 500
+    };
+    for (const Case& c : cases) {
+        Item& weapon = inventory[INVEN_WIELD];
+        weapon = Item{};
+        weapon.kind = 1;
+        weapon.dd = 2;
+        weapon.ds = 5;
+        weapon.to_d = static_cast<int16_t>(c.to_d);
+        weapon.ident = c.ident;
+        weapon.activate = c.activate;
+        weapon.flags1 = c.flags1;
+        show_character_sheet(0);
+        EXPECT_EQ(row(18).substr(58), std::string("Avg.Dam./Rnd: ") + c.shown) << c.to_d << " " << c.shown;
+    }
+}
+
+TEST_F(CharacterSheet, PointsColouredByTheWarning) {
+    const uint8_t saved_warning = hitpoint_warning;
+    hitpoint_warning = 3;
+    const std::pair<int, int> cases[] = {{80, 13}, {81, 13}, {25, 11}, {24, 4}};
+    for (const auto& [hp, colour_shown] : cases) {
+        player->hp = static_cast<int16_t>(hp);
+        show_character_sheet(0);
+        EXPECT_EQ(colour(70, 10), colour_shown) << hp;
+    }
+    hitpoint_warning = saved_warning;
+}
+
 }  // namespace
