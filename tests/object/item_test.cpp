@@ -7,6 +7,7 @@
 
 #include "data/item_kind_file.h"
 #include "object/item_flags.h"
+#include "terminal/option_table.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ TEST(Item, ObjectListStartsEmptyWithSlotZeroReserved) {
 
 // An item has its kind's flags and its own; a kind past the table adds none.
 TEST(Item, FlagsAreTheKindsAndItsOwn) {
+    // The old-days option would take the light away.
+    const uint8_t saved_drusk = option_byte(opt::ironman_drusk);
+    option_byte(opt::ironman_drusk) = 0;
     item_kinds.allocate(3);
     item_kinds.records[2].flags = {ITEM1_STR, 0, ITEM3_LITE};
     Item item{};
@@ -113,6 +117,7 @@ TEST(Item, FlagsAreTheKindsAndItsOwn) {
     EXPECT_EQ(f1, ITEM1_INT);
     EXPECT_EQ(f3, ITEM3_INSTA_ART);
     item_kinds.release();
+    option_byte(opt::ironman_drusk) = saved_drusk;
 }
 
 }  // namespace
