@@ -1,0 +1,144 @@
+// One run along a corridor of 150 grids on a fixed level, each step through
+// the whole game turn (the stop test, the step, the view and flow update,
+// the redraw, the refresh), against walking the same path with the walk
+// command repeated; both figures are per step.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "data/field_kind_file.h"
+#include "data/lib_paths.h"
+#include "data/vault_file.h"
+#include "data/wilderness_kind_file.h"
+#include "game/floor_hooks.h"
+#include "game/game_loop.h"
+#include "game/map_panel.h"
+#include "game/options.h"
+#include "game/startup.h"
+#include "level/field_pool.h"
+#include "level/grid.h"
+#include "level/level_gen.h"
+#include "platform/ibm_display.h"
+#include "platform/port_memory.h"
+#include "player/deferred_work.h"
+#include "player/player_record.h"
+#include "terminal/message_log.h"
+#include "terminal/rng.h"
+#include "bench_ratios.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int corridor_row = 30;
+constexpr int corridor_start = 20;
+constexpr int corridor_length = 150;
+
+void prepare_game() {
+    static bool ready = false;
+    if (ready) return;
+    ready = true;
+    install_floor_hooks();
+    char name[] = "/tmp/dremoor-bench-run-XXXXXX";
+    static const std::string root = std::string(mkdtemp(name)) + "/";
+    fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", root, fs::copy_options::recursive);
+    std::atexit([] { fs::remove_all(root); });
+    build_lib_paths(root.c_str());
+    static MemoryPort port;
+    ibm_display_start_with(&port);
+    init_game_data();
+    load_wilderness_types();
+    load_field_kinds();
+    load_vault_templates();
+
+    wipe_player_record();
+    player->hp = player->max_hp = 20;
+    player->speed = 110;
+    player->depth = 5;
+    player->playing = 1;
+    // A message at the corridor's end must not wait for a key.
+    player->skip_more = 1;
+    random_state = RandomState{};
+    rng_seed(20261227);
+    random_state.rng_quick_mode = 0;
+    generate_level();
+    field_wipe_all();
+    // A straight corridor, walls known on both sides and at its end.
+    for (int x = corridor_start - 1; x <= corridor_start + corridor_length + 1; ++x)
+        for (int y = corridor_row - 1; y <= corridor_row + 1; ++y) {
+            GridCell& cell = grid_at(y, x);
+            const bool floor = y == corridor_row && x >= corridor_start && x <= corridor_start + corridor_length;
+            cell.feature = floor ? FEAT_FLOOR : FEAT_GRANITE;
+            cell.info = GRID_MARK;
+            cell.monster = 0;
+            cell.object_head = 0;
+        }
+    character_in_play = 1;
+    option_byte(opt::fresh_after) = 1;
+    // The panel scrolls under a long run; that must not stop it.
+    option_byte(opt::disturb_panel) = 0;
+    resize_map_buffers();
+}
+
+void put_player_at_start() {
+    player->y = corridor_row;
+    player->x = corridor_start;
+    keep_player_in_panel();
+    player->update |= UPDATE_VIEW;
+    player->redraw |= REDRAW_MAP;
+    run_pending_work();
+}
+
+void BM_RunStepThroughTheGameTurn(benchmark::State& state) {
+    prepare_game();
+    int64_t steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        put_player_at_start();
+        state.ResumeTiming();
+        player->command_code = '.';
+        player->command_repeat = 1;
+        player->command_dir = 6;
+        do {
+            player->energy = 100;
+            run_game_turn();
+            // At the end the stop test would hand the turn back for a key.
+        } while (player->running && player->x < corridor_start + corridor_length);
+        steps += player->x - corridor_start;
+        player->running = 0;
+    }
+    state.SetItemsProcessed(steps);
+    state.counters["per_step_ns"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RunStepThroughTheGameTurn);
+
+void BM_WalkStepThroughTheGameTurn(benchmark::State& state) {
+    prepare_game();
+    int64_t steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        put_player_at_start();
+        state.ResumeTiming();
+        player->command_code = ';';
+        player->command_repeat = corridor_length;
+        player->command_dir = 6;
+        while (player->command_repeat) {
+            player->energy = 100;
+            run_game_turn();
+        }
+        steps += player->x - corridor_start;
+    }
+    state.SetItemsProcessed(steps);
+    state.counters["per_step_ns"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WalkStepThroughTheGameTurn);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return run_benchmarks_with_ratios(argc, argv, {{"BM_RunStepThroughTheGameTurn", "BM_WalkStepThroughTheGameTurn"}});
+}
