@@ -215,4 +215,60 @@ TEST_F(PlaySession, TheOptionsMenuDumpsTheKeySetAndTheOverviewComesBack) {
     }
 }
 
+TEST_F(PlaySession, TheCharacterSheetPagesWritesADumpAndTakesANewName) {
+    start();
+    const Screen map = screen();
+    send("C");
+    ASSERT_TRUE(game->tmux().wait_for("['c' to change name")) << game->tmux().screen();
+    Screen sheet = screen();
+    EXPECT_EQ(sheet.rows[2].substr(0, 17), "Name     : Tester");
+    EXPECT_EQ(sheet.rows[2].substr(55, 5), "STR: ");
+    EXPECT_EQ(sheet.rows[15].substr(25), "(Miscellaneous Abilities)");
+    send("n");
+    ASSERT_TRUE(game->tmux().wait_for("(Character Background)"));
+    send("n");
+    ASSERT_TRUE(game->tmux().wait_for("Modifications"));
+    EXPECT_EQ(screen().rows[2].substr(63, 14), "abcdefghijklm@");
+
+    send("f");
+    ASSERT_TRUE(game->tmux().wait_for("File name: Tester.txt")) << game->tmux().screen();
+    send("Enter");
+    ASSERT_TRUE(game->tmux().wait_for("Character dump successful."));
+    send("Space");
+    const std::vector<std::string> dump = lines_of(lib.read("user/Tester.txt"));
+    ASSERT_GE(dump.size(), 3u);
+    EXPECT_EQ(dump[0], "  [Pavrik 2.6.0 Character Dump]");
+    EXPECT_EQ(dump[1], "");
+    EXPECT_EQ(dump[2].substr(0, 17), "Name     : Tester");
+    const std::string whole = lib.read("user/Tester.txt");
+    EXPECT_NE(whole.find("  [Character Inventory]\n\na) "), std::string::npos);
+
+    send("f");
+    send("Enter");
+    ASSERT_TRUE(game->tmux().wait_for("Replace existing file")) << game->tmux().screen();
+    send("n");
+    ASSERT_TRUE(game->tmux().wait_for("Character dump failed!"));
+    send("Space");
+    EXPECT_EQ(lib.read("user/Tester.txt"), whole);
+
+    send("n");
+    ASSERT_TRUE(game->tmux().wait_for("(Miscellaneous Abilities)"));
+    send("c");
+    ASSERT_TRUE(game->tmux().wait_for("[Enter your player's name above, or hit ESCAPE]"));
+    sheet = screen();
+    EXPECT_EQ(sheet.x, 11);
+    EXPECT_EQ(sheet.y, 2);
+    for (int i = 0; i < 6; ++i) send("BSpace");
+    send("Brak");
+    send("Enter");
+    ASSERT_TRUE(game->tmux().wait_for("Name     : Brak")) << game->tmux().screen();
+    send("f");
+    ASSERT_TRUE(game->tmux().wait_for("File name: Brak.txt")) << game->tmux().screen();
+    send("Escape");
+    send("Escape");
+    ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+    EXPECT_EQ(screen().rows[map.y], map.rows[map.y]) << "the map and the side panel are back";
+    quit();
+}
+
 }  // namespace
