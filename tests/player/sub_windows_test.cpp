@@ -9,6 +9,8 @@
 
 #include "game/options.h"
 #include "player/deferred_work.h"
+#include "player/player_record.h"
+#include "player/player_tables.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
 #include "terminal/screen_fixture.h"
@@ -94,6 +96,25 @@ TEST_F(SubWindows, OnlyWindowsThatShowTheDisplayArePainted) {
     player->window = WINDOW_MESSAGES;
     run_pending_window_updates();
     EXPECT_EQ(side_row(3), "news");
+}
+
+TEST_F(SubWindows, ACharacterWindowShowsTheFirstSheetPage) {
+    const PlayerRecord saved = *player;
+    player->sex = SEX_MALE;
+    player->race_id = RACE_HUMAN;
+    player->class_id = CLASS_WARRIOR;
+    player->realm1 = player->realm2 = 0;
+    player->level = 1;
+    player->exp_factor = 100;
+    character_in_play = 1;
+    window_flags[1] = WINDOW_CHARACTER;
+    put_text_colour(1, "main stays", 5, 0);
+    player->window = WINDOW_CHARACTER;
+    run_pending_window_updates();
+    EXPECT_EQ(side_row(2).substr(0, 10), "Name     :");
+    EXPECT_EQ(side_row(3).substr(0, 10), "Sex      :");
+    EXPECT_EQ(row(5), "main stays");
+    *player = saved;
 }
 
 }  // namespace
