@@ -11,7 +11,7 @@
 #include "game/startup.h"
 #include "platform/ibm_display.h"
 #include "records/player_name.h"
-#include "records/scores.h"
+#include "records/score_pages.h"
 #include "records/signals.h"
 #include "terminal/format.h"
 #include "terminal/memory.h"

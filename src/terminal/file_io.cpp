@@ -1,12 +1,29 @@
 #include "terminal/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+// Calls still to pass before the failing one, by operation; 0 fails nothing.
+static int calls_before_failure[6];
+
+// True when this call of the operation is the one set to fail.
+static bool failing_now(FileOperation operation) {
+    int& left = calls_before_failure[static_cast<int>(operation)];
+    if (left == 0) return false;
+    if (--left != 0) return false;
+    errno = ENOSPC;
+    return true;
+}
+
+void fail_file_operation(FileOperation operation, int nth) {
+    calls_before_failure[static_cast<int>(operation)] = nth > 0 ? nth : 0;
+}
 
 // Appends text at buffer[n], never past size - 1, and moves n on; false
 // when the text had to be cut.
@@ -109,7 +126,7 @@ int write_text_line(FILE* stream, const char* text) {
 
 int create_binary_file(const char* name, int mode) {
     char path[file_path_size];
-    if (!take_path(path, name)) return -1;
+    if (!take_path(path, name) || failing_now(FileOperation::create)) return -1;
     return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
 }
 
@@ -147,14 +164,63 @@ int read_file_block(int handle, void* buffer, size_t count) {
 }
 
 int write_file_block(int handle, const void* buffer, size_t count) {
+    if (handle >= 0 && failing_now(FileOperation::write)) return 1;
     return move_block(handle, static_cast<const char*>(buffer), count, write);
 }
 
-int lock_file_handle(int handle, int) { return handle < 0 ? -1 : 0; }
+int lock_file_handle(int handle) {
+    if (handle < 0) return -1;
+    int result;
+    do result = flock(handle, LOCK_EX);
+    while (result < 0 && errno == EINTR);
+    return result == 0 ? 0 : 1;
+}
+
+int sync_file_handle(int handle) {
+    if (handle < 0) return -1;
+    if (failing_now(FileOperation::sync)) return 1;
+    return fsync(handle) == 0 ? 0 : 1;
+}
+
+int sync_directory(const char* name) {
+    char path[file_path_size];
+    if (!take_path(path, name) || failing_now(FileOperation::directory_sync)) return -1;
+    int handle = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) return -1;
+    int result = fsync(handle);
+    close(handle);
+    return result == 0 ? 0 : -1;
+}
 
 int close_file_handle(int handle) {
     if (handle < 0) return -1;
+    if (failing_now(FileOperation::close)) {
+        close(handle);
+        return 1;
+    }
     return close(handle) == 0 ? 0 : 1;
+}
+
+int create_temp_file(const char* directory, char* buffer, size_t size) {
+    char name[file_path_size];
+    if (join_path(name, sizeof name, directory, ".dremoor-XXXXXX") != 0 || std::strlen(name) >= size) return -1;
+    if (failing_now(FileOperation::create)) return -1;
+    int handle = mkostemp(name, O_CLOEXEC);
+    if (handle < 0) return -1;
+    std::memcpy(buffer, name, std::strlen(name) + 1);
+    return handle;
+}
+
+int file_permissions(const char* name) {
+    char path[file_path_size];
+    struct stat status;
+    if (!take_path(path, name) || stat(path, &status) != 0) return -1;
+    return static_cast<int>(status.st_mode & 07777);
+}
+
+int set_handle_permissions(int handle, int mode) {
+    if (handle < 0) return -1;
+    return fchmod(handle, static_cast<mode_t>(mode)) == 0 ? 0 : -1;
 }
 
 int remove_file(const char* name) {
@@ -168,5 +234,6 @@ int rename_file(const char* old_name, const char* new_name) {
     char old_path[file_path_size];
     char new_path[file_path_size];
     if (!take_path(old_path, old_name) || !take_path(new_path, new_name)) return -1;
+    if (failing_now(FileOperation::rename)) return -1;
     return std::rename(old_path, new_path) == 0 ? 0 : -1;
 }

@@ -48,12 +48,34 @@ int seek_file_handle(int handle, long offset);
 // 0 when exactly count bytes moved, 1 on a short transfer, -1 for a bad handle.
 int read_file_block(int handle, void* buffer, size_t count);
 int write_file_block(int handle, const void* buffer, size_t count);
-// One user per machine, so nothing is locked: 0, or -1 for a bad handle.
-int lock_file_handle(int handle, int lock_kind);
+// Waits for an exclusive lock on the whole file (flock), which holds until the
+// handle is closed: 0, 1 when it cannot be taken, -1 for a bad handle. Games
+// ending at once take turns with the files they share.
+int lock_file_handle(int handle);
+// Flushes the file's data to the disk: 0, 1 on failure, -1 for a bad handle.
+int sync_file_handle(int handle);
+// Flushes a directory's entries (a rename in it) to the disk: 0, or -1.
+int sync_directory(const char* name);
 // 0, 1 when the close fails, -1 for a bad handle.
 int close_file_handle(int handle);
+
+// A fresh file of a unique name in the directory, made exclusively with
+// mkstemp (permissions 0600) and open for writing; its name in buffer. The
+// handle, or -1.
+int create_temp_file(const char* directory, char* buffer, size_t size);
+// The permission bits of a file, or -1 when it cannot be looked at.
+int file_permissions(const char* name);
+// Sets the permission bits of an open file: 0, or -1.
+int set_handle_permissions(int handle, int mode);
 
 // 0 when the file is gone afterwards (also when it never existed), else -1.
 int remove_file(const char* name);
 // 0 when renamed, else -1.
 int rename_file(const char* old_name, const char* new_name);
+
+// For tests of the failure paths, with no full disk needed: the nth call
+// from now (1: the next one) of the operation fails as a full disk or a
+// refused name would; 0 stops it. create covers create_binary_file and
+// create_temp_file.
+enum class FileOperation { create, write, sync, close, rename, directory_sync };
+void fail_file_operation(FileOperation operation, int nth);

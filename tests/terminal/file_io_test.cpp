@@ -1,6 +1,7 @@
 #include "terminal/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,7 +221,9 @@ TEST(FileHandles, NegativeHandlesAreRefused) {
     EXPECT_EQ(read_file_block(-1, &byte, 1), -1);
     EXPECT_EQ(write_file_block(-1, &byte, 1), -1);
     EXPECT_EQ(seek_file_handle(-1, 0), -1);
-    EXPECT_EQ(lock_file_handle(-1, 0), -1);
+    EXPECT_EQ(lock_file_handle(-1), -1);
+    EXPECT_EQ(sync_file_handle(-1), -1);
+    EXPECT_EQ(set_handle_permissions(-1, 0644), -1);
     EXPECT_EQ(close_file_handle(-1), -1);
     EXPECT_EQ(open_binary_file("/nonexistent-dir/x.raw", O_RDONLY), -1);
 }
@@ -228,10 +231,66 @@ TEST(FileHandles, NegativeHandlesAreRefused) {
 TEST(FileHandles, SeekThatCannotLandReportsIt) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    EXPECT_EQ(lock_file_handle(ends[0], 0), 0);
     EXPECT_EQ(seek_file_handle(ends[0], 10), 1);
     close(ends[0]);
     close(ends[1]);
+}
+
+TEST_F(FileIoTest, LockIsExclusiveUntilTheHandleCloses) {
+    write_raw("shared.lck", "");
+    int first = open_binary_file(path("shared.lck").c_str(), O_RDONLY);
+    int second = open_binary_file(path("shared.lck").c_str(), O_RDONLY);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(lock_file_handle(first), 0);
+    EXPECT_NE(flock(second, LOCK_EX | LOCK_NB), 0) << "another open of the file must wait";
+    close_file_handle(first);
+    EXPECT_EQ(flock(second, LOCK_EX | LOCK_NB), 0);
+    close_file_handle(second);
+}
+
+TEST_F(FileIoTest, TempFilesInADirectoryTakeTheModeTheyAreGiven) {
+    char name[file_path_size];
+    int handle = create_temp_file(dir.c_str(), name, sizeof name);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(fs::path(name).parent_path(), dir);
+    EXPECT_EQ(file_permissions(name), 0600);
+    EXPECT_EQ(set_handle_permissions(handle, 0640), 0);
+    EXPECT_EQ(sync_file_handle(handle), 0);
+    EXPECT_EQ(close_file_handle(handle), 0);
+    EXPECT_EQ(file_permissions(name), 0640);
+    EXPECT_EQ(sync_directory(dir.c_str()), 0);
+    EXPECT_EQ(file_permissions(path("missing").c_str()), -1);
+    EXPECT_EQ(create_temp_file(path("missing").c_str(), name, sizeof name), -1);
+}
+
+// The failure switch hits the nth call of its operation once, and only it.
+TEST_F(FileIoTest, ChosenCallOfAnOperationFails) {
+    char name[file_path_size];
+    int handle = create_temp_file(dir.c_str(), name, sizeof name);
+    ASSERT_GE(handle, 0);
+    fail_file_operation(FileOperation::write, 2);
+    EXPECT_EQ(write_file_block(handle, "a", 1), 0);
+    EXPECT_EQ(write_file_block(handle, "b", 1), 1);
+    EXPECT_EQ(write_file_block(handle, "c", 1), 0);
+    fail_file_operation(FileOperation::sync, 1);
+    EXPECT_EQ(sync_file_handle(handle), 1);
+    EXPECT_EQ(sync_file_handle(handle), 0);
+    fail_file_operation(FileOperation::close, 1);
+    EXPECT_EQ(close_file_handle(handle), 1);
+    EXPECT_EQ(fcntl(handle, F_GETFD), -1) << "a failed close still gives the handle back";
+    fail_file_operation(FileOperation::create, 1);
+    EXPECT_EQ(create_temp_file(dir.c_str(), name, sizeof name), -1);
+    int created = create_binary_file(path("x.raw").c_str(), 0644);
+    ASSERT_GE(created, 0) << "the failure hit one call only";
+    close_file_handle(created);
+    fail_file_operation(FileOperation::rename, 1);
+    EXPECT_EQ(rename_file(path("x.raw").c_str(), path("y.raw").c_str()), -1);
+    EXPECT_TRUE(fs::exists(path("x.raw")));
+    fail_file_operation(FileOperation::directory_sync, 1);
+    EXPECT_EQ(sync_directory(dir.c_str()), -1);
+    EXPECT_EQ(sync_directory(dir.c_str()), 0);
+    fail_file_operation(FileOperation::write, 0);
 }
 
 TEST_F(FileIoTest, RemoveAndRenameReportFailures) {
