@@ -26,11 +26,11 @@
 
 namespace {
 
-// ---- Stand-in, until object values land: an object's worth as the player
-// ---- knows it, taken here as its kind's cost for the whole stack.
+// ---- Stand-in, until object values land: the worth of one object as the
+// ---- player knows it, taken here as its kind's cost.
 int32_t item_value(const Item& item) {
     if (item.kind <= 0 || static_cast<size_t>(item.kind) >= item_kinds.count) return 0;
-    return item_kinds.records[item.kind].cost * item.number;
+    return item_kinds.records[item.kind].cost;
 }
 // ---- End of stand-in.
 

@@ -17,6 +17,7 @@
 #include "level/level_gen_rooms.h"
 #include "level/level_gen_special_vaults.h"
 #include "level/level_gen_vaults.h"
+#include "support/golden_file.h"
 
 namespace {
 
@@ -108,7 +109,6 @@ std::string render_blocks(const LevelBuildRecord& build) {
 }
 
 TEST_F(BuilderGolden, EachBuilderAloneBuildsTheStoredMap) {
-    const std::string path = std::string(DREMOOR_SOURCE_DIR) + "/tests/golden/levels/builders.txt";
     player->depth = 40;
     base_level = monster_level = object_level = 40;
     cheat_room = cheat_hear = 1;
@@ -124,15 +124,7 @@ TEST_F(BuilderGolden, EachBuilderAloneBuildsTheStoredMap) {
         text += "\n" + render_blocks(build);
     }
     cheat_room = cheat_hear = 0;
-    if (std::getenv("DREMOOR_REGEN_GOLDEN") != nullptr) {
-        std::ofstream(path, std::ios::binary) << text;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << "missing " << path << "; run tools/regen-golden";
-    std::ostringstream stored;
-    stored << in.rdbuf();
-    EXPECT_EQ(text, stored.str());
+    expect_golden_file("levels/builders.txt", text);
 }
 
 }  // namespace
