@@ -9,11 +9,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "data/item_kind_file.h"
 #include "data/lib_paths.h"
 #include "game/game_loop.h"
 #include "object/inventory.h"
 #include "object/item.h"
+#include "object/item_value.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "records/notes_file.h"
@@ -25,14 +25,6 @@
 #include "world/level_quests.h"
 
 namespace {
-
-// ---- Stand-in, until object values land: the worth of one object as the
-// ---- player knows it, taken here as its kind's cost.
-int32_t item_value(const Item& item) {
-    if (item.kind <= 0 || static_cast<size_t>(item.kind) >= item_kinds.count) return 0;
-    return item_kinds.records[item.kind].cost;
-}
-// ---- End of stand-in.
 
 // Every record the game writes carries this version, apart from the
 // savefile's and the one the screens show.

@@ -64,9 +64,11 @@ TEST(ScorePoints, ByBirthOptionsRaceAndKnownItems) {
             quest_records[slot].status = slot >= 40 && slot < 40u + c.used_random_quests ? 1 : 0;
         clear_inventory();
         if (c.item_ident) {
-            inventory[INVEN_BODY].kind = 1;
-            inventory[INVEN_BODY].number = 1;
-            inventory[INVEN_BODY].ident = c.item_ident;
+            inventory[0].kind = 1;
+            inventory[0].tval = TV_FOOD;
+            inventory[0].cost = 5000;
+            inventory[0].number = 1;
+            inventory[0].ident = c.item_ident;
         }
         ScoreCharacter who;
         who.points = 1000;
