@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -15,6 +13,7 @@
 #include "data/record_file_support.h"
 #include "game/game_loop.h"
 #include "object/object_fixture.h"
+#include "support/golden_file.h"
 
 namespace {
 
@@ -66,18 +65,8 @@ std::string deal_text(uint32_t seed) {
 
 TEST_F(FlavourGolden, FixedSeedsDealTheStoredFlavours) {
     for (uint32_t seed : {1u, 0x0ABCDEFu}) {
-        const std::string path =
-            std::string(DREMOOR_SOURCE_DIR) + "/tests/golden/flavours/" + std::to_string(seed) + ".txt";
-        const std::string dealt = deal_text(seed);
-        if (std::getenv("DREMOOR_REGEN_GOLDEN") != nullptr) {
-            std::ofstream(path) << dealt;
-            continue;
-        }
-        std::ifstream in(path);
-        ASSERT_TRUE(in) << "missing " << path << "; run tools/regen-golden";
-        std::ostringstream stored;
-        stored << in.rdbuf();
-        EXPECT_EQ(dealt, stored.str()) << "seed " << seed;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        expect_golden_file("flavours/" + std::to_string(seed) + ".txt", deal_text(seed));
     }
 }
 
