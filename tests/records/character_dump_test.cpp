@@ -161,12 +161,15 @@ TEST_F(CharacterDump, KillCountAndOptionalSections) {
     const Case cases[] = {
         {1u, false, "\n\n  [Mutations]\n\n", "[Character Equipment]"},
         {0u, true, "  [Character Equipment]\n\n", "[Mutations]"},
+        // The pack list stops at its first empty slot.
+        {0u, false, "  [Character Inventory]\n\n\n\n", "[Character Equipment]"},
     };
     for (const Case& c : cases) {
         fresh();
         player->mutations[0] = c.mutations;
         player->equip_count = c.worn ? 1 : 0;
         if (c.worn) inventory[INVEN_WIELD].kind = 1;
+        inventory[1].kind = 1;  // behind an empty first slot
         std::filesystem::remove(lib.path("user/Tester.txt"));
         ASSERT_EQ(run("", [] { write_character_dump("Tester.txt", false); }), RunEnd::WaitingForKey);
         const std::string dump = lib.read("user/Tester.txt");
