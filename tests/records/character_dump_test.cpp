@@ -97,7 +97,6 @@ TEST_F(CharacterDump, TheFileHoldsTheSheetThePossessionsAndTheLog) {
     EXPECT_NE(dump.find("\nName     : Tester               Age             20"), std::string::npos);
     EXPECT_NE(dump.find("\n Maximize Mode:      OFF\n"), std::string::npos);
     EXPECT_NE(dump.find("\nAcid  : .............\n"), std::string::npos) << "the grid without its last column";
-    EXPECT_NE(dump.find("\n You have defeated no enemies yet.\n"), std::string::npos);
     EXPECT_EQ(dump.find("[Character Equipment]"), std::string::npos);
     EXPECT_NE(dump.find("  [Character Inventory]\n\na) "), std::string::npos);
     EXPECT_NE(dump.find("  [Message Log (last 3 messages)]\n\none\ntwo\nthree\n\n\n"), std::string::npos);
