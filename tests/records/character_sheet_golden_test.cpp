@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,6 +24,7 @@
 #include "records/character_dump.h"
 #include "records/character_sheet.h"
 #include "records/player_name.h"
+#include "support/golden_file.h"
 #include "support/option_snapshot.h"
 #include "support/shipped_game_data.h"
 #include "terminal/message_log.h"
@@ -33,21 +33,9 @@
 
 namespace {
 
-std::string golden_path(const std::string& name) {
-    return std::string(DREMOOR_SOURCE_DIR) + "/tests/golden/sheet/" + name;
-}
-
 void compare_or_regenerate(const std::string& name, const std::string& text) {
-    if (std::getenv("DREMOOR_REGEN_GOLDEN") != nullptr) {
-        std::filesystem::create_directories(golden_path(""));
-        std::ofstream(golden_path(name), std::ios::binary) << text;
-        return;
-    }
-    std::ifstream in(golden_path(name), std::ios::binary);
-    ASSERT_TRUE(in) << "missing " << golden_path(name) << "; run tools/regen-golden";
-    std::ostringstream stored;
-    stored << in.rdbuf();
-    EXPECT_EQ(text, stored.str()) << name;
+    SCOPED_TRACE(name);
+    expect_golden_file("sheet/" + name, text);
 }
 
 // A level-20 Half-Troll Warrior with drained strength, a known weapon of +12

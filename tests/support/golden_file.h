@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 inline void expect_golden_file(const std::string& relative, const std::string& text) {
     const std::string path = std::string(DREMOOR_SOURCE_DIR) + "/tests/golden/" + relative;
     if (std::getenv("DREMOOR_REGEN_GOLDEN") != nullptr) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << text;
         return;
     }
