@@ -29,8 +29,11 @@
 #include "terminal/string_pool.h"
 #include "world/level_quests.h"
 
+namespace {
+
 // ---- Stand-ins, until the monster and object modules that own these land;
-// ---- each keeps its owner's name.
+// ---- each keeps its owner's name, and none is seen outside this file, so
+// ---- the real ones meet no clash when they land.
 // What the monster carried falls to the floor: nothing is carried yet.
 void drop_monster_items(MonsterRecord&) {}
 // The lore of drops seen: counted by the monster module.
@@ -39,12 +42,9 @@ void learn_race_drops(int, int, int) {}
 bool make_random_item(Item&, int, const uint8_t*) { return false; }
 bool make_gold_item(Item&, int) { return false; }
 void apply_magic_for_level(Item&, int, int, int) {}
-// A fixed artifact made on the floor: recorded only.
-int spawn_fixed_artifact_calls = 0;
-void spawn_fixed_artifact(int, int, int) { ++spawn_fixed_artifact_calls; }
+// A fixed artifact made on the floor: none yet.
+void spawn_fixed_artifact(int, int, int) {}
 // ---- End of stand-ins.
-
-namespace {
 
 constexpr int corpse_field_kind = 4;
 constexpr int skeleton_field_kind = 5;
