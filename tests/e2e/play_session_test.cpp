@@ -64,11 +64,16 @@ protected:
         return s;
     }
 
-    // Waits until the cursor rests on the '@' on the map.
+    // Waits until the cursor rests on the '@' on the map and the screen has
+    // stopped changing: the game may still be painting rows when the cursor
+    // first lands, and a test comparing screens must not catch it half-drawn.
     bool wait_for_player(int timeout_ms = 8000) {
+        Screen last;
         for (int waited = 0; waited < timeout_ms; waited += 50) {
             Screen s = screen();
-            if (s.y >= 1 && s.y <= 22 && s.x >= 13 && s.x <= 78 && s.at(s.y, s.x) == '@') return true;
+            const bool on_player = s.y >= 1 && s.y <= 22 && s.x >= 13 && s.x <= 78 && s.at(s.y, s.x) == '@';
+            if (on_player && s.rows == last.rows && s.x == last.x && s.y == last.y) return true;
+            last = on_player ? s : Screen{};
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
