@@ -5,4 +5,5 @@
 // A chain of curse effects; the stop flag at the end (the summoned count
 // carries from call to call).
 bool unleash_ancient_curse(bool stop, int& summoned);
+extern int ancient_curse_calls;
 // ---- End of stand-ins. ----

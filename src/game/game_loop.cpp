@@ -13,6 +13,7 @@
 #include "game/map_panel.h"
 #include "game/options.h"
 #include "game/player_turn.h"
+#include "game/world_upkeep.h"
 #include "level/level_changes.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
@@ -99,8 +100,6 @@ void process_monsters(int minimum_energy) {
             monster.energy = static_cast<uint8_t>(monster.energy - 100);
     }
 }
-// World upkeep.
-void process_world() {}
 // ---- End of stand-ins.
 
 
@@ -394,7 +393,7 @@ bool run_game_turn() {
     process_monsters(100);
     fixed_point();
     if (!level_goes_on_here()) return false;
-    process_world();
+    run_world_upkeep();
     fixed_point();
     if (!level_goes_on_here()) return false;
     add_game_turn();

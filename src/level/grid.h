@@ -59,6 +59,7 @@ inline constexpr uint8_t FEAT_PATTERN_2 = 67;
 inline constexpr uint8_t FEAT_PATTERN_3 = 68;
 inline constexpr uint8_t FEAT_PATTERN_4 = 69;
 inline constexpr uint8_t FEAT_PATTERN_HEART = 70;
+inline constexpr uint8_t FEAT_PATTERN_FADED = 71;  // the heart once its power is spent
 inline constexpr uint8_t FEAT_PATTERN_EXIT = 72;
 inline constexpr uint8_t FEAT_PATTERN_TAINTED = 73;  // the last of the Pattern, 65..73
 inline constexpr uint8_t FEAT_DEEP_WATER = 83;
@@ -66,6 +67,7 @@ inline constexpr uint8_t FEAT_SHALLOW_WATER = 84;
 inline constexpr uint8_t FEAT_DEEP_LAVA = 85;
 inline constexpr uint8_t FEAT_SHALLOW_LAVA = 86;
 inline constexpr uint8_t FEAT_GRASS = 88;
+inline constexpr uint8_t FEAT_OPEN_SEA = 92;  // deep water too
 inline constexpr uint8_t FEAT_STUMPS = 89;
 inline constexpr uint8_t FEAT_DEEP_ACID = 93;
 inline constexpr uint8_t FEAT_SHALLOW_ACID = 94;
@@ -73,6 +75,8 @@ inline constexpr uint8_t FEAT_TREES = 96;
 inline constexpr uint8_t FEAT_OUTCROP = 97;
 inline constexpr uint8_t FEAT_HIGH_GROUND_FIRST = 128;  // stairs and vault objects may stand from here up
 inline constexpr uint8_t FEAT_SOFT_EARTH = 135;
+inline constexpr uint8_t FEAT_DEEP_SWAMP = 136;
+inline constexpr uint8_t FEAT_SHALLOW_SWAMP = 137;
 // Kinds with all of these bits set (112..127, 240..255) are fixed obstacles.
 inline constexpr uint8_t FEAT_OBSTACLE_BITS = 0x70;
 

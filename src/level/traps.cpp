@@ -29,7 +29,7 @@
 #include "player/polymorph.h"
 #include "player/timed_effects.h"
 #include "player/vitals.h"
-#include "records/saving.h"
+#include "records/savefile.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"

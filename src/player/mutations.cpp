@@ -10,6 +10,8 @@
 bool gain_mutation(int) { return false; }
 bool lose_mutation(int) { return false; }
 bool write_mutation_list(FILE*) { return true; }
+int mutation_effect_calls = 0;
+void try_mutation_random_effect(int) { ++mutation_effect_calls; }
 // ---- End of stand-ins. ----
 
 int mutation_regen_factor() {

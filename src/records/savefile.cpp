@@ -8,5 +8,6 @@ bool load_character_file() {
     character_loaded = false;
     return true;
 }
-void save_game(bool) {}
+int autosave_calls = 0;
+void save_game(bool autosave) { autosave_calls += autosave; }
 // ---- End of stand-ins.

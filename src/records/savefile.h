@@ -7,4 +7,7 @@ bool load_character_file();
 // Whether load_character_file found a living character.
 extern bool character_loaded;
 // Saves with its status message; an autosave says so.
+// ---- Stand-in until the savefile lands: nothing is kept, autosaves are counted.
 void save_game(bool autosave);
+extern int autosave_calls;
+// ---- End of stand-in.

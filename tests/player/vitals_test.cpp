@@ -185,7 +185,9 @@ TEST_F(Vitals, HealingByAmount) {
         EXPECT_EQ(virtue(VIRTUE_CHANCE), c.healed ? -1 : 0);
         EXPECT_EQ(virtue(VIRTUE_TEMPERANCE), c.temperance);
         EXPECT_EQ(player->hp_fraction, c.after == 100 && c.healed ? 0 : 999);
-        if (c.healed) EXPECT_TRUE(player->redraw & REDRAW_HP);
+        if (c.healed) {
+            EXPECT_TRUE(player->redraw & REDRAW_HP);
+        }
     }
 }
 

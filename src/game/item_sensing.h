@@ -1,0 +1,22 @@
+// Carried weapons and armour slowly give away how good they are.
+#pragma once
+
+#include <cstdint>
+
+#include "object/item.h"
+
+enum ItemFeeling : uint8_t {
+    FEEL_NONE = 0, FEEL_BROKEN, FEEL_TERRIBLE, FEEL_WORTHLESS, FEEL_CURSED, FEEL_UNCURSED, FEEL_AVERAGE,
+    FEEL_GOOD, FEEL_EXCELLENT, FEEL_SPECIAL, FEEL_BAD, FEEL_DUBIOUS, FEEL_TAINTED,
+};
+inline constexpr int item_feeling_count = 13;
+extern const char* const item_feeling_words[item_feeling_count];
+
+// The fine-grained feeling, never FEEL_NONE; the coarse one, FEEL_NONE for an
+// item that gives nothing away.
+uint8_t sense_item_heavy(const Item& item);
+uint8_t sense_item_light(const Item& item);
+// Every tenth game turn: some carried items may be sensed.
+void sense_inventory();
+// The heavy feeling of one chosen item: whether an item was chosen.
+bool meditate_on_item();

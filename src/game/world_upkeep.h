@@ -1,0 +1,25 @@
+// What passing time does to the world and the player, every tenth game turn.
+#pragma once
+
+#include "object/item.h"
+
+// The pets as the monster pass counts them: how many, and their levels summed.
+extern int pet_count;
+extern int pet_level_total;
+
+// Once per game turn, after the monster pass.
+void run_world_upkeep();
+
+// The share of spell-point regeneration the pets take, 0 when the character
+// can keep them for free, else held to 5..95 percent.
+int pet_upkeep_percent();
+
+// Regeneration at the given rate (a percentage of the maximum, in 1/65536ths).
+void regenerate_hit_points(int percent);
+void regenerate_spell_points(int percent);
+void regenerate_monsters();
+
+// The light after one turn of burning: its warnings, and the dark.
+void report_light_fuel(Item& light);
+// "!!" in the inscription asks to be told when the item is ready again.
+void announce_recharge(const Item& item);

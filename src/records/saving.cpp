@@ -1,5 +1,0 @@
-#include "records/saving.h"
-
-// ---- Stand-ins, until saving lands. ----
-void save_game(bool) {}
-// ---- End of stand-ins. ----

@@ -1,0 +1,601 @@
+// World upkeep on a hand-made level at chosen game turns: what each group of
+// steps shows, takes and gives, with the shipped object kinds for names.
+#include "game/world_upkeep.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "data/item_kind_file.h"
+#include "data/quests.h"
+#include "effect/ancient_curse.h"
+#include "effect/teleport.h"
+#include "game/game_loop.h"
+#include "game/item_sensing.h"
+#include "game/pattern_effects.h"
+#include "level/level_gen.h"
+#include "object/item_knowledge.h"
+#include "object/item_names.h"
+#include "player/bonuses.h"
+#include "player/vitals_fixture.h"
+#include "records/savefile.h"
+#include "support/option_snapshot.h"
+#include "support/shipped_game_data.h"
+#include "world/wild_blocks.h"
+
+namespace {
+
+class WorldUpkeep : public VitalsTest {
+protected:
+    static void SetUpTestSuite() {
+        saved = OptionSnapshot::take();
+        RunOutcome outcome{};
+        shipped.reset(load_shipped_game_data(&outcome));
+        ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
+    }
+    static void TearDownTestSuite() {
+        saved.restore();
+        shipped.reset();
+    }
+    void SetUp() override {
+        VitalsTest::SetUp();
+        saved_turn = game_turn;
+        saved_start = level_start_turn;
+        saved_feeling = level_feeling;
+        level_start_turn = 0;
+        for (int row : {opt::no_noise, opt::disturb_minor, opt::disturb_other, opt::ironman_downward})
+            set_option(row, false);
+        autosave_l = autosave_t = 0;
+        prepare();
+    }
+    void TearDown() override {
+        game_turn = saved_turn;
+        level_start_turn = saved_start;
+        level_feeling = saved_feeling;
+        autosave_l = autosave_t = 0;
+        clear_inventory();
+        VitalsTest::TearDown();
+    }
+    // A well-fed level-30 Warrior of 1000 hit points in the dungeon.
+    static void prepare(int race = RACE_HUMAN, int class_id = CLASS_WARRIOR) {
+        fresh(race, class_id, 30);
+        player->hp = player->max_hp = 1000;
+        player->food = 5000;
+        player->speed = 110;
+        player->depth = 5;
+        clear_inventory();
+    }
+    static void upkeep_at(int32_t turn) {
+        game_turn = turn;
+        run_world_upkeep();
+    }
+    static Item carried(int tval, int sval, int number = 1) {
+        Item item{};
+        const int16_t kind = find_kind(tval, sval);
+        EXPECT_GT(kind, 0) << tval << "/" << sval;
+        init_item_from_kind(item, kind);
+        item.number = static_cast<uint8_t>(number);
+        return item;
+    }
+    static std::string name_of(const Item& item) {
+        char name[80];
+        describe_item(name, sizeof name, item, false, 0);
+        return name;
+    }
+
+    static inline std::unique_ptr<TempLib> shipped;
+    static inline OptionSnapshot saved;
+    int32_t saved_turn = 0, saved_start = 0;
+    uint8_t saved_feeling = 0;
+};
+
+TEST_F(WorldUpkeep, TheLevelFeelingComesOnceAfterAThousandTurns) {
+    level_feeling = 9;
+    upkeep_at(1000);
+    EXPECT_EQ(messages(), Texts{"This level looks reasonably safe."});
+    forget();
+    upkeep_at(1001);
+    EXPECT_EQ(messages(), Texts{});
+    player->quest_index = 1;
+    upkeep_at(1000);
+    EXPECT_EQ(messages(), Texts{"Looks like a typical quest level."});
+    forget();
+    player->quest_index = 0;
+    player->depth = 0;
+    upkeep_at(1000);
+    EXPECT_EQ(messages(), Texts{});
+}
+
+TEST_F(WorldUpkeep, NoiseAndTheSunOnTheSurface) {
+    player->heard_fight = 1;
+    upkeep_at(20);
+    EXPECT_EQ(messages(), Texts{"You hear noise."});
+    forget();
+    set_option(opt::no_noise, true);
+    player->heard_fight = 1;
+    upkeep_at(30);
+    EXPECT_EQ(messages(), Texts{});
+
+    player->depth = 0;
+    const int relit = relight_wild_cache_calls;
+    upkeep_at(50000);
+    EXPECT_EQ(messages(), Texts{"The sun has fallen."});
+    EXPECT_EQ(player->window & (WINDOW_OVERHEAD | WINDOW_DUNGEON), WINDOW_OVERHEAD | WINDOW_DUNGEON);
+    forget();
+    upkeep_at(100000);
+    EXPECT_EQ(messages(), Texts{"The sun has risen."});
+    EXPECT_EQ(relight_wild_cache_calls, relit + 2);
+    forget();
+    upkeep_at(50010);
+    player->quest_index = 1;
+    upkeep_at(50000);
+    EXPECT_EQ(messages(), Texts{});
+    EXPECT_EQ(relight_wild_cache_calls, relit + 2);
+}
+
+struct HarmCase {
+    const char* name;
+    std::function<void()> setup;
+    int damage;
+    const char* shown;  // null: nothing shown
+    const char* cause;
+};
+
+TEST_F(WorldUpkeep, PoisonBleedingTerrainAndWallsHurtByTheirRules) {
+    auto on = [](int feature) { at(player->y, player->x).feature = static_cast<uint8_t>(feature); };
+    const HarmCase cases[] = {
+        {"poison", [] { player->poison = 50; }, 1, nullptr, "poison"},
+        {"poison, invulnerable", [] { player->poison = 50, player->invulnerability = 20; }, 0, nullptr, nullptr},
+        {"mortal bleeding", [] { player->bleeding = 201; }, 3, nullptr, "a fatal wound"},
+        {"deep bleeding", [] { player->bleeding = 101; }, 2, nullptr, "a fatal wound"},
+        {"a graze", [] { player->bleeding = 1; }, 1, "You are no longer bleeding.", "a fatal wound"},
+        {"shallow lava", [&] { on(FEAT_SHALLOW_LAVA); }, 30, "The lava burns you!", "shallow lava"},
+        {"shallow lava, resisted", [&] { on(FEAT_SHALLOW_LAVA), player->resist_fire_perm = 1; }, 10,
+         "The lava burns you!", "shallow lava"},
+        {"shallow lava, resisted twice", [&] { on(FEAT_SHALLOW_LAVA), player->resist_fire_perm = 1,
+                                               player->resist_fire = 50; }, 3, "The lava burns you!", "shallow lava"},
+        {"shallow lava, levitating", [&] { on(FEAT_SHALLOW_LAVA), player->feather_fall = 1; }, 0, nullptr, nullptr},
+        {"shallow lava, immune", [&] { on(FEAT_SHALLOW_LAVA), player->immune_fire = 1; }, 0, nullptr, nullptr},
+        {"deep lava", [&] { on(FEAT_DEEP_LAVA); }, 60, "The lava burns you!", "deep lava"},
+        {"deep lava, levitating", [&] { on(FEAT_DEEP_LAVA), player->feather_fall = 1; }, 12, "The heat burns you!",
+         "flying over deep lava"},
+        {"shallow acid", [&] { on(FEAT_SHALLOW_ACID); }, 30, "The acid burns you!", "shallow acid"},
+        {"deep acid", [&] { on(FEAT_DEEP_ACID); }, 60, "The acid burns you!", "deep acid"},
+        {"deep acid, levitating", [&] { on(FEAT_DEEP_ACID), player->feather_fall = 1; }, 12, "The fumes burn you!",
+         "flying over deep acid"},
+        {"swamp", [&] { on(FEAT_SHALLOW_SWAMP); }, 30, "The plants poison you!", "swamp"},
+        {"swamp, resisted", [&] { on(FEAT_SHALLOW_SWAMP), player->resist_poison_perm = 1; }, 0, nullptr, nullptr},
+        {"thick swamp", [&] { on(FEAT_DEEP_SWAMP); }, 60, "The fumes poison you!", "thick swamp"},
+        {"thick swamp, levitating", [&] { on(FEAT_DEEP_SWAMP), player->feather_fall = 1; }, 12,
+         "The fumes poison you!", "flying over thick swamp"},
+        {"granite", [&] { on(FEAT_GRANITE); }, 7, "You are being crushed!", "solid rock"},
+        // At level 30 the density hurts only above 6 hit points, so it never kills.
+        {"granite, passing walls", [&] { on(FEAT_GRANITE), player->passes_walls = 1; }, 7,
+         "Your molecules feel disrupted!", nullptr},
+        {"granite, passing walls at 6",
+         [&] { on(FEAT_GRANITE), player->passes_walls = 1, player->hp = player->max_hp = 6; }, 0, nullptr, nullptr},
+        {"granite, wraith", [&] { on(FEAT_GRANITE), player->wraith_form = 20; }, 0, nullptr, nullptr},
+    };
+    for (const HarmCase& c : cases) {
+        prepare();
+        on(FEAT_FLOOR);
+        SCOPED_TRACE(c.name);
+        c.setup();
+        const int before = player->hp;
+        upkeep_at(10);
+        EXPECT_EQ(before - player->hp, c.damage);
+        EXPECT_EQ(messages(), c.shown ? Texts{c.shown} : Texts{});
+        if (!c.cause) continue;
+        // Once more at 0 hit points, so the blow kills and names its cause.
+        prepare();
+        on(FEAT_FLOOR);
+        c.setup();
+        player->hp = 0;
+        answer(std::string(4, '\x1b') + "n");
+        run_world_upkeep();
+        EXPECT_TRUE(player->is_dead) << c.name;
+        EXPECT_STREQ(player->death_cause, c.cause) << c.name;
+        restart();
+    }
+    on(FEAT_FLOOR);
+}
+
+TEST_F(WorldUpkeep, DeepWaterDrownsTheOverloaded) {
+    at(player->y, player->x).feature = FEAT_DEEP_WATER;
+    player->pack_weight = static_cast<int16_t>(weight_limit() / 2 + 1);
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        player->hp = 1000;
+        forget();
+        rng_seed(seed);
+        answer(std::string(2, '\x1b'));
+        upkeep_at(10);
+        EXPECT_GE(1000 - player->hp, 1);
+        EXPECT_LE(1000 - player->hp, 30);
+        EXPECT_EQ(messages(), Texts{"You are drowning!"});
+    }
+    player->pack_weight = static_cast<int16_t>(weight_limit() / 2);
+    player->hp = 1000;
+    forget();
+    upkeep_at(10);
+    EXPECT_EQ(player->hp, 1000);
+    at(player->y, player->x).feature = FEAT_FLOOR;
+}
+
+TEST_F(WorldUpkeep, HungerByTheHundredTurnsAndFaster) {
+    player->food = 14999;
+    upkeep_at(90);
+    EXPECT_EQ(player->food, 14999);
+    upkeep_at(100);
+    EXPECT_EQ(player->food, 14979);
+    player->food = 15000;
+    upkeep_at(110);
+    EXPECT_EQ(player->food, 14900);
+
+    player->food = 50;
+    answer(std::string(4, '\x1b'));
+    upkeep_at(110);
+    EXPECT_EQ(player->hp, 995);
+
+    int fainted = 0;
+    rng_seed(5);
+    for (int i = 0; i < 400; ++i) {
+        prepare();
+        player->food = 400;
+        answer(std::string(2, '\x1b'));
+        upkeep_at(110);
+        if (player->paralysis == 0) continue;
+        ++fainted;
+        EXPECT_GE(player->paralysis, 1);
+        EXPECT_LE(player->paralysis, 5);
+        EXPECT_EQ(messages().front(), "You faint from the lack of food.");
+        restart();
+    }
+    EXPECT_GT(fainted, 20);
+    EXPECT_LT(fainted, 65);
+}
+
+TEST_F(WorldUpkeep, RegenerationByFoodRestAndHarm) {
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        int after;
+    };
+    const Case cases[] = {
+        {"resting by", [] {}, 53},
+        {"resting", [] { player->resting = 100; }, 56},
+        {"poisoned", [] { player->poison = 1000; }, 50},
+        {"bleeding", [] { player->bleeding = 50; }, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        player->max_hp = 100;
+        player->hp = 50;
+        player->hp_fraction = 0;
+        player->food = 3000;
+        player->level = 1;
+        c.setup();
+        answer(std::string(20, '\x1b'));
+        int hurt = 0;
+        for (int32_t turn = 10; turn <= 100; turn += 10) {
+            const int before = player->hp;
+            upkeep_at(turn);
+            hurt += std::max(0, before - player->hp);
+        }
+        EXPECT_EQ(player->hp + hurt, c.after);
+    }
+    // Spell points alike, from their own base.
+    prepare();
+    player->max_mana = 100;
+    player->mana = 50;
+    player->food = 3000;
+    for (int32_t turn = 10; turn <= 100; turn += 10) upkeep_at(turn);
+    EXPECT_EQ(player->mana, 53);
+}
+
+TEST_F(WorldUpkeep, TheNightmareBellTollsTheLastHour) {
+    set_option(opt::ironman_nightmare, true);
+    struct Case {
+        int32_t turn;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {70840, "You hear a distant bell toll ominously."},
+        {71880, "A distant bell sounds twice."},
+        {72920, "A distant bell sounds three times."},
+        {73960, "A distant bell tolls four times."},
+        {175000, "A distant bell tolls many times, fading into a deathly silence."},
+        {70830, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.turn);
+        forget();
+        const int curses = ancient_curse_calls;
+        upkeep_at(c.turn);
+        Texts shown = messages();
+        if (c.shown) {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.front(), c.shown);
+        } else {
+            EXPECT_EQ(shown, Texts{});
+        }
+        EXPECT_EQ(ancient_curse_calls, curses + (c.turn % 100000 == 75000 ? 1 : 0));
+    }
+}
+
+TEST_F(WorldUpkeep, TheDeepWoundThrobsAndFinallyTakesEverything) {
+    player->cursed_wound = 1001;
+    upkeep_at(10);
+    EXPECT_EQ(player->cursed_wound, 1000);
+    EXPECT_NE(std::find(messages().begin(), messages().end(), "Your wound begins to throb painfully."),
+              messages().end());
+    forget();
+    player->cursed_wound = 501;
+    upkeep_at(20);
+    Texts shown = messages();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "You are doubled over with pain."), shown.end());
+
+    prepare();
+    // Whether or not the last throb lands first, the end takes what is left.
+    player->cursed_wound = 1;
+    player->hp = 2000;
+    answer(std::string(4, '\x1b'));
+    upkeep_at(30);
+    EXPECT_EQ(player->cursed_wound, 0);
+    EXPECT_EQ(player->hp, 0);
+    EXPECT_FALSE(player->is_dead);
+
+    // A counter already at 0 is no wound.
+    player->hp = player->max_hp = 400;
+    upkeep_at(40);
+    EXPECT_EQ(player->hp, 400);
+}
+
+TEST_F(WorldUpkeep, RecoveryFromPoisonStunAndBleeding) {
+    player->stat_index[STAT_CON] = 20;
+    const int amount = stat_adjustment(STAT_TABLE_RECOVERY, 20) + 1;
+    player->poison = 100;
+    player->stun = 40;
+    player->bleeding = 80;
+    answer(std::string(4, '\x1b'));
+    upkeep_at(10);
+    EXPECT_EQ(player->poison, 100 - amount);
+    EXPECT_EQ(player->stun, 40 - amount);
+    EXPECT_EQ(player->bleeding, 80 - amount);
+    player->bleeding = 1200;
+    upkeep_at(20);
+    EXPECT_EQ(player->bleeding, 1200);
+}
+
+TEST_F(WorldUpkeep, ATorchBurnsDownWithItsWarnings) {
+    inventory[INVEN_LITE] = carried(TV_LITE, SV_TORCH);
+    inventory[INVEN_LITE].timeout = 101;
+    Texts shown;
+    for (int32_t turn = 10; inventory[INVEN_LITE].timeout > 0; turn += 10) {
+        forget();
+        answer("\x1b");
+        upkeep_at(turn);
+        for (const std::string& text : messages())
+            if (text.find("light") != std::string::npos) shown.push_back(std::to_string(inventory[INVEN_LITE].timeout) + " " + text);
+    }
+    Texts expected;
+    for (int left = 90; left >= 10; left -= 10) expected.push_back(std::to_string(left) + " Your light is growing faint.");
+    expected.push_back("0 Your light has gone out!");
+    EXPECT_EQ(shown, expected);
+
+    prepare();
+    inventory[INVEN_LITE] = carried(TV_LITE, SV_TORCH);
+    inventory[INVEN_LITE].timeout = 1;
+    player->blindness = 50;
+    upkeep_at(10);
+    EXPECT_EQ(inventory[INVEN_LITE].timeout, 1);
+}
+
+TEST_F(WorldUpkeep, RodsInThePackRechargeTogether) {
+    const int16_t kind = find_kind(TV_ROD, 255);
+    ASSERT_GT(kind, 0);
+    Item rods{};
+    init_item_from_kind(rods, kind);
+    item_kinds.records[kind].pval = 50;
+    rods.number = 3;
+    rods.timeout = 120;
+    rods.inscription = intern_string("!!");
+    inventory[0] = rods;
+    upkeep_at(10);
+    EXPECT_EQ(inventory[0].timeout, 117);
+    EXPECT_EQ(messages(), Texts{});
+    inventory[0].timeout = 103;
+    upkeep_at(20);
+    EXPECT_EQ(inventory[0].timeout, 100);
+    EXPECT_EQ(messages(), Texts{"Your " + name_of(inventory[0]) + " are recharged."});
+    EXPECT_TRUE(player->notice & NOTICE_COMBINE);
+
+    forget();
+    inventory[0].number = 1;
+    inventory[0].timeout = 1;
+    upkeep_at(30);
+    EXPECT_EQ(messages(), Texts{"Your " + name_of(inventory[0]) + " is recharged."});
+
+    // A kind with no recharge time is ready at once.
+    forget();
+    item_kinds.records[kind].pval = 0;
+    inventory[0].timeout = 40;
+    upkeep_at(40);
+    EXPECT_EQ(inventory[0].timeout, 0);
+    EXPECT_EQ(messages(), Texts{"Your " + name_of(inventory[0]) + " is recharged."});
+    item_kinds.records[kind].pval = rods.pval;
+}
+
+TEST_F(WorldUpkeep, RecallYanksUpOrDown) {
+    player->recall_timer = 1;
+    autosave_l = 1;
+    const int saves = autosave_calls;
+    upkeep_at(10);
+    EXPECT_EQ(messages(), Texts{"You feel yourself yanked upwards!"});
+    EXPECT_EQ(player->depth, 0);
+    EXPECT_TRUE(player->leaving);
+    EXPECT_EQ(autosave_calls, saves + 1);
+
+    forget();
+    player->leaving = 0;
+    player->max_depth = 0;
+    player->recall_timer = 2;
+    upkeep_at(20);
+    EXPECT_EQ(player->recall_timer, 1);
+    EXPECT_FALSE(player->leaving);
+    upkeep_at(30);
+    EXPECT_EQ(messages(), Texts{"You feel yourself yanked downwards!"});
+    EXPECT_EQ(player->depth, 1);
+
+    // In a quest, even on the surface, the way is up; a quest that ends
+    // when left is failed.
+    forget();
+    quest_records.resize(std::max<size_t>(quest_records.size(), 3));
+    const QuestRecord kept = quest_records[2];
+    quest_records[2].flags = 0x4;
+    quest_records[2].status = 1;
+    player->depth = 0;
+    player->quest_index = 2;
+    player->recall_timer = 1;
+    upkeep_at(40);
+    EXPECT_EQ(messages(), Texts{"You feel yourself yanked upwards!"});
+    EXPECT_EQ(quest_records[2].status, 5);
+    EXPECT_EQ(player->quest_index, 0);
+    EXPECT_EQ(leaving_quest, 2);
+    quest_records[2] = kept;
+}
+
+TEST_F(WorldUpkeep, ThePatternHealsHurtsAndSendsAway) {
+    auto on = [](int feature) { at(player->y, player->x).feature = static_cast<uint8_t>(feature); };
+    on(FEAT_PATTERN_HEART);
+    player->hp = 100;
+    player->stat_cur[STAT_STR] = 9;
+    player->poison = 30;
+    answer(std::string(8, '\x1b'));
+    EXPECT_TRUE(apply_pattern_effect());
+    EXPECT_EQ(player->hp, 1000);
+    EXPECT_EQ(player->poison, 0);
+    EXPECT_EQ(player->stat_cur[STAT_STR], 15);
+    EXPECT_EQ(at(player->y, player->x).feature, FEAT_PATTERN_FADED);
+    EXPECT_EQ(messages().back(), "This section of the Pattern looks less powerful.");
+
+    prepare();
+    on(FEAT_PATTERN_TAINTED);
+    EXPECT_TRUE(apply_pattern_effect());
+    EXPECT_EQ(player->hp, 800);
+    prepare();
+    on(FEAT_PATTERN_START);
+    EXPECT_TRUE(apply_pattern_effect());
+    EXPECT_GE(1000 - player->hp, 1);
+    EXPECT_LE(1000 - player->hp, 3);
+    on(FEAT_FLOOR);
+    EXPECT_FALSE(apply_pattern_effect());
+
+    struct Exit {
+        std::string keys;
+        int depth;
+        bool leaving;
+        const char* shown;
+    };
+    const Exit exits[] = {
+        {"y\x7f\x7f" "12\r", 12, true, "You teleport to dungeon level 12."},
+        {"y\x7f\x7f" "abc\r", 0, true, "You teleport to dungeon level 0."},
+        {"y\x7f\x7f" "500\r", 99, true, "You teleport to dungeon level 99."},
+        {"y\x1b", 5, false, nullptr},
+    };
+    for (const Exit& e : exits) {
+        SCOPED_TRACE(e.keys);
+        prepare();
+        restart();
+        on(FEAT_PATTERN_EXIT);
+        answer(e.keys);
+        EXPECT_TRUE(apply_pattern_effect());
+        EXPECT_EQ(player->depth, e.depth);
+        EXPECT_EQ(player->leaving != 0, e.leaving);
+        EXPECT_EQ(messages(), e.shown ? Texts{e.shown} : Texts{});
+    }
+    prepare();
+    restart();
+    on(FEAT_PATTERN_EXIT);
+    const int teleports = teleport_calls;
+    answer("ny");
+    EXPECT_TRUE(apply_pattern_effect());
+    EXPECT_EQ(teleport_calls, teleports + 1);
+    EXPECT_EQ(last_teleport_distance, 200);
+    on(FEAT_FLOOR);
+}
+
+TEST_F(WorldUpkeep, SensingFeelsWeaponsAndArmour) {
+    Item dagger = carried(TV_SWORD, SV_DAGGER);
+    dagger.ident = 0;
+    // Kinds without a flavour are known by sight once a game has begun.
+    item_kinds.records[dagger.kind].aware = 1;
+    EXPECT_EQ(sense_item_heavy(dagger), FEEL_AVERAGE);
+    EXPECT_EQ(sense_item_light(dagger), FEEL_NONE);
+    Item good = dagger;
+    good.to_h = 3;
+    EXPECT_EQ(sense_item_heavy(good), FEEL_GOOD);
+    EXPECT_EQ(sense_item_light(good), FEEL_GOOD);
+    good.ident = IDENT_CURSED;
+    EXPECT_EQ(sense_item_heavy(good), FEEL_DUBIOUS);
+    EXPECT_EQ(sense_item_light(good), FEEL_CURSED);
+    Item cursed = dagger;
+    cursed.ident = IDENT_CURSED;
+    EXPECT_EQ(sense_item_heavy(cursed), FEEL_CURSED);
+    Item ego = dagger;
+    ego.name = intern_string("of Testing");
+    EXPECT_EQ(sense_item_heavy(ego), FEEL_EXCELLENT);
+    ego.ident = IDENT_CURSED;
+    EXPECT_EQ(sense_item_heavy(ego), FEEL_TAINTED);
+    ego.flags3 |= ITEM3_LIGHT_CURSE;
+    EXPECT_EQ(sense_item_heavy(ego), FEEL_WORTHLESS);
+    Item broken = dagger;
+    broken.ident = IDENT_WORTHLESS;
+    EXPECT_EQ(sense_item_heavy(broken), FEEL_BROKEN);
+    EXPECT_EQ(sense_item_light(broken), FEEL_BROKEN);
+    Item artifact = dagger;
+    artifact.flags3 |= ITEM3_INSTA_ART;
+    EXPECT_EQ(sense_item_heavy(artifact), FEEL_SPECIAL);
+    artifact.ident = IDENT_CURSED;
+    EXPECT_EQ(sense_item_heavy(artifact), FEEL_TERRIBLE);
+
+    // A Warrior at level 50 senses one tenth turn in three: the wielded
+    // dagger always, the pack's one time in five.
+    prepare();
+    player->level = 50;
+    inventory[INVEN_WIELD] = dagger;
+    inventory[0] = carried(TV_SWORD, SV_DAGGER, 2);
+    int sensed = 0;
+    item_kinds.records[dagger.kind].aware = 1;  // a new character forgets every kind
+    rng_seed(9);
+    for (int32_t turn = 10; turn <= 3000 && !(inventory[0].ident & IDENT_SENSED); turn += 10) {
+        answer(std::string(2, '\x1b'));
+        upkeep_at(turn);
+    }
+    sensed = (inventory[INVEN_WIELD].ident & IDENT_SENSED) != 0;
+    EXPECT_TRUE(sensed);
+    const std::string name = name_of(dagger);
+    Texts shown = messages();
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "You feel the " + name + " (a) you are " + equip_slot_phrase(INVEN_WIELD) + " is average..."),
+              shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "You feel the " + name_of(inventory[0]) + " (a) in your pack are average..."),
+              shown.end());
+    EXPECT_EQ(inventory[INVEN_WIELD].feeling, FEEL_AVERAGE);
+
+    // Confused, nothing is sensed.
+    prepare();
+    player->level = 50;
+    player->confusion = 100;
+    inventory[INVEN_WIELD] = dagger;
+    for (int32_t turn = 10; turn <= 300; turn += 10) {
+        answer(std::string(2, '\x1b'));
+        upkeep_at(turn);
+    }
+    EXPECT_EQ(inventory[INVEN_WIELD].ident & IDENT_SENSED, 0);
+}
+
+}  // namespace
