@@ -209,6 +209,8 @@ protected:
         wizard_requested = false;
         random_state = RandomState{};
         saved_turn = game_turn;
+        saved_coins = coin_ring;
+        saved_coin_index = coin_index;
     }
     void TearDown() override {
         harness.reset();
@@ -217,6 +219,8 @@ protected:
         wizard_requested = false;
         random_state = RandomState{};
         game_turn = saved_turn;
+        coin_ring = saved_coins;
+        coin_index = saved_coin_index;
         leaving_quest = 0;
         level_ready = 0;
         wipe_player_record();
@@ -245,6 +249,8 @@ protected:
     std::unique_ptr<GameHarness> harness;
     ClockSource saved_clock = nullptr;
     int32_t saved_turn = 0;
+    std::array<uint8_t, coin_ring_size> saved_coins{};
+    uint8_t saved_coin_index = 0;
 };
 TempLib* GameRun::lib = nullptr;
 OptionSnapshot GameRun::saved;

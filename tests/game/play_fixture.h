@@ -19,6 +19,7 @@
 #include "object/item.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
+#include "terminal/rng.h"
 #include "terminal/screen_fixture.h"
 
 class PlayTest : public ScreenTest {
@@ -62,12 +63,19 @@ protected:
         player->depth = 1;
         player->playing = 1;
         player->hp = player->max_hp = 20;
+        // Well fed, so that the world upkeep of a game turn does not starve it.
+        player->food = default_food;
+        saved_coins = coin_ring;
+        saved_coin_index = coin_index;
         player->skill_perception = 0;
         player->skill_search = 0;
         place_player(33, 99);
     }
 
     void TearDown() override {
+        // The upkeep refreshes the coin ring, which other tests read from its start.
+        coin_ring = saved_coins;
+        coin_index = saved_coin_index;
         for (int i = 1; i < monster_list_capacity; ++i) monster_list[i] = MonsterRecord{};
         monster_top = 1;
         monster_live_count = 0;
@@ -163,6 +171,8 @@ protected:
     }
 
     PlayerRecord saved_player{};
+    std::array<uint8_t, coin_ring_size> saved_coins{};
+    uint8_t saved_coin_index = 0;
     InfoArray<TerrainKind> saved_terrain{};
     InfoArray<MonsterRace> saved_races{};
     std::vector<TerrainKind> terrain;
