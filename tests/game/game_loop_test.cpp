@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "data/field_kind_file.h"
 #include "data/quests.h"
 #include "data/temp_lib.h"
 #include "game/play_fixture.h"
@@ -194,6 +195,8 @@ protected:
         saved.restore();
         delete lib;
         lib = nullptr;
+        // Later tests read the field kinds as absent unless they load their own.
+        allocate_field_kinds(0);
     }
 
     void SetUp() override {

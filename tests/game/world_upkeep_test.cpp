@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "data/field_kind_file.h"
 #include "data/item_kind_file.h"
 #include "data/quests.h"
 #include "effect/ancient_curse.h"
@@ -38,6 +39,8 @@ protected:
     static void TearDownTestSuite() {
         saved.restore();
         shipped.reset();
+        // Later tests read the field kinds as absent unless they load their own.
+        allocate_field_kinds(0);
     }
     void SetUp() override {
         VitalsTest::SetUp();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/field_kind_file.h"
 #include "data/monster_race_file.h"
 #include "data/quests.h"
 #include "data/temp_lib.h"
@@ -42,6 +43,8 @@ protected:
         saved.restore();
         delete lib;
         lib = nullptr;
+        // Later tests read the field kinds as absent unless they load their own.
+        allocate_field_kinds(0);
     }
 
     void SetUp() override {
