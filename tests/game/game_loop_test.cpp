@@ -227,6 +227,9 @@ protected:
         leaving_quest = 0;
         level_ready = 0;
         wipe_player_record();
+        // A started game loads the field kinds and list; other suites start without them.
+        allocate_field_kinds(0);
+        allocate_field_list(0);
     }
 
     // Birth of a human warrior named Tester, then the keys given; the game

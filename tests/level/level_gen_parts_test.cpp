@@ -97,6 +97,8 @@ TEST_F(LevelParts, DoorsClearFieldsButFillsLeaveThem) {
     place_random_door_kind(6, 6);
     EXPECT_EQ(grid_at(6, 6).field_head, 0);
     field_wipe_all();
+    // The rest of the suite places real traps and locks.
+    load_field_kinds();
 }
 
 TEST_F(LevelParts, OpenNeighboursOfACorridorAndARoom) {

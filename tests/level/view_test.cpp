@@ -13,6 +13,7 @@
 #include "level/sight_tables.h"
 #include "object/item.h"
 #include "player/player_record.h"
+#include "support/option_snapshot.h"
 #include "terminal/rng.h"
 
 namespace {
@@ -36,8 +37,10 @@ protected:
         flow_stamp_counter = 0;
         player->blindness = 0;
         player->light_radius = 0;
+        options = OptionSnapshot::take();
         option_byte(opt::view_perma_grids) = 1;
         option_byte(opt::view_torch_grids) = 0;
+        option_byte(opt::ironman_drusk) = 0;  // it would take the lamps' light
     }
 
     void TearDown() override {
@@ -48,6 +51,7 @@ protected:
         for (int i = 1; i < item_list_capacity; ++i) clear_item(item_list[i]);
         item_high_water = 1;
         view_list.count = temp_list.count = monster_light_list.count = 0;
+        options.restore();
     }
 
     static GridCell& at(int y, int x) { return dungeon_rows[y][x]; }
@@ -92,6 +96,7 @@ protected:
 
     std::array<uint8_t, coin_ring_size> saved_ring{};
     uint8_t saved_coin_index = 0;
+    OptionSnapshot options;
 };
 
 TEST_F(View, WithoutLightNothingIsPlayerLitAndDarkWallsStayUnknown) {
