@@ -25,7 +25,7 @@ constexpr int16_t surface_run_steps = 32;
 constexpr int16_t dungeon_run_steps = 1000;
 
 constexpr uint8_t FEAT_DEEP_WATER_ROUGH = 92;
-constexpr uint8_t FEAT_SWAMP = 136;
+constexpr uint8_t FEAT_SHALLOW_SWAMP = 136;
 constexpr uint8_t FEAT_POISON_SWAMP = 137;
 
 int walk(int index) { return walk_around[static_cast<size_t>(index)]; }
@@ -44,7 +44,7 @@ bool open_for_running(int f) {
         return true;
     if (f == FEAT_DEEP_WATER_ROUGH) return levitating();
     if (f == FEAT_SHALLOW_ACID) return levitating() || resists_acid();
-    if (f == FEAT_SWAMP || f == FEAT_POISON_SWAMP) return levitating() || resists_poison();
+    if (f == FEAT_SHALLOW_SWAMP || f == FEAT_POISON_SWAMP) return levitating() || resists_poison();
     return false;
 }
 
@@ -67,7 +67,7 @@ bool feature_is_boring(int f) {
         case FEAT_SHALLOW_LAVA: return invulnerable || player->immune_fire;
         case FEAT_DEEP_ACID:
         case FEAT_SHALLOW_ACID: return invulnerable || player->immune_acid;
-        case FEAT_SWAMP: return invulnerable;
+        case FEAT_SHALLOW_SWAMP: return invulnerable;
         case FEAT_POISON_SWAMP: return invulnerable || resists_poison();
         default: return false;
     }

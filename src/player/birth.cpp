@@ -192,20 +192,8 @@ void read_quest_file(int index) {
 }
 
 // Gives the quest its race and count; false when no race could be found.
-// A random quest's foe lives in the dungeon, stays put in one place, is
-// neither aquatic nor friendly nor a breeder, and is no other quest's foe.
-constexpr uint32_t dungeon_kind_bits =
-    MONSTER8_WILD_DUNGEON_01 | MONSTER8_WILD_DUNGEON_02 | MONSTER8_WILD_DUNGEON_03 | MONSTER8_WILD_DUNGEON_04 |
-    MONSTER8_WILD_DUNGEON_05 | MONSTER8_WILD_DUNGEON_06 | MONSTER8_WILD_DUNGEON_07 | MONSTER8_WILD_DUNGEON_08 |
-    MONSTER8_WILD_DUNGEON_09 | MONSTER8_WILD_DUNGEON_10 | MONSTER8_WILD_DUNGEON_11 | MONSTER8_WILD_DUNGEON_12;
-bool race_fits_random_quest(int race_index) {
-    const MonsterRace& race = monster_races.records[race_index];
-    if (race.flags[0] & MONSTER1_QUESTOR) return false;
-    if ((race.flags[7] & dungeon_kind_bits) == 0) return false;
-    if (race.flags[6] & (MONSTER7_AQUATIC | MONSTER7_FRIENDLY)) return false;
-    return (race.flags[1] & MONSTER2_MULTIPLY) == 0;
-}
-
+// Its foe is drawn through the random-quest race filter, which the draw
+// itself keeps to races that are no other quest's foe.
 bool pick_quest_monster(QuestRecord& quest, int extra) {
     // Each quest draws afresh: the foes of the quests before it are questors now.
     prepare_monster_selection(race_fits_random_quest, nullptr);

@@ -1,0 +1,219 @@
+#include "monster/race_selection.h"
+
+#include <algorithm>
+
+#include "data/alloc_tables.h"
+#include "data/array_limits.h"
+#include "data/monster_race_file.h"
+#include "data/wilderness_kind_file.h"
+#include "game/options.h"
+#include "level/field_pool.h"
+#include "level/grid.h"
+#include "level/level_gen.h"
+#include "player/player_record.h"
+#include "terminal/message_log.h"
+#include "terminal/rng.h"
+#include "world/wild_blocks.h"
+
+MonsterRaceFilter race_hook_first = nullptr;
+MonsterRaceFilter race_hook_second = nullptr;
+MonsterRaceFilter wild_race_hook = nullptr;
+int16_t escort_leader_race = 0;
+
+namespace {
+
+// Bits 20..31 of the eighth flag word: the twelve dungeon habitats.
+constexpr uint32_t dungeon_habitat_bits = 0xFFF00000u;
+// The eight wilderness-terrain habitats, and the eight exclusions after them.
+constexpr uint32_t wild_terrain_bits = 0x000000FFu;
+constexpr uint32_t wild_exclusion_bits = 0x0000FF00u;
+
+// A day of game turns, for the nocturnal weighting.
+constexpr int32_t turns_per_day = 100000;
+
+bool has(int race, int word, uint32_t mask) {
+    const MonsterRace* record = monster_race_or_null(race);
+    return record != nullptr && (record->flags[static_cast<size_t>(word)] & mask) != 0;
+}
+
+bool hook_accepts(int race) { return wild_race_hook != nullptr && wild_race_hook(race); }
+
+bool fire_proof(int race) {
+    return (has(race, 2, MONSTER3_IM_FIRE) || has(race, 6, MONSTER7_CAN_FLY)) && !has(race, 2, MONSTER3_AURA_COLD);
+}
+bool acid_proof(int race) { return has(race, 2, MONSTER3_IM_ACID) || has(race, 6, MONSTER7_CAN_FLY); }
+bool poison_proof(int race) { return has(race, 2, MONSTER3_IM_POIS) || has(race, 6, MONSTER7_CAN_FLY); }
+
+// Whether the race may be drawn at all now, whatever the filters.
+bool race_drawable(const MonsterRace& race) {
+    const bool limited = (race.flags[0] & MONSTER1_UNIQUE) != 0 || (race.flags[2] & MONSTER3_SEMI_UNIQUE) != 0;
+    if (limited && race.now_alive >= race.max_alive) return false;
+    if ((race.flags[0] & MONSTER1_QUESTOR) != 0) return false;
+    if ((race.flags[0] & MONSTER1_FORCE_DEPTH) != 0 && race.level > player->depth) return false;
+    return true;
+}
+
+int boosted_level(int level) {
+    if (level <= 0) return level;
+    if (option_on(opt::ironman_nightmare) && rng_below(50) == 0) return level * 128 / (rng_below(128) + 1) + 1;
+    if (rng_below(50) == 0) level += 7;
+    if (rng_below(50) == 0) level += 7;
+    return level;
+}
+
+}  // namespace
+
+MonsterRace* monster_race_or_null(int race) {
+    if (race <= 0 || monster_races.records == nullptr || static_cast<size_t>(race) >= monster_races.count)
+        return nullptr;
+    return &monster_races.records[race];
+}
+
+void prepare_monster_selection(MonsterRaceFilter first, MonsterRaceFilter second) {
+    race_hook_first = first;
+    race_hook_second = second;
+    const bool silly_allowed = option_on(opt::silly_monsters);
+    for (size_t i = 0; i < monster_alloc_count; ++i) {
+        MonsterAllocEntry& entry = monster_alloc_table[i];
+        const MonsterRace* record = monster_race_or_null(entry.race);
+        bool allowed = record != nullptr;
+        if (allowed && first != nullptr && !first(entry.race)) allowed = false;
+        if (allowed && second != nullptr && !second(entry.race)) allowed = false;
+        if (allowed && !silly_allowed && (record->flags[6] & MONSTER7_SILLY) != 0) allowed = false;
+        entry.filtered_probability = allowed ? entry.base_probability : 0;
+    }
+}
+
+bool is_monster_night(int32_t turn) {
+    const int32_t t = turn % turns_per_day;
+    const int32_t hour = ((3 * t + 75000) * 8 / turns_per_day + 19) % 24;
+    return hour > 16;
+}
+
+int pick_monster_race(int level) {
+    level = boosted_level(level);
+    const bool night = is_monster_night(game_turn);
+    long total = 0;
+    for (size_t i = 0; i < monster_alloc_count && monster_alloc_table[i].level <= level; ++i) {
+        MonsterAllocEntry& entry = monster_alloc_table[i];
+        entry.final_probability = 0;
+        const MonsterRace* record = monster_race_or_null(entry.race);
+        if (record == nullptr || !race_drawable(*record)) continue;
+        int weight = entry.filtered_probability;
+        const bool nocturnal = (record->flags[6] & MONSTER7_NOCTURNAL) != 0;
+        if (nocturnal == night) weight *= 2;
+        entry.final_probability = static_cast<uint8_t>(weight);
+        total += weight;
+    }
+    if (total <= 0) return 0;
+
+    // The largest of up to three draws leans towards the deeper rows.
+    long value = rng_below(static_cast<int32_t>(total));
+    const int32_t p = rng_below(100);
+    if (p < 60) value = std::max<long>(value, rng_below(static_cast<int32_t>(total)));
+    if (p < 10) value = std::max<long>(value, rng_below(static_cast<int32_t>(total)));
+
+    for (size_t i = 0; i < monster_alloc_count; ++i) {
+        const MonsterAllocEntry& entry = monster_alloc_table[i];
+        if (value < entry.final_probability) return entry.race;
+        value -= entry.final_probability;
+    }
+    show_message_formatted("Aborting - Could not generate a monster!!!! %d", static_cast<int>(total));
+    return 0;
+}
+
+MonsterRaceFilter monster_filter_for_level() { return player->depth != 0 ? race_lives_in_dungeon : nullptr; }
+
+MonsterRaceFilter monster_filter_for_grid(int y, int x) {
+    const int feature = grid_at(y, x).feature;
+    if (player->depth != 0) {
+        switch (feature) {
+            case FEAT_DEEP_WATER: return dungeon_race_for_water;
+            case FEAT_SHALLOW_WATER: return dungeon_race_without_fire_aura;
+            case FEAT_DEEP_LAVA:
+            case FEAT_SHALLOW_LAVA: return dungeon_race_for_fire;
+            case FEAT_DEEP_ACID:
+            case FEAT_SHALLOW_ACID: return dungeon_race_for_acid;
+            case FEAT_DEEP_SWAMP:
+            case FEAT_SHALLOW_SWAMP: return dungeon_race_for_poison;
+            default: return nullptr;
+        }
+    }
+
+    const int cell_y = y / BLOCK_SIZE;
+    const int cell_x = x / BLOCK_SIZE;
+    if (wild_map_rows != nullptr && cell_y >= 0 && cell_x >= 0 && cell_y < wild_map_capacity &&
+        cell_x < wild_map_capacity) {
+        const WildernessCell& cell = wild_map_rows[cell_y][cell_x];
+        monster_level = cell.danger;
+        if (cell.terrain >= WILD_SEA_FIRST) {
+            wild_race_hook = race_lives_in_ocean;
+        } else if (cell.flags & WILD_WATER) {
+            wild_race_hook = race_lives_on_shore;
+        } else if (cell.flags & WILD_ACID) {
+            // Lakes of acid and lava take the races the dungeon's own pools take.
+            wild_race_hook = dungeon_race_for_acid;
+        } else if (cell.flags & WILD_LAVA) {
+            wild_race_hook = dungeon_race_for_fire;
+        } else {
+            const bool known_kind = wild_gen_records != nullptr && cell.terrain < array_limits.wild_kind_count;
+            const uint8_t kind_flags = known_kind ? wild_gen_records[cell.terrain].flags : 0;
+            wild_race_hook = kind_flags == 0 ? race_lives_in_grass : race_lives_in_wild_terrain;
+        }
+        if (cell.town != 0) wild_race_hook = race_lives_in_town;
+    }
+
+    switch (feature) {
+        case FEAT_DEEP_WATER: return hooked_race_for_water;
+        case FEAT_SHALLOW_WATER: return hooked_race_without_fire_aura;
+        case FEAT_DEEP_LAVA:
+        case FEAT_SHALLOW_LAVA: return hooked_race_for_fire;
+        case FEAT_DEEP_ACID:
+        case FEAT_SHALLOW_ACID: return hooked_race_for_acid;
+        case FEAT_DEEP_SWAMP:
+        case FEAT_SHALLOW_SWAMP: return hooked_race_for_poison;
+        default: return wild_race_hook;
+    }
+}
+
+bool race_lives_in_dungeon(int race) { return has(race, 7, dungeon_habitat_bits); }
+
+bool race_fits_random_quest(int race) {
+    return race_lives_in_dungeon(race) && !has(race, 6, MONSTER7_AQUATIC | MONSTER7_FRIENDLY) &&
+           !has(race, 1, MONSTER2_MULTIPLY);
+}
+
+bool race_lives_in_wild_terrain(int race) {
+    return has(race, 7, wild_terrain_bits) && !has(race, 7, wild_exclusion_bits);
+}
+bool race_lives_in_ocean(int race) { return has(race, 7, MONSTER8_WILD_OCEAN); }
+bool race_lives_on_shore(int race) { return has(race, 7, MONSTER8_WILD_SHORE); }
+bool race_lives_in_town(int race) { return has(race, 7, MONSTER8_WILD_TOWN); }
+bool race_lives_in_grass(int race) { return has(race, 7, MONSTER8_WILD_GRASS); }
+
+bool dungeon_race_for_water(int race) { return race_lives_in_dungeon(race) && has(race, 6, MONSTER7_AQUATIC); }
+bool dungeon_race_without_fire_aura(int race) {
+    return race_lives_in_dungeon(race) && !has(race, 1, MONSTER2_AURA_FIRE);
+}
+bool dungeon_race_for_fire(int race) { return race_lives_in_dungeon(race) && fire_proof(race); }
+bool dungeon_race_for_acid(int race) { return race_lives_in_dungeon(race) && acid_proof(race); }
+bool dungeon_race_for_poison(int race) { return race_lives_in_dungeon(race) && poison_proof(race); }
+
+bool hooked_race_for_water(int race) { return hook_accepts(race) && has(race, 6, MONSTER7_AQUATIC); }
+bool hooked_race_without_fire_aura(int race) { return hook_accepts(race) && !has(race, 1, MONSTER2_AURA_FIRE); }
+bool hooked_race_for_fire(int race) { return hook_accepts(race) && fire_proof(race); }
+bool hooked_race_for_acid(int race) { return hook_accepts(race) && acid_proof(race); }
+bool hooked_race_for_poison(int race) { return hook_accepts(race) && poison_proof(race); }
+
+bool race_fits_escort(int race) {
+    const MonsterRace* escort = monster_race_or_null(race);
+    const MonsterRace* leader = monster_race_or_null(escort_leader_race);
+    if (escort == nullptr || leader == nullptr || race == escort_leader_race) return false;
+    if (race_lives_in_dungeon(race) != race_lives_in_dungeon(escort_leader_race)) return false;
+    if (escort->default_symbol != leader->default_symbol) return false;
+    if (escort->level > leader->level) return false;
+    if (escort->flags[0] & MONSTER1_UNIQUE) return false;
+    if ((leader->flags[2] & MONSTER3_EVIL) && (escort->flags[2] & MONSTER3_GOOD)) return false;
+    if ((leader->flags[2] & MONSTER3_GOOD) && (escort->flags[2] & MONSTER3_EVIL)) return false;
+    return ((escort->flags[6] ^ leader->flags[6]) & MONSTER7_FRIENDLY) == 0;
+}
