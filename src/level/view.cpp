@@ -8,6 +8,7 @@
 #include "level/map_display.h"
 #include "level/sight_tables.h"
 #include "monster/monster_list.h"
+#include "monster/monster_visibility.h"
 #include "object/item.h"
 #include "object/item_flags.h"
 #include "player/player_record.h"
@@ -19,10 +20,6 @@ GridList<2500> monster_light_list{};
 int16_t flow_centre_y = 0;
 int16_t flow_centre_x = 0;
 uint8_t flow_stamp_counter = 0;
-
-// ---- Stand-in until monster visibility lands. ----
-void update_monster_view(int16_t, bool) {}
-// ---- End of stand-in. ----
 
 namespace {
 

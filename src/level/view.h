@@ -52,7 +52,3 @@ void clear_monster_lights();
 void mark_monster_lit_grid(int y, int x);
 void light_around_monster(int y, int x, int radius);
 
-// ---- Stand-in until monster visibility lands: the monster module's
-// ---- visibility update for one monster, full with its distance.
-void update_monster_view(int16_t index, bool full);
-// ---- End of stand-in.

@@ -8,6 +8,7 @@
 #include "level/level_changes.h"
 #include "level/level_gen.h"
 #include "level/map_display.h"
+#include "monster/monster_visibility.h"
 #include "object/item.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
@@ -23,20 +24,6 @@ int16_t monster_acting = 0;
 int16_t monster_last_placed = 0;
 int16_t breeder_count = 0;
 
-// ---- Stand-in until monster visibility is built.
-void adjust_race_visible_count(int race_index, int delta) {
-    player->window |= WINDOW_VISIBLE_MONSTERS;
-    MonsterRace& race = monster_races.records[race_index];
-    race.visible_count = static_cast<int16_t>(race.visible_count + delta);
-    if (race.visible_count > 0 && race_index > player->max_seen_race) {
-        player->max_seen_race = static_cast<int16_t>(race_index);
-    } else if (race.visible_count == 0 && race_index == player->max_seen_race) {
-        int lower = race_index - 1;
-        while (lower > 0 && monster_races.records[lower].visible_count == 0) --lower;
-        player->max_seen_race = static_cast<int16_t>(lower);
-    }
-}
-// ---- End of stand-in.
 
 void allocate_monster_list(int capacity) {
     capacity = std::clamp(capacity, 1, static_cast<int>(INT16_MAX));  // slot 0 always exists, even unused

@@ -99,8 +99,3 @@ void move_monster_slot(int from, int to);
 void compact_monster_list(int count);
 // Empties the list; carried objects are left to the object list's wipe.
 void wipe_monster_list();
-
-// ---- Stand-in until monster visibility is built: the count, the highest
-// ---- race seen and the window request; its error path comes with it.
-void adjust_race_visible_count(int race, int delta);
-// ---- End of stand-in.

@@ -1,12 +1,41 @@
-// Choosing monster races for a level and placing monsters on it.
+// Putting new monsters on the level: one monster of a race on a grid (the
+// only maker of a MonsterRecord), a race with its group and escorts, a
+// random monster for a grid, a horde, and a random monster far from the
+// player; and the pass that lifts the marks of waiting and detected monsters.
 #pragma once
 
 #include <cstdint>
 
 #include "monster/race_selection.h"
 
-// ---- Stand-ins until monster placement is built: they place nothing and
-// ---- say so, which every caller already handles.
+// 1: monsters go only on terrain their race can enter.
+extern uint8_t monster_placement_checks_terrain;
+// Some monster waits for the repair pass (or detection marked one).
+extern uint8_t monster_repair_pending;
+// A monster of changing colours stands on the level.
+extern uint8_t monster_shimmer_pending;
+
+// Whether a grid is free for a new monster: inside the bounds, no wall-like
+// terrain, no monster and not the player's.
+bool grid_free_for_monster(int y, int x);
+// Whether the grid's fields let a monster in: none blocks entry and none of
+// their ask-to-enter handlers says no.
+bool fields_let_monster_enter(int y, int x);
+
+// One monster, no group; false, with nothing changed, when it cannot stand there.
+bool place_single_monster(int y, int x, int race, bool asleep, bool friendly, bool pet);
+// The rest of a group around a leader standing on (y, x).
+bool place_monster_group(int y, int x, int race, bool asleep, bool friendly, bool pet);
+// One monster with its group and escorts.
 bool place_monster_of_race(int y, int x, int race, bool asleep, bool group_allowed, bool friendly, bool pet);
+// A random race for the grid at the current monster level.
 bool place_random_monster_at(int y, int x, bool asleep, bool group_allowed);
+// A non-unique leader and 5 to 15 of its kin.
+bool place_horde_at(int y, int x);
+// A random monster on a random empty grid farther from the player than the
+// distance.
 bool allocate_distant_monster(int minimum_distance, bool asleep);
+
+// Run by the player's turn while monster_repair_pending is set: waiting
+// monsters may act again, and detection marks last one turn after showing.
+void repair_detected_monsters();

@@ -3,6 +3,7 @@
 #include "game/options.h"
 #include "level/map_display.h"
 #include "level/view.h"
+#include "monster/monster_visibility.h"
 #include "player/bonuses.h"
 #include "player/player_record.h"
 #include "player/side_panel.h"
@@ -17,8 +18,6 @@ namespace {
 // The pack (object module).
 void merge_pack_stacks() {}
 void sort_pack() {}
-// The monsters (monster module).
-void update_all_monster_views(bool) {}
 }  // namespace
 // ---- End of stand-ins. ----
 

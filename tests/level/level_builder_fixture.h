@@ -10,6 +10,7 @@
 #include "level/level_gen.h"
 #include "level/level_gen_fixture.h"
 #include "level/level_gen_helpers.h"
+#include "monster/monster_list.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
 
@@ -35,6 +36,7 @@ protected:
 
     void make_level(int height, int width, uint8_t feature) {
         field_wipe_all();
+        wipe_monster_list();
         for (GridCell* row : dungeon_rows) std::memset(static_cast<void*>(row), 0, sizeof(GridCell) * DUNGEON_COLUMNS);
         level_min_y = level_min_x = 0;
         level_max_y = static_cast<int16_t>(height);

@@ -5,6 +5,7 @@
 
 #include "level/grid.h"
 #include "monster/monster_list.h"
+#include "monster/monster_list.h"
 #include "object/item.h"
 #include "world/wild_blocks.h"
 
@@ -14,6 +15,7 @@ inline void fill_dungeon_level(uint8_t feature) {
     if (item_list == nullptr || item_list_capacity < 64) allocate_item_list(64);
     if (monster_list == nullptr || monster_list_capacity < 64) allocate_monster_list(64);
     grid_at = grid_in_dungeon;
+    wipe_monster_list();
     level_min_y = level_min_x = 0;
     level_max_y = DUNGEON_ROWS;
     level_max_x = DUNGEON_COLUMNS;

@@ -86,7 +86,12 @@ void LevelGenFixture::SetUpTestSuite() {
     array_limits = {};
     load_array_limits();
     if (item_list == nullptr || item_list_capacity < 2) allocate_item_list(array_limits.object_list_size);
-    if (monster_list == nullptr || monster_list_capacity < 2) allocate_monster_list(array_limits.monster_list_size);
+    // Generation now fills the monster list: it needs the full "misc.txt" size,
+    // whatever smaller list another suite left.
+    if (monster_list == nullptr || monster_list_capacity != array_limits.monster_list_size) {
+        wipe_monster_list();
+        allocate_monster_list(array_limits.monster_list_size);
+    }
     const ArrayLimits& limits = array_limits;
     ASSERT_EQ(parse_record_text(terrain_kinds, parse_terrain_text_file, limits.terrain_count, shipped("f_info.txt")).code,
               0);
@@ -147,6 +152,8 @@ void LevelGenFixture::SetUp() {
 }
 
 void LevelGenFixture::TearDown() {
+    // Monsters placed by generation hold their races' counts: leave none.
+    wipe_monster_list();
     for (int row = 0; row < option_row_count; ++row) option_byte(row) = saved_options_[row];
     cheat_room = saved_cheats_[0];
     cheat_hear = saved_cheats_[1];
@@ -203,6 +210,13 @@ std::string LevelGenFixture::render_level() {
             for (int16_t i = grid_at(y, x).field_head; i != 0; i = field_list[i].next)
                 text += std::to_string(field_list[i].kind) + ' ' + std::to_string(y) + ' ' + std::to_string(x) + ' ' +
                         std::to_string(field_list[i].counter) + '\n';
+    // Then every monster, in slot order: "m", slot, race, row, column, hit points.
+    for (int i = 1; i < monster_top; ++i) {
+        const MonsterRecord& monster = monster_list[i];
+        if (monster.race == 0) continue;
+        text += "m " + std::to_string(i) + ' ' + std::to_string(monster.race) + ' ' + std::to_string(monster.y) + ' ' +
+                std::to_string(monster.x) + ' ' + std::to_string(monster.hp) + '\n';
+    }
     return text;
 }
 

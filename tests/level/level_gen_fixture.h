@@ -10,10 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "data/alloc_tables.h"
 #include "data/quests.h"
 #include "level/grid.h"
 #include "terminal/rng.h"
 #include "terminal/terminal.h"
+
+// While it lives no race can be drawn, so that generation places no monster
+// and only the rooms themselves raise the level rating.
+class NoRacesToDraw {
+public:
+    NoRacesToDraw() : saved_count_(monster_alloc_count) { monster_alloc_count = 0; }
+    ~NoRacesToDraw() { monster_alloc_count = saved_count_; }
+    NoRacesToDraw(const NoRacesToDraw&) = delete;
+    NoRacesToDraw& operator=(const NoRacesToDraw&) = delete;
+
+private:
+    size_t saved_count_;
+};
 
 class LevelGenFixture : public ::testing::Test {
 public:
@@ -31,7 +45,8 @@ public:
     // The level as text: one line per row, one character per feature the
     // generators write ('?' any other, '@' the player); then a second map of
     // the glow and vault bits; then one line per field in grid order (kind,
-    // row, column, counter).
+    // row, column, counter); then one line per monster in slot order ("m",
+    // slot, race, row, column, hit points).
     static std::string render_level();
     // The character the maps show for a feature.
     static char glyph_of(int feature);

@@ -7,12 +7,14 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "data/alloc_tables.h"
 #include "data/monster_race_file.h"
 #include "game/options.h"
 #include "level/level_builder_fixture.h"
 #include "level/level_gen_rooms.h"
+#include "monster/monster_list.h"
 #include "monster/monster_placement.h"
 
 namespace {
@@ -26,6 +28,25 @@ protected:
     void TearDown() override {
         prepare_monster_selection(nullptr, nullptr);
         BuilderLevel::TearDown();
+    }
+    // The messages of the lair itself, without placement's deep-monster notes.
+    static std::vector<std::string> lair_messages() {
+        std::vector<std::string> kept;
+        for (const std::string& message : messages)
+            if (message.rfind("Deep ", 0) != 0 && message.rfind("Unique (", 0) != 0) kept.push_back(message);
+        return kept;
+    }
+    // What the lair's monsters add to the rating: each one placed alone
+    // counts its levels above the depth, twice for a unique.
+    static int rating_of_placed_monsters() {
+        int rating = 0;
+        for (int i = 1; i < monster_top; ++i) {
+            if (monster_list[i].race == 0) continue;
+            const MonsterRace& race = monster_races.records[monster_list[i].race];
+            const int above = race.level - player->depth;
+            if (above > 0) rating += (race.flags[0] & MONSTER1_UNIQUE) ? 2 * above : above;
+        }
+        return rating;
     }
     static int race_named(const std::string& name) {
         for (size_t r = 1; r < monster_races.count; ++r)
@@ -84,6 +105,7 @@ TEST_F(Lairs, APitNamesItsEightRacesInAscendingLevel) {
             messages.clear();
             level_rating = 0;
             room_monster_pit(2, 8);
+            const std::vector<std::string> messages = lair_messages();
             if (messages.empty()) continue;  // no race of the theme
             ++pits;
             ASSERT_EQ(messages.size(), 9u);
@@ -95,7 +117,7 @@ TEST_F(Lairs, APitNamesItsEightRacesInAscendingLevel) {
                 EXPECT_GE(monster_races.records[race].level, last_level);
                 last_level = monster_races.records[race].level;
             }
-            EXPECT_EQ(level_rating, 10);
+            EXPECT_EQ(level_rating, 10 + rating_of_placed_monsters());
         }
     }
     EXPECT_GT(pits, 20);
@@ -193,7 +215,7 @@ TEST_F(Lairs, LairsRateTheLevelAndSetTheFlagOnlyWhenShallow) {
                 room_monster_pit(2, 8);
             cheat_room = 0;
             if (messages.empty()) continue;
-            EXPECT_EQ(level_rating, 10);
+            EXPECT_EQ(level_rating, 10 + rating_of_placed_monsters());
             EXPECT_EQ(special_artifact_flag != 0, c.flag);
         }
     }

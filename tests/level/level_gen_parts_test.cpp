@@ -283,11 +283,12 @@ TEST_F(LevelParts, StairsByDepthKeepToTheirRules) {
 
 using LevelDriver = LevelGenFixture;
 
-// Above depth 10, where no vault or lair can raise the rating, every level
-// rates as boring: auto-scumming rebuilds a hundred times, says so under a
+// Above depth 10, where no vault or lair can raise the rating, and with no
+// monster to raise it either, every level rates as boring: auto-scumming rebuilds a hundred times, says so under a
 // cheat option, then takes the next level as it is; the long wait before it
 // earns Patience once.
 TEST_F(LevelDriver, AutoScummingRebuildsAHundredTimesAndPatienceRisesOnce) {
+    const NoRacesToDraw no_monsters;
     const auto saved_player = *player;
     const int32_t saved_turn = game_turn;
     const int32_t saved_start = level_start_turn;
