@@ -21,6 +21,7 @@
 #include "level/map_display.h"
 #include "level/view.h"
 #include "monster/monster_list.h"
+#include "monster/monster_placement.h"
 #include "object/item.h"
 #include "object/item_placement.h"
 #include "object/flavours.h"
@@ -220,8 +221,8 @@ bool start_level() {
     player->command_dir = 0;
     player->target_monster = 0;
     player->health_monster = 0;
-    monster_shimmer_pending = true;
-    detected_monster_repair_pending = true;
+    monster_shimmer_pending = 1;
+    monster_repair_pending = 1;
     interrupt_player(true);
 
     const int quest = quest_on_level(player->depth);

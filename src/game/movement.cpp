@@ -18,6 +18,7 @@
 #include "level/map_display.h"
 #include "level/view.h"
 #include "monster/monster_list.h"
+#include "monster/monster_visibility.h"
 #include "object/inventory.h"
 #include "object/item.h"
 #include "object/item_names.h"

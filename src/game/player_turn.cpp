@@ -14,8 +14,8 @@
 #include "game/targeting.h"
 #include "level/level_changes.h"
 #include "level/map_display.h"
-#include "level/view.h"
 #include "monster/monster_list.h"
+#include "monster/monster_placement.h"
 #include "object/inventory.h"
 #include "object/item_names.h"
 #include "object/pack.h"
@@ -35,8 +35,6 @@
 #include "terminal/terminal.h"
 
 bool mutation_on_first_turn = false;
-bool monster_shimmer_pending = false;
-bool detected_monster_repair_pending = false;
 
 namespace {
 
@@ -57,31 +55,13 @@ void command_not_built() {}
 // Monsters of many colours are drawn afresh after each command that took
 // time; the flag stays up while any is on the level.
 void redraw_shimmering_monsters() {
-    monster_shimmer_pending = false;
+    monster_shimmer_pending = 0;
     for (int i = 1; i < monster_top; ++i) {
         const MonsterRecord& monster = monster_list[i];
         if (monster.race == 0) continue;
         if (!(monster_races.records[monster.race].flags[0] & MONSTER1_ATTR_MULTI)) continue;
-        monster_shimmer_pending = true;
+        monster_shimmer_pending = 1;
         redraw_grid(monster.y, monster.x);
-    }
-}
-
-// Detected monsters stay shown for one more command, then fade unless seen.
-void repair_detected_monsters() {
-    detected_monster_repair_pending = false;
-    for (int i = 1; i < monster_top; ++i) {
-        MonsterRecord& monster = monster_list[i];
-        if (monster.race == 0) continue;
-        monster.transient &= static_cast<uint8_t>(~TRANSIENT_WAITS);
-        if (!(monster.transient & TRANSIENT_MARK)) continue;
-        if (monster.transient & TRANSIENT_SHOW) {
-            monster.transient &= static_cast<uint8_t>(~TRANSIENT_SHOW);
-            detected_monster_repair_pending = true;
-        } else {
-            monster.transient &= static_cast<uint8_t>(~TRANSIENT_MARK);
-            update_monster_view(static_cast<int16_t>(i), false);
-        }
     }
 }
 
@@ -309,7 +289,7 @@ void run_player_turns() {
             player->energy = static_cast<int16_t>(player->energy - player->energy_used);
             if (player->hallucination) player->redraw |= REDRAW_MAP;
             if (!option_on(opt::avoid_other) && monster_shimmer_pending) redraw_shimmering_monsters();
-            if (detected_monster_repair_pending) repair_detected_monsters();
+            if (monster_repair_pending) repair_detected_monsters();
         }
         if (!player->playing || player->is_dead || player->leaving) break;
         if (player->energy_used) break;

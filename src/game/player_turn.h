@@ -6,10 +6,6 @@
 
 // Set to bring a random mutation at the start of the next player turn.
 extern bool mutation_on_first_turn;
-// Set at level start and by detection: the passes after each command that
-// redraw shimmering monsters and let detected monsters fade.
-extern bool monster_shimmer_pending;
-extern bool detected_monster_repair_pending;
 
 // The player acts until a command uses energy or the player leaves.
 void run_player_turns();

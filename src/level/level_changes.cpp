@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "game/map_panel.h"
-#include "game/player_turn.h"
 #include "game/options.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
@@ -13,6 +12,8 @@
 #include "level/map_display.h"
 #include "level/view.h"
 #include "monster/monster_list.h"
+#include "monster/monster_placement.h"
+#include "monster/monster_visibility.h"
 #include "object/item.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
@@ -32,8 +33,8 @@ void mark_every_monster_detected() {
         MonsterRecord& monster = monster_list[i];
         if (monster.race == 0) continue;
         monster.transient |= TRANSIENT_SHOW | TRANSIENT_MARK;
-        detected_monster_repair_pending = true;
-        update_monster_view(static_cast<int16_t>(i), false);
+        monster_repair_pending = 1;
+        update_monster_view(i, false);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "data/field_kind_file.h"
 #include "data/monster_race_file.h"
+#include "game/game_loop.h"
 #include "game/options.h"
 #include "level/field_actions.h"
 #include "level/field_pool.h"
@@ -18,17 +19,6 @@
 #include "player/player_record.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
-
-// ---- Stand-in until the game turn's energy table lands: the gain per game
-// ---- turn by speed, 10 at normal speed.
-namespace {
-const std::array<uint8_t, 200> EnergyBySpeed = [] {
-    std::array<uint8_t, 200> table{};
-    for (int speed = 0; speed < 200; ++speed) table[static_cast<size_t>(speed)] = static_cast<uint8_t>(std::clamp(speed - 100, 1, 49));
-    return table;
-}();
-}  // namespace
-// ---- End of stand-in.
 
 uint8_t monster_placement_checks_terrain = 1;
 uint8_t monster_repair_pending = 0;

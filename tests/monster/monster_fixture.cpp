@@ -9,7 +9,7 @@
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
 #include "data/record_file_support.h"
-#include "level/field_pool.h"
+#include "game/game_loop.h"
 #include "level/grid.h"
 #include "level/level_gen.h"
 #include "monster/monster_list.h"

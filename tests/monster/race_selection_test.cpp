@@ -8,7 +8,7 @@
 
 #include "data/alloc_tables.h"
 #include "data/monster_race_file.h"
-#include "level/field_pool.h"
+#include "game/game_loop.h"
 #include "level/grid.h"
 #include "level/level_gen.h"
 #include "monster/monster_fixture.h"
