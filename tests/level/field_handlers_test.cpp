@@ -105,9 +105,12 @@ TEST_F(CorpseFields, RemainsRotAwayOrRise) {
         {"out of view", false, true, false, 1, nullptr},
         {"untold", true, false, false, 1, nullptr},
         {"no such race", true, true, false, 300, "The corpse decays."},
-        // Nothing can be placed beside it yet, so it rots as well.
+        // With no race table nothing can rise from it, so it rots as well.
         {"nightmare", true, true, true, 1, "The corpse decays."},
     };
+    // Whatever races another test left loaded, none can be placed here.
+    const size_t saved_race_count = monster_races.count;
+    monster_races.count = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         forget_messages();
@@ -133,6 +136,7 @@ TEST_F(CorpseFields, RemainsRotAwayOrRise) {
         EXPECT_TRUE(kinds_at().empty());
         EXPECT_EQ(monster_live_count, 0);
     }
+    monster_races.count = saved_race_count;
 }
 
 MonsterRecord monster_of(int race, int hp = 10) {

@@ -11,6 +11,7 @@
 #include "data/record_file_support.h"
 #include "game/game_loop.h"
 #include "level/grid.h"
+#include "level/sight_tables.h"
 #include "level/level_gen.h"
 #include "monster/monster_list.h"
 #include "monster/monster_placement.h"
@@ -57,6 +58,8 @@ void MonsterTest::SetUp() {
                   .code,
               0);
     build_monster_allocation_table();
+    // Groups, escorts and summons look for grids in line of sight.
+    build_path_tables();
     if (monster_list == nullptr || monster_list_capacity < 512) allocate_monster_list(1024);
     wipe_monster_list();
     prepare_monster_selection(nullptr, nullptr);
