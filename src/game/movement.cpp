@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "data/monster_race_file.h"
 #include "game/door_commands.h"
@@ -18,7 +19,9 @@
 #include "level/map_display.h"
 #include "level/view.h"
 #include "monster/monster_list.h"
+#include "monster/monster_names.h"
 #include "monster/monster_visibility.h"
+#include "monster/summoning.h"
 #include "object/inventory.h"
 #include "object/item.h"
 #include "object/item_names.h"
@@ -55,12 +58,6 @@ void damage_player(int damage, const char* cause) {
     player->hp = static_cast<int16_t>(player->hp - damage);
     format_into(player->death_cause, sizeof player->death_cause, "%s", cause);
     player->redraw |= REDRAW_HP;
-}
-// Monsters: summoning places nothing yet, and a monster is named by its race.
-bool summon_race_near(int, int, int) { return false; }
-void describe_monster(char* out, size_t size, int index) {
-    const char* name = monster_races.name_of(monster_races.records[monster_list[index].race]);
-    format_into(out, size, "the %s", name ? name : "monster");
 }
 // The surface block cache.
 void recentre_wild_cache() {}
@@ -125,8 +122,8 @@ MonsterStep step_into_monster(GridCell& cell, int y, int x, bool can_pass) {
         return MonsterStep::Attacked;
     }
     monster.sleep = 0;
-    char name[80];
-    describe_monster(name, sizeof name, index);
+    std::string name;
+    describe_monster(name, monster, 0);
     track_monster_race(monster.race);
     if (monster.visible) track_monster_health(index);
     if (wields_stormbringer() && rng_below(1000) + 1 > 666) {
@@ -136,13 +133,11 @@ MonsterStep step_into_monster(GridCell& cell, int y, int x, bool can_pass) {
     GridCell& here = grid_at(player->y, player->x);
     if (terrain_is_wall_like(here.feature) &&
         !(monster_races.records[monster.race].flags[1] & MONSTER2_PASS_WALL)) {
-        char capitalised[80];
-        format_into(capitalised, sizeof capitalised, "%^s is in your way!", name);
-        show_message(capitalised);
+        show_message_formatted("%^s is in your way!", name.c_str());
         player->energy_used = 0;
         return MonsterStep::Refused;
     }
-    show_message_formatted("You push past %s.", name);
+    show_message_formatted("You push past %s.", name.c_str());
     here.monster = index;
     cell.monster = 0;
     monster.y = player->y;
@@ -328,7 +323,7 @@ void summon_pattern_guardian(int y, int x) {
         const MonsterRace& record = monster_races.records[race];
         const char* name = monster_races.name_of(record);
         if (!name || !std::strstr(name, "Pattern") || record.display_symbol != 'v') continue;
-        if (summon_race_near(y, x, static_cast<int>(race))) show_message("You hear a bell chime.");
+        if (summon_race_near(y, x, static_cast<int>(race), false, false, false)) show_message("You hear a bell chime.");
         return;
     }
 }

@@ -15,6 +15,7 @@
 #include "level/level_fixture.h"
 #include "level/level_gen.h"
 #include "monster/monster_list.h"
+#include "monster/monster_visibility.h"
 #include "object/inventory.h"
 #include "object/item.h"
 #include "player/player_record.h"
@@ -146,6 +147,8 @@ protected:
         monster.speed = 110;
         monster.status = status;
         monster.visible = visible ? 1 : 0;
+        // A monster seen counts for its race, as the visibility update keeps it.
+        if (visible) adjust_race_visible_count(1, 1);
         at(y, x).monster = static_cast<int16_t>(index);
         ++monster_live_count;
         return index;
