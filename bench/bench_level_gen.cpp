@@ -2,7 +2,7 @@
 // full size, the terrain options off) against every builder on (the option
 // defaults with unusual rooms at every attempt) and the seeds that make a
 // cavern, a whole-level lake and a destroyed level, in the same run.
-// Monster and object placement are still stand-ins that place nothing.
+// Monsters are placed on every level; object placement is still a stand-in.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

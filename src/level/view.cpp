@@ -283,6 +283,8 @@ void recompute_monster_lights() {
         note_light_source(item.y, item.x);
         light_around_monster(item.y, item.x, 1);
     }
+    // A later direct call lights as for a source in view.
+    light_source_hidden = false;
 
     for (int i = 0; i < monster_light_list.count; ++i) {
         const int y = monster_light_list.y[i];
