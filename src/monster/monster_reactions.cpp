@@ -11,27 +11,10 @@
 #include "monster/monster_names.h"
 #include "monster/race_selection.h"
 #include "object/item.h"
+#include "object/pack.h"
 #include "player/virtues.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
-
-// ---- Stand-in until dropping objects is built: the object lands on the
-// ---- grid itself, whatever lies there.
-namespace {
-void drop_item_near(const Item& item, int, int y, int x) {
-    const int16_t slot = take_item_slot();
-    if (slot == 0) return;
-    Item& dropped = item_list[slot];
-    copy_item(dropped, item);
-    dropped.y = static_cast<int16_t>(y);
-    dropped.x = static_cast<int16_t>(x);
-    dropped.held_by = 0;
-    GridCell& cell = grid_at(y, x);
-    dropped.next_item = cell.object_head;
-    cell.object_head = slot;
-}
-}  // namespace
-// ---- End of stand-in.
 
 namespace {
 

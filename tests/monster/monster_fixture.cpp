@@ -126,7 +126,7 @@ void MonsterTest::expect_consistent_list() {
         EXPECT_FALSE(m.y == player->y && m.x == player->x) << i;
         EXPECT_FALSE(feature >= 65 && feature <= 73) << i;
         EXPECT_FALSE(feature >= FEAT_PERM_FIRST && feature <= FEAT_PERM_BOUNDARY) << i;
-        if ((race.flags[1] & MONSTER2_PASS_WALL) == 0) EXPECT_FALSE((feature & 0x60) == 0x20) << i << " on " << feature;
+        if ((race.flags[1] & MONSTER2_PASS_WALL) == 0) { EXPECT_FALSE((feature & 0x60) == 0x20) << i << " on " << feature; }
         const int most = race.hit_dice * race.hit_sides;
         const int least = (race.flags[0] & MONSTER1_FORCE_MAXHP) ? most : std::max<int>(race.hit_dice, 1);
         EXPECT_GE(m.max_hp, least) << i;

@@ -75,7 +75,7 @@ TEST_F(MonsterNames, HallucinationShowsOnlyNamedCommonRaces) {
         // Not unique when hallucinated, so always with an article.
         ASSERT_EQ(text.rfind("the ", 0), 0u) << text;
         const int race = race_named(text.substr(4));
-        if (race != 0) EXPECT_FALSE(monster_races.records[race].flags[0] & MONSTER1_UNIQUE) << text;
+        if (race != 0) { EXPECT_FALSE(monster_races.records[race].flags[0] & MONSTER1_UNIQUE) << text; }
         ASSERT_LE(text.size(), 4u + 79u);
         seen.insert(text);
     }

@@ -85,8 +85,8 @@ TEST_F(RaceSelection, NocturnalRacesWeighDoubleAtNightOthersByDay) {
         pick_monster_race(5);
         for (size_t i = 0; i < monster_alloc_count; ++i) {
             const MonsterAllocEntry& entry = monster_alloc_table[i];
-            if (entry.race == night_rat) EXPECT_EQ(entry.final_probability, entry.base_probability * (c.night ? 2 : 1));
-            if (entry.race == ant) EXPECT_EQ(entry.final_probability, entry.base_probability * (c.night ? 1 : 2));
+            if (entry.race == night_rat) { EXPECT_EQ(entry.final_probability, entry.base_probability * (c.night ? 2 : 1)); }
+            if (entry.race == ant) { EXPECT_EQ(entry.final_probability, entry.base_probability * (c.night ? 1 : 2)); }
         }
     }
 }
@@ -108,7 +108,7 @@ TEST_F(RaceSelection, EscortsKeepTheLeadersSymbolSideAndHabitat) {
             EXPECT_EQ(race_fits_escort(r), expected) << r;
             fits += expected;
         }
-        if (std::string(leader) == "twin guard") EXPECT_EQ(fits, 1);  // the guard cadet
+        if (std::string(leader) == "twin guard") { EXPECT_EQ(fits, 1); }  // the guard cadet
     }
 }
 
