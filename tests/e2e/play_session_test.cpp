@@ -2,6 +2,7 @@
 // sets, the unknown-key answer, wizard mode, the options and the overview.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -91,6 +92,8 @@ protected:
         const bool scrolled = after.x - before.x - dx == 33 || before.x + dx - after.x == 33 ||
                               after.y - before.y - dy == 11 || before.y + dy - after.y == 11;
         if (scrolled) return;
+        // A monster standing there takes a blow instead of the step.
+        if (std::isalpha(static_cast<unsigned char>(neighbour))) return;
         EXPECT_NE(neighbour, '.') << "a step onto floor always moves";
         EXPECT_EQ(after.x, before.x);
         EXPECT_EQ(after.y, before.y);
