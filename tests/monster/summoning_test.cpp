@@ -15,6 +15,7 @@
 #include "monster/monster_list.h"
 #include "monster/monster_reactions.h"
 #include "monster/race_selection.h"
+#include "world/wild_blocks.h"
 
 namespace {
 
@@ -147,8 +148,12 @@ TEST_F(Summoning, TheSummonLevelIsTheMeanOfDepthAndLevelPlusFive) {
     monster_races.records[race_named("Brak, the test warden")].flags[0] &= ~MONSTER1_UNIQUE;
     monster_races.records[race_named("Prince of tests")].flags[0] &= ~MONSTER1_UNIQUE;
     player->depth = 0;
-    // On the surface the block's own filter applies too: a grass block here.
-    monster_races.records[lich].flags[7] |= MONSTER8_WILD_GRASS;
+    // On the surface the block's own filter applies too: an open block here,
+    // whatever another test left in it, that the lich may walk.
+    WildernessCell& cell = wild_map_rows[30 / BLOCK_SIZE][60 / BLOCK_SIZE];
+    const WildernessCell saved_cell = cell;
+    cell = WildernessCell{};
+    monster_races.records[lich].flags[7] |= MONSTER8_WILD_GRASS | MONSTER8_WILD_FOREST1;
     rng_seed(5);
     int came[2] = {};
     for (int level : {55, 56}) {
@@ -161,6 +166,7 @@ TEST_F(Summoning, TheSummonLevelIsTheMeanOfDepthAndLevelPlusFive) {
     }
     EXPECT_GT(came[0], 250);
     EXPECT_LT(came[1], 40);
+    cell = saved_cell;
 }
 
 TEST_F(Summoning, BreedingNeedsRoomAndComesOnceInThirtyWithTwoNeighbours) {
