@@ -15,6 +15,8 @@
 #include "level/level_changes.h"
 #include "level/level_gen.h"
 #include "monster/monster_list.h"
+#include "monster/monster_reactions.h"
+#include "monster/monster_visibility.h"
 #include "monster/summoning.h"
 #include "object/item.h"
 #include "object/item_knowledge.h"
@@ -31,13 +33,8 @@
 
 namespace {
 
-// ---- Stand-ins, until the monster and object modules that own these land;
-// ---- each keeps its owner's name, and none is seen outside this file, so
-// ---- the real ones meet no clash when they land.
-// What the monster carried falls to the floor: nothing is carried yet.
-void drop_monster_items(MonsterRecord&) {}
-// The lore of drops seen: counted by the monster module.
-void learn_race_drops(int, int, int) {}
+// ---- Stand-ins, until the object modules that own these land; each keeps
+// ---- its owner's name, and none is seen outside this file.
 // Objects and gold made for the object level: none yet.
 bool make_random_item(Item&, int, const uint8_t*) { return false; }
 bool make_gold_item(Item&, int) { return false; }
