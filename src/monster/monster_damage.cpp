@@ -12,6 +12,8 @@
 #include "level/level_changes.h"
 #include "level/level_gen.h"
 #include "monster/monster_death.h"
+#include "monster/monster_names.h"
+#include "monster/monster_reactions.h"
 #include "monster/spell_choice.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
@@ -37,16 +39,6 @@ int blow_name_number(const std::array<const char*, N>& names, const char* name) 
 int blow_effect_number(const char* name) { return blow_name_number(blow_effect_names, name); }
 int blow_method_number(const char* name) { return blow_name_number(blow_method_names, name); }
 
-// ---- Stand-ins, until naming monsters lands: the race's name with "the ". ----
-void describe_monster(std::string& out, const MonsterRecord& monster, int) {
-    out = "the ";
-    out += monster_races.name_of(monster_races.records[monster.race]);
-}
-// Living races are slain, the rest destroyed.
-bool race_is_living(const MonsterRace& race) {
-    return (race.flags[2] & (MONSTER3_UNDEAD | MONSTER3_DEMON)) == 0;
-}
-// ---- End of stand-ins. ----
 
 constexpr int kill_sound = 5;
 constexpr int16_t lore_cap = 32767;

@@ -58,6 +58,7 @@ protected:
         calls.clear();
         kill_on_hit = false;
         player->blindness = 1;  // no drawing unless a test asks for it
+        player->telepathy_perm = 1;  // blind, yet the monsters stay perceived
     }
     void TearDown() override {
         projection_routines = saved_routines;
@@ -249,7 +250,7 @@ TEST_F(ProjectionTest, PlayersBoltsTrackTheOneMonsterTheyAffect) {
     const int py = player->y, px = player->x;
     races[2] = races[1];
     const int index = put_monster(py, px + 3);
-    monster_list[index].race = 2;
+    set_monster_race(index, 2);
     cast(0, 0, 3, PF_CREATURES);
     EXPECT_EQ(player->health_monster, index);
 }

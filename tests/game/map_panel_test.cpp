@@ -169,8 +169,8 @@ TEST_F(MapPanel, TheHealthTextTellsWoundsThenStunConfusionFearAndSleep) {
     };
     for (const Case& c : cases) {
         const int index = put_monster(10, 10 + monster_top);
+        set_monster_race(index, c.race);
         MonsterRecord& m = monster_list[index];
-        m.race = static_cast<int16_t>(c.race);
         m.hp = static_cast<int16_t>(c.hp);
         m.max_hp = static_cast<int16_t>(c.max_hp);
         m.stun = c.stun;

@@ -147,11 +147,23 @@ protected:
         monster.speed = 110;
         monster.status = status;
         monster.visible = visible ? 1 : 0;
-        // A monster seen counts for its race, as the visibility update keeps it.
-        if (visible) adjust_race_visible_count(1, 1);
+        // A monster seen stands in view and light, and counts for its race,
+        // so that the visibility update agrees with it.
+        if (visible) {
+            at(y, x).info |= GRID_VIEW | GRID_GLOW;
+            adjust_race_visible_count(1, 1);
+        }
         at(y, x).monster = static_cast<int16_t>(index);
         ++monster_live_count;
         return index;
+    }
+
+    // Gives a monster of put_monster another race, its visible count going along.
+    static void set_monster_race(int index, int race) {
+        MonsterRecord& monster = monster_list[index];
+        if (monster.visible) adjust_race_visible_count(monster.race, -1);
+        monster.race = static_cast<int16_t>(race);
+        if (monster.visible) adjust_race_visible_count(race, 1);
     }
 
     // An object of our own in the level's list, on top of the grid's pile.

@@ -64,7 +64,7 @@ protected:
     static int monster(int race, int hp, int max_hp) {
         while (monster_top > 1 && monster_list[monster_top - 1].race == 0) --monster_top;
         const int index = put_monster(33, 100);
-        monster_list[index].race = static_cast<int16_t>(race);
+        set_monster_race(index, race);
         monster_list[index].hp = static_cast<int16_t>(hp);
         monster_list[index].max_hp = static_cast<int16_t>(max_hp);
         monster_list[index].sleep = 40;
