@@ -167,7 +167,7 @@ bool monster_can_cross_terrain(int terrain, const MonsterRace& race) {
         case FEAT_DEEP_ACID:
         case FEAT_SHALLOW_ACID: return (f3 & MONSTER3_IM_ACID) || flies;
         case FEAT_DEEP_SWAMP:
-        case FEAT_SWAMP: return (f3 & MONSTER3_IM_POIS) || flies;
+        case FEAT_SHALLOW_SWAMP: return (f3 & MONSTER3_IM_POIS) || flies;
         default: return true;
     }
 }

@@ -187,7 +187,7 @@ TEST_F(MonsterNames, TerrainEachRaceCanEnter) {
         {"cave rat", FEAT_DEEP_LAVA, false},     {"fire drake", FEAT_DEEP_LAVA, true},
         {"frost bat", FEAT_SHALLOW_LAVA, true},  {"frost bat", FEAT_DEEP_WATER, true},
         {"acid worm", FEAT_DEEP_ACID, true},     {"cave rat", FEAT_SHALLOW_ACID, false},
-        {"bog toad", FEAT_DEEP_SWAMP, true},     {"cave rat", FEAT_SWAMP, false},
+        {"bog toad", FEAT_DEEP_SWAMP, true},     {"cave rat", FEAT_SHALLOW_SWAMP, false},
         {"cave rat", FEAT_FLOOR, true},          {"cave rat", FEAT_GRANITE, true},
     };
     for (const Case& c : cases)

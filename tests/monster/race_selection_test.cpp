@@ -121,7 +121,7 @@ TEST_F(RaceSelection, DungeonGridsFilterByTheirTerrain) {
         {FEAT_DEEP_WATER, dungeon_race_for_water},      {FEAT_SHALLOW_WATER, dungeon_race_without_fire_aura},
         {FEAT_DEEP_LAVA, dungeon_race_for_fire},        {FEAT_SHALLOW_LAVA, dungeon_race_for_fire},
         {FEAT_DEEP_ACID, dungeon_race_for_acid},        {FEAT_SHALLOW_ACID, dungeon_race_for_acid},
-        {FEAT_DEEP_SWAMP, dungeon_race_for_poison},     {FEAT_SWAMP, dungeon_race_for_poison},
+        {FEAT_DEEP_SWAMP, dungeon_race_for_poison},     {FEAT_SHALLOW_SWAMP, dungeon_race_for_poison},
         {FEAT_FLOOR, nullptr},                          {FEAT_OPEN_SEA, nullptr},
         {FEAT_GRANITE, nullptr},                        {FEAT_TREES, nullptr},
     };
