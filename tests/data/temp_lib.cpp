@@ -45,9 +45,29 @@ void TempLib::copy_fixture(const std::string& fixture, const std::string& sub) c
     fs::copy(from, root_ + sub, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-void TempLib::copy_shipped_lib() const {
-    fs::copy(fs::path(DREMOOR_SOURCE_DIR) / "lib", root_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+namespace {
+
+// The shipped tree as a fresh clone has it: what a game played from the
+// source tree wrote there (caches, scores, saves, user files) stays behind,
+// so that no test sees another run's leftovers.
+void copy_shipped_tree(const fs::path& to) {
+    fs::copy(fs::path(DREMOOR_SOURCE_DIR) / "lib", to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::error_code ignored;
+    for (const char* file : {"apex/scores.raw", "apex/scores.lck"}) fs::remove(to / file, ignored);
+    for (const char* sub : {"data", "save", "user", "apex"}) {
+        for (const auto& entry : fs::directory_iterator(to / sub, ignored)) {
+            const std::string name = entry.path().filename().string();
+            const bool generated = sub == std::string("data") ? entry.path().extension() == ".raw"
+                                   : sub == std::string("apex") ? name.rfind(".dremoor-", 0) == 0
+                                                                : name != ".gitkeep";
+            if (generated) fs::remove_all(entry.path(), ignored);
+        }
+    }
 }
+
+}  // namespace
+
+void TempLib::copy_shipped_lib() const { copy_shipped_tree(root_); }
 
 const std::string& shipped_lib_copy() {
     static const pid_t owner = getpid();
@@ -55,7 +75,7 @@ const std::string& shipped_lib_copy() {
     static const std::string* const root = [] {
         char name[] = "/tmp/dremoor-shipped-XXXXXX";
         auto* dir = new std::string(mkdtemp(name));
-        fs::copy(fs::path(DREMOOR_SOURCE_DIR) / "lib", *dir, fs::copy_options::recursive);
+        copy_shipped_tree(*dir);
         // Death tests fork: only the process that made the copy removes it.
         std::atexit([] {
             std::error_code ignored;
