@@ -22,6 +22,7 @@
 #include "platform/ibm_display.h"
 #include "player/player_record.h"
 #include "records/player_name.h"
+#include "support/option_snapshot.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/quit.h"
@@ -61,10 +62,12 @@ protected:
         terminal_setup(&screen, 80, 24, 64);
         terminal_make_current(&screen);
         clear_message_log();
+        options = OptionSnapshot::take();
         character_in_play = 1;
         player->skip_more = 1;
     }
     void TearDown() override {
+        options.restore();  // option lines and dumps set them
         character_in_play = 0;
         player->skip_more = 0;
         message_line_busy = 0;
@@ -80,6 +83,7 @@ protected:
 
     TempLib lib;
     Terminal screen{};
+    OptionSnapshot options;
 };
 
 // Small record arrays for the glyph lines to write into.

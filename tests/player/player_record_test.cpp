@@ -27,6 +27,13 @@ TEST(PlayerRecord, IsOnePlainRecordInStaticStorage) {
 }
 
 TEST(PlayerRecord, WipeKeepsOptionsAndResetsEverythingElse) {
+    // What the test dirties, put back at the end: the options most of all.
+    const PlayerRecord saved_player = *player;
+    const auto saved_inventory = inventory;
+    const auto saved_quests = quest_records;
+    const uint8_t saved_cheats[] = {cheat_peek, cheat_hear, cheat_room, cheat_xtra, cheat_know, cheat_live};
+    const int saved_regen = mutation_regen_percent;
+
     // Dirty every byte, as a previous character would.
     std::memset(static_cast<void*>(player), 0xA5, sizeof *player);
     for (size_t i = 0; i < player_option_count; ++i) player->options[i] = static_cast<uint8_t>(i % 2);
@@ -69,7 +76,17 @@ TEST(PlayerRecord, WipeKeepsOptionsAndResetsEverythingElse) {
     EXPECT_EQ(quest_records[1].current_count, 0);
     EXPECT_EQ(quest_records[1].maximum_count, 9);
     EXPECT_EQ(quest_records[1].level, 40);
-    quest_records.clear();
+
+    *player = saved_player;
+    inventory = saved_inventory;
+    quest_records = saved_quests;
+    cheat_peek = saved_cheats[0];
+    cheat_hear = saved_cheats[1];
+    cheat_room = saved_cheats[2];
+    cheat_xtra = saved_cheats[3];
+    cheat_know = saved_cheats[4];
+    cheat_live = saved_cheats[5];
+    mutation_regen_percent = saved_regen;
 }
 
 TEST(PlayerRecord, WipeForgetsKindsArtifactsAndThisLifesMonsters) {

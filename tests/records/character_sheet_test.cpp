@@ -15,6 +15,7 @@
 #include "data/item_kind_file.h"
 #include "data/pref_file.h"
 #include "records/sheet_fixture.h"
+#include "support/option_snapshot.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -176,6 +177,8 @@ TEST_F(CharacterSheet, FlagGridCellsOfItemsAndOfThePlayer) {
 
 TEST(IntrinsicFlags, ByRaceClassLevelAndMutations) {
     const PlayerRecord saved = *player;
+    const OptionSnapshot options = OptionSnapshot::take();
+    option_byte(opt::ironman_drusk) = 0;  // it would take some of the flags away
     struct Case {
         int race, class_id, level;
         uint32_t mutations, heavy;
@@ -210,6 +213,7 @@ TEST(IntrinsicFlags, ByRaceClassLevelAndMutations) {
         EXPECT_TRUE(has) << "race " << c.race << " class " << c.class_id << " level " << c.level;
     }
     *player = saved;
+    options.restore();
 }
 
 TEST_F(CharacterSheet, EquipmentGlyphRowOnTheSidePanel) {
