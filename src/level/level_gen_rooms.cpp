@@ -1,5 +1,5 @@
 #include "level/level_gen_rooms.h"
-#include "level/level_gen_special_vaults.h"
+#include "level/level_gen_vault_shapes.h"
 
 #include <array>
 #include <cstdlib>

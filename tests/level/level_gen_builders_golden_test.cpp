@@ -15,7 +15,7 @@
 #include "level/level_gen_caves.h"
 #include "level/level_gen_lairs.h"
 #include "level/level_gen_rooms.h"
-#include "level/level_gen_special_vaults.h"
+#include "level/level_gen_vault_shapes.h"
 #include "level/level_gen_vaults.h"
 #include "support/golden_file.h"
 

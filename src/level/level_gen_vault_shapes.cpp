@@ -1,4 +1,4 @@
-#include "level/level_gen_special_vaults.h"
+#include "level/level_gen_vault_shapes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The generated vault shapes: sizes, names, reservations, the maze's tree,
 // the checker board's entrances and the castle's keeps and fillings.
-#include "level/level_gen_special_vaults.h"
+#include "level/level_gen_vault_shapes.h"
 
 #include <gtest/gtest.h>
 
