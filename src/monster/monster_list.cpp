@@ -126,13 +126,21 @@ int run_compaction_pass(int pass) {
     return removed;
 }
 
+// A live count out of step with the list (a damaged savefile, say) must not
+// keep the passes going when no record is left to remove.
+bool list_holds_a_monster() {
+    for (int i = 1; i < monster_top; ++i)
+        if (monster_list[i].race != 0) return true;
+    return false;
+}
+
 }  // namespace
 
 void compact_monster_list(int count) {
     if (count != 0) show_message("Compacting monsters...");
     // Ends also when nothing is left to remove: a small list limit can ask
     // for more than are live.
-    for (int pass = 1, removed = 0; removed < count && monster_live_count > 0; ++pass)
+    for (int pass = 1, removed = 0; removed < count && monster_live_count > 0 && list_holds_a_monster(); ++pass)
         removed += run_compaction_pass(pass);
     player->update |= UPDATE_MONSTER_LIGHTS;
     // Those outside the bounds go before any record moves, since a move
