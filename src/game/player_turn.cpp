@@ -18,6 +18,7 @@
 #include "monster/monster_placement.h"
 #include "object/inventory.h"
 #include "object/item_names.h"
+#include "object/item_placement.h"
 #include "object/pack.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"

@@ -10,7 +10,7 @@
 
 // ---- Stand-ins until the object modules land; each keeps the name its
 // ---- owner will give it. The pack takes the first free slot without
-// ---- stacking, drops land on the grid asked for.
+// ---- stacking.
 bool pack_has_room(const Item&) { return player->pack_count < pack_slot_count; }
 
 int add_to_pack(const Item& item) {
@@ -25,25 +25,6 @@ int add_to_pack(const Item& item) {
         return slot;
     }
     return -1;
-}
-
-int drop_item_near(const Item& item, int, int y, int x) {
-    if (!in_level_bounds(y, x)) return 0;
-    for (int index = 1; index < item_list_capacity; ++index) {
-        Item& slot = item_list[index];
-        if (slot.kind != 0) continue;
-        GridCell& cell = grid_at(y, x);
-        slot = item;
-        slot.y = static_cast<int16_t>(y);
-        slot.x = static_cast<int16_t>(x);
-        slot.held_by = 0;
-        slot.next_item = cell.object_head;
-        cell.object_head = static_cast<int16_t>(index);
-        ++item_live_count;
-        if (index >= item_high_water) item_high_water = static_cast<int16_t>(index + 1);
-        return index;
-    }
-    return 0;
 }
 
 void change_pack_quantity(int slot, int delta) {

@@ -10,8 +10,6 @@
 bool pack_has_room(const Item& item);
 // A copy of the item into the pack: the slot, or -1.
 int add_to_pack(const Item& item);
-// The item lands near (y, x) unless it breaks: its object index, or 0.
-int drop_item_near(const Item& item, int breakage_percent, int y, int x);
 void change_pack_quantity(int slot, int delta);
 void report_pack_item(int slot);
 void remove_empty_pack_slot(int slot);

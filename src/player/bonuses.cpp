@@ -12,6 +12,7 @@
 #include "object/item_flags.h"
 #include "object/item_knowledge.h"
 #include "player/deferred_work.h"
+#include "player/mutations.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "terminal/message_log.h"
@@ -23,7 +24,6 @@ int32_t pet_alignment_sum = 0;  // the monster pass keeps it
 
 namespace {
 // The mutation module.
-bool has_mutation(int row) { return (player->mutations[row / 32] >> (row % 32)) & 1u; }
 void apply_mutation_bonuses() {}
 }  // namespace
 // ---- End of stand-ins. ----

@@ -6,6 +6,8 @@
 #include "player/player_record.h"
 #include "player/player_tables.h"
 
+bool has_mutation(int row) { return (player->mutations[row / 32] >> (row % 32)) & 1u; }
+
 // ---- Stand-ins, until the mutation module lands. ----
 bool gain_mutation(int) { return false; }
 bool lose_mutation(int) { return false; }

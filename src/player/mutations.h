@@ -3,6 +3,9 @@
 
 #include <cstdio>
 
+// Whether the player holds mutation row 0..95 (32 rows to a word).
+bool has_mutation(int row);
+
 // ---- Stand-ins, until the mutation module lands. ----
 // Choice 0 draws at random: whether one was gained.
 bool gain_mutation(int choice);

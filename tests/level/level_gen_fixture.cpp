@@ -85,9 +85,10 @@ void LevelGenFixture::SetUpTestSuite() {
     build_lib_paths((std::string(DREMOOR_SOURCE_DIR) + "/lib/").c_str());
     array_limits = {};
     load_array_limits();
-    if (item_list == nullptr || item_list_capacity < 2) allocate_item_list(array_limits.object_list_size);
-    // Generation now fills the monster list: it needs the full "misc.txt" size,
-    // whatever smaller list another suite left.
+    // The full lists: smaller ones left by another suite would lose objects,
+    // and generation fills the monster list to its "misc.txt" size.
+    if (item_list == nullptr || item_list_capacity < array_limits.object_list_size)
+        allocate_item_list(array_limits.object_list_size);
     if (monster_list == nullptr || monster_list_capacity != array_limits.monster_list_size) {
         wipe_monster_list();
         allocate_monster_list(array_limits.monster_list_size);
@@ -217,6 +218,13 @@ std::string LevelGenFixture::render_level() {
         text += "m " + std::to_string(i) + ' ' + std::to_string(monster.race) + ' ' + std::to_string(monster.y) + ' ' +
                 std::to_string(monster.x) + ' ' + std::to_string(monster.hp) + '\n';
     }
+    // Then every object, in grid order: "object", kind, row, column, number, pval.
+    for (int y = level_min_y; y < level_max_y; ++y)
+        for (int x = level_min_x; x < level_max_x; ++x)
+            for (int16_t i = grid_at(y, x).object_head; i != 0; i = item_list[i].next_item)
+                text += "object " + std::to_string(item_list[i].kind) + ' ' + std::to_string(y) + ' ' +
+                        std::to_string(x) + ' ' + std::to_string(item_list[i].number) + ' ' +
+                        std::to_string(item_list[i].pval) + '\n';
     return text;
 }
 

@@ -29,6 +29,14 @@ private:
     size_t saved_count_;
 };
 
+// While it lives, object placement finds no kind to make, so that the level
+// rating shows what the rooms alone give.
+struct NoLevelObjects {
+    size_t saved = item_alloc_count;
+    NoLevelObjects() { item_alloc_count = 0; }
+    ~NoLevelObjects() { item_alloc_count = saved; }
+};
+
 class LevelGenFixture : public ::testing::Test {
 public:
     static void SetUpTestSuite();
@@ -46,7 +54,8 @@ public:
     // generators write ('?' any other, '@' the player); then a second map of
     // the glow and vault bits; then one line per field in grid order (kind,
     // row, column, counter); then one line per monster in slot order ("m",
-    // slot, race, row, column, hit points).
+    // slot, race, row, column, hit points); then one line per object in grid
+    // order ("object", kind, row, column, number, pval).
     static std::string render_level();
     // The character the maps show for a feature.
     static char glyph_of(int feature);

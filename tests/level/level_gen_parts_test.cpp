@@ -289,6 +289,7 @@ using LevelDriver = LevelGenFixture;
 // earns Patience once.
 TEST_F(LevelDriver, AutoScummingRebuildsAHundredTimesAndPatienceRisesOnce) {
     const NoRacesToDraw no_monsters;
+    const NoLevelObjects no_objects;
     const auto saved_player = *player;
     const int32_t saved_turn = game_turn;
     const int32_t saved_start = level_start_turn;

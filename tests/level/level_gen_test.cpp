@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/field_kind_file.h"
+#include "object/item.h"
 #include "data/quests.h"
 #include "game/options.h"
 #include "level/field_pool.h"
@@ -338,6 +339,33 @@ TEST_F(LevelProperties, TrapsAndLocksLieWhereTheyBelong) {
     EXPECT_TRUE(logged.empty()) << logged.front();
     EXPECT_GT(census.traps, 100);
     EXPECT_GT(census.locks, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Levels of the shipped lib hold objects and heaps of gold, each on its own
+// open grid strictly inside the level.
+TEST_F(LevelProperties, LevelsHoldObjectsAndGoldEachAlone) {
+    int objects = 0;
+    int gold = 0;
+    for (uint32_t seed : {3u, 17u, 40u}) {
+        SCOPED_TRACE(seed);
+        generate_at(seed, 12);
+        for (int y = level_min_y; y < level_max_y; ++y)
+            for (int x = level_min_x; x < level_max_x; ++x) {
+                const int16_t head = grid_at(y, x).object_head;
+                if (head == 0) continue;
+                EXPECT_EQ(item_list[head].next_item, 0) << y << "," << x;
+                EXPECT_EQ(item_list[head].y, y);
+                EXPECT_EQ(item_list[head].x, x);
+                EXPECT_TRUE(y > level_min_y && y < level_max_y - 1 && x > level_min_x && x < level_max_x - 1);
+                ++(item_list[head].tval == TV_GOLD ? gold : objects);
+            }
+    }
+    EXPECT_GT(objects, 10);
+    EXPECT_GT(gold, 3);
 }
 
 }  // namespace

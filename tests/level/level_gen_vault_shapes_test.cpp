@@ -35,6 +35,7 @@ constexpr Shape shapes[] = {
 
 TEST_F(SpecialVaults, EveryShapeNamesItselfAndKeepsInsideItsReservation) {
     const NoRacesToDraw no_monsters;
+    const NoLevelObjects no_objects;
     cheat_room = 1;
     std::set<std::string> names;
     for (int i = 0; i < 150; ++i) {

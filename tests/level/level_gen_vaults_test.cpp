@@ -120,6 +120,7 @@ TEST_F(TemplateVaults, ShippedTemplatesStayInsideTheirReservation) {
 
 TEST_F(TemplateVaults, AVaultNamesItselfAndRaisesTheRating) {
     const NoRacesToDraw no_monsters;
+    const NoLevelObjects no_objects;
     cheat_room = 1;
     for (int kind : {VAULT_LESSER, VAULT_GREATER}) {
         SCOPED_TRACE(kind);
