@@ -233,8 +233,11 @@ bool make_gold_item(Item& item, int coin_type) {
     }
     if (type > GOLD_KIND_COUNT - 1) type = GOLD_KIND_COUNT - 1;
     if (type < 0) type = 0;
-    init_item_from_kind(item, FIRST_GOLD_KIND + type);
-    const int32_t cost = item_kinds.records[FIRST_GOLD_KIND + type].cost;
+    // A kind table cut short of the coins makes no gold rather than reading past its end.
+    const size_t kind_index = static_cast<size_t>(FIRST_GOLD_KIND + type);
+    if (kind_index >= item_kinds.count) return false;
+    init_item_from_kind(item, static_cast<int>(kind_index));
+    const int32_t cost = item_kinds.records[kind_index].cost;
     item.pval = static_cast<int16_t>(cost + 8 * rng_below(cost) + 9 + rng_below(8));
     return true;
 }
@@ -244,7 +247,7 @@ void place_gold_at(int y, int x) {
     const GridCell& cell = grid_at(y, x);
     if (!takes_dropped_object(cell.feature) || cell.object_head != 0) return;
     Item item{};
-    make_gold_item(item, 0);
+    if (!make_gold_item(item, 0)) return;
     const int16_t index = take_item_slot();
     if (index == 0) return;
     link_at_pile_head(index, item, y, x);

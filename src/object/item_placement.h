@@ -17,7 +17,8 @@ inline constexpr int GOLD_KIND_COUNT = 18;
 bool make_random_item(Item& item, uint16_t goodness, uint32_t theme);
 // Only strictly inside the level, on open ground, on an empty grid.
 void place_random_item_at(int y, int x, bool good, bool great);
-// Coin type 0 draws one for the object level. Always true.
+// Coin type 0 draws one for the object level. False only when the kind
+// table holds no such coin.
 bool make_gold_item(Item& item, int coin_type);
 void place_gold_at(int y, int x);
 // Lands the item near (y, x), breaking it first one time in 100 / chance

@@ -191,6 +191,14 @@ TEST_F(ItemPlacement, GoldIsOfTheLevelsCoinAndAmount) {
     EXPECT_EQ(asked.kind, FIRST_GOLD_KIND + GOLD_KIND_COUNT - 1);
 }
 
+TEST_F(ItemPlacement, AKindTableWithoutCoinsMakesNoGold) {
+    Item item{};
+    EXPECT_FALSE(make_gold_item(item, 0));
+    EXPECT_EQ(item.kind, 0);
+    place_gold_at(12, 20);
+    EXPECT_EQ(grid_at(12, 20).object_head, 0);
+}
+
 TEST_F(ItemPlacement, PlacingSkipsTheEdgeForeignTerrainAndPiles) {
     GoldKinds gold;
     const int last_y = level_max_y - 1;
