@@ -20,6 +20,8 @@
 #include "monster/summoning.h"
 #include "object/item.h"
 #include "object/item_knowledge.h"
+#include "object/item_placement.h"
+#include "object/magic_application.h"
 #include "object/pack.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
@@ -35,10 +37,6 @@ namespace {
 
 // ---- Stand-ins, until the object modules that own these land; each keeps
 // ---- its owner's name, and none is seen outside this file.
-// Objects and gold made for the object level: none yet.
-bool make_random_item(Item&, int, const uint8_t*) { return false; }
-bool make_gold_item(Item&, int) { return false; }
-void apply_magic_for_level(Item&, int, int, int) {}
 // A fixed artifact made on the floor: none yet.
 void spawn_fixed_artifact(int, int, int) {}
 // ---- End of stand-ins.

@@ -55,9 +55,9 @@ bool grid_takes_drop(int y, int x) {
     return takes_dropped_object(cell.feature) && field_list_flags(cell.field_head, FIELD_INFO_NO_OBJECT) == 0;
 }
 
-uint32_t level_theme_word() {
-    return static_cast<uint32_t>(item_theme[0]) | static_cast<uint32_t>(item_theme[1]) << 8 |
-           static_cast<uint32_t>(item_theme[2]) << 16 | static_cast<uint32_t>(item_theme[3]) << 24;
+uint32_t theme_word(const uint8_t* theme) {
+    return static_cast<uint32_t>(theme[0]) | static_cast<uint32_t>(theme[1]) << 8 |
+           static_cast<uint32_t>(theme[2]) << 16 | static_cast<uint32_t>(theme[3]) << 24;
 }
 
 // Copies the item into a taken slot at the head of (y, x)'s pile.
@@ -158,8 +158,8 @@ LandingGrid artifact_walk(int y, int x) {
 
 }  // namespace
 
-bool make_random_item(Item& item, uint16_t goodness, uint32_t theme) {
-    int goodness_now = goodness;
+bool make_random_item(Item& item, int goodness, const uint8_t* theme) {
+    int goodness_now = static_cast<uint16_t>(goodness);
     int chance = 400;
     if (goodness_now != 0) {
         chance = 400 / goodness_now;
@@ -177,7 +177,7 @@ bool make_random_item(Item& item, uint16_t goodness, uint32_t theme) {
     } else {
         int minimum = goodness_now < 16 ? 0 : object_level + goodness_now / 2;
         for (int attempt = 0; attempt < 5 && kind_index == 0; ++attempt) {
-            set_item_theme(theme);
+            set_item_theme(theme_word(theme));
             kind_hook = item_theme_hook;
             prepare_kind_selection();
             kind_index = pick_item_kind(level, minimum);
@@ -210,8 +210,8 @@ void place_random_item_at(int y, int x, bool good, bool great) {
     const GridCell& cell = grid_at(y, x);
     if (!takes_placed_object(cell.feature) || cell.object_head != 0) return;
     Item item{};
-    const uint16_t goodness = static_cast<uint16_t>((good ? 15 : 0) + (great ? 15 : 0));
-    if (!make_random_item(item, goodness, level_theme_word())) return;
+    const int goodness = (good ? 15 : 0) + (great ? 15 : 0);
+    if (!make_random_item(item, goodness, item_theme.data())) return;
     const int16_t index = take_item_slot();
     if (index == 0) {
         // A fixed artifact that never reached the level may be found later.
@@ -315,8 +315,9 @@ int drop_item_near(const Item& item, int breakage_percent, int y, int x) {
 }
 
 void drop_good_items(int y, int x, int count, bool great, int know) {
-    // treasure, combat, magic, tools from the lowest byte
-    const uint32_t theme = count <= 2 ? (10u | 80u << 8 | 10u << 16) : (50u << 8 | 10u << 16 | 40u << 24);
+    static constexpr uint8_t few[4] = {10, 80, 10, 0};
+    static constexpr uint8_t many[4] = {0, 50, 10, 40};
+    const uint8_t* theme = count <= 2 ? few : many;
     for (int i = 0; i < count; ++i) {
         Item item{};
         if (!make_random_item(item, great ? 40 : 20, theme)) continue;

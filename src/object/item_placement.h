@@ -12,9 +12,9 @@ inline constexpr int FIRST_GOLD_KIND = 480;
 inline constexpr int GOLD_KIND_COUNT = 18;
 
 // Fills a cleared item with an object for the object level, raised by
-// goodness; theme holds the four percentages of set_item_theme. False when
-// no kind could be had.
-bool make_random_item(Item& item, uint16_t goodness, uint32_t theme);
+// goodness; theme points at the four percentages treasure, combat, magic,
+// tools. False when no kind could be had.
+bool make_random_item(Item& item, int goodness, const uint8_t* theme);
 // Only strictly inside the level, on open ground, on an empty grid.
 void place_random_item_at(int y, int x, bool good, bool great);
 // Coin type 0 draws one for the object level. False only when the kind

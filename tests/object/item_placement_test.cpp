@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t every_share = 25u | 25u << 8 | 25u << 16 | 25u << 24;
+constexpr uint8_t every_share[4] = {25, 25, 25, 25};
 
 // A floor level with the fixture kinds, the player at (10, 20), and the
 // level state that making objects reads put back afterwards.
@@ -132,7 +132,7 @@ TEST_F(ItemPlacement, ACallersClassFilterStaysAndSteersTheKind) {
     prepare_kind_selection();
     for (int i = 0; i < 50; ++i) {
         Item item{};
-        ASSERT_TRUE(make_random_item(item, 0, 0));
+        ASSERT_TRUE(make_random_item(item, 0, every_share));
         EXPECT_EQ(item.kind, DAGGER);
     }
     EXPECT_EQ(kind_hook, kind_filter_hook);
@@ -146,12 +146,12 @@ TEST_F(ItemPlacement, ADeepKindRaisesTheRatingByTheDifference) {
     set_kind_filter(TV_POLEARM, ANY_SVAL);
     prepare_kind_selection();
     Item item{};
-    ASSERT_TRUE(make_random_item(item, 0, 0));
+    ASSERT_TRUE(make_random_item(item, 0, every_share));
     EXPECT_EQ(level_rating, fixture_kind(BROAD_AXE).level);
     // A worthless kind adds nothing.
     level_rating = 0;
     fixture_kind(BROAD_AXE).cost = 0;
-    ASSERT_TRUE(make_random_item(item, 0, 0));
+    ASSERT_TRUE(make_random_item(item, 0, every_share));
     EXPECT_EQ(level_rating, 0);
 }
 
