@@ -75,6 +75,8 @@ protected:
             const bool on_player = s.y >= 1 && s.y <= 22 && s.x >= 13 && s.x <= 78 && s.at(s.y, s.x) == '@';
             if (on_player && s.rows == last.rows && s.x == last.x && s.y == last.y) return true;
             last = on_player ? s : Screen{};
+            // Levels hold objects: a step onto one asks about picking it up; leave it.
+            if (!s.rows.empty() && s.rows[0].rfind("Pick up ", 0) == 0) send("n");
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
