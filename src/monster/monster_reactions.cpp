@@ -11,7 +11,7 @@
 #include "monster/monster_names.h"
 #include "monster/race_selection.h"
 #include "object/item.h"
-#include "object/pack.h"
+#include "object/item_placement.h"
 #include "player/virtues.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
