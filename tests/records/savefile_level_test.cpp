@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "data/array_limits.h"
 #include "game/map_panel.h"
@@ -19,6 +23,7 @@
 #include "data/monster_race_file.h"
 #include "level/field_pool.h"
 #include "level/level_gen.h"
+#include "level/level_gen_fixture.h"
 #include "monster/monster_list.h"
 #include "object/item.h"
 #include "data/record_file_support.h"
@@ -37,15 +42,11 @@ constexpr int TERRAINS = 100;
 constexpr int MAP_SIDE = 16;
 constexpr int WILD_KINDS = 20;
 
-class SavefileLevel : public testing::Test, protected LoadNotes {
-protected:
-    void SetUp() override {
-        show_screen();
-        ASSERT_EQ(parse_record_text(terrain_kinds, parse_terrain_text_file, TERRAINS,
-                                    "V:2.8.1\nN:1:floor\nG:.:w\nN:56:granite wall\nG:#:W\n")
-                      .code,
-                  0);
-        if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
+// A wilderness map of MAP_SIDE x MAP_SIDE empty cells with an empty window,
+// over whatever the process held, which it gets back at the end.
+class SmallWilderness {
+public:
+    SmallWilderness() {
         if (wild_map_capacity < MAP_SIDE) allocate_wild_blocks(MAP_SIDE);
         saved = {wild_size, array_limits.wild_kind_count, town_count, player->depth, grid_at};
         wild_size = MAP_SIDE;
@@ -59,24 +60,31 @@ protected:
             }
         saved_window = {surface_min_y, surface_max_y, surface_min_x, surface_max_x, wild_block_cache.y_offset,
                         wild_block_cache.x_offset};
-        clear_dungeon();
     }
-    void TearDown() override {
-        clear_dungeon();
+    ~SmallWilderness() {
         std::tie(wild_size, array_limits.wild_kind_count, town_count, player->depth, grid_at) = saved;
         for (int y = 0, i = 0; y < MAP_SIDE; ++y)
             for (int x = 0; x < MAP_SIDE; ++x) wild_map_rows[y][x] = saved_cells[i++];
         std::tie(surface_min_y, surface_max_y, surface_min_x, surface_max_x, wild_block_cache.y_offset,
                  wild_block_cache.x_offset) = saved_window;
         reset_wild_cache();
-        terrain_kinds.release();
-        hide_screen();
     }
-    static void clear_dungeon() {
-        for (GridCell* row : dungeon_rows)
-            for (int x = 0; x < DUNGEON_COLUMNS; ++x) row[x] = GridCell{};
-    }
+    SmallWilderness(const SmallWilderness&) = delete;
+    SmallWilderness& operator=(const SmallWilderness&) = delete;
 
+private:
+    std::tuple<int32_t, uint16_t, uint16_t, int16_t, GridAccessor> saved;
+    std::vector<WildernessCell> saved_cells;
+    std::tuple<uint16_t, uint16_t, uint16_t, uint16_t, uint8_t, uint8_t> saved_window;
+};
+
+void clear_dungeon() {
+    for (GridCell* row : dungeon_rows)
+        for (int x = 0; x < DUNGEON_COLUMNS; ++x) row[x] = GridCell{};
+}
+
+// Blocks written into a fresh stream and opened again for reading.
+struct BlockStream {
     // What the writer puts after the header, and that again opened for reading.
     static std::vector<uint8_t> write(const std::function<void()>& writer) {
         open_save_stream();
@@ -97,13 +105,31 @@ protected:
         for (uint8_t byte : stored) plain.push_back(byte ^ chain), chain = byte;
         return plain;
     }
+};
+
+class SavefileLevel : public testing::Test, protected LoadNotes, protected BlockStream {
+protected:
+    void SetUp() override {
+        show_screen();
+        ASSERT_EQ(parse_record_text(terrain_kinds, parse_terrain_text_file, TERRAINS,
+                                    "V:2.8.1\nN:1:floor\nG:.:w\nN:56:granite wall\nG:#:W\n")
+                      .code,
+                  0);
+        if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
+        wilderness = std::make_unique<SmallWilderness>();
+        clear_dungeon();
+    }
+    void TearDown() override {
+        clear_dungeon();
+        wilderness.reset();
+        terrain_kinds.release();
+        hide_screen();
+    }
 
     std::mt19937 rng{8086};
 
 private:
-    std::tuple<int32_t, uint16_t, uint16_t, int16_t, GridAccessor> saved;
-    std::vector<WildernessCell> saved_cells;
-    std::tuple<uint16_t, uint16_t, uint16_t, uint16_t, uint8_t, uint8_t> saved_window;
+    std::unique_ptr<SmallWilderness> wilderness;
 };
 
 TEST_F(SavefileLevel, LayersAreRunsThatCrossRowEnds) {
@@ -546,6 +572,17 @@ TEST_F(SavefileDungeon, DamagedLevelsFailWithTheirNote) {
     const std::vector<ListCase> list_cases = {
         {[&] { put_monster(13, 30); }, [] {}, LEVEL_DAMAGED, "Invalid monster grid (30)!"},
         {[&] { put_monster(10, 20); }, [] {}, LEVEL_DAMAGED, "Invalid monster grid (20)!"},
+        // A race counts at most 255 of its monsters on the level.
+        {[&] { put_monster(20, 40); }, [] { monster_races.records[1].now_alive = 254; }, LEVEL_DAMAGED,
+         "Invalid monsters of a race (256)!"},
+        {[&] { put_monster(20, 40); }, [] { monster_races.records[1].now_alive = 253; }, 0, ""},
+        // Objects on the floor and fields lie inside the level; a carried
+        // object's position is not used.
+        {[] { item_list[1].y = 30; }, [] {}, LEVEL_DAMAGED, "Invalid object position (30)!"},
+        {[] { item_list[4].x = 60; }, [] {}, LEVEL_DAMAGED, "Invalid object position (6)!"},
+        {[] { item_list[6].y = 500; }, [] {}, 0, ""},
+        {[] { field_list[1].y = -1; }, [] {}, LEVEL_DAMAGED, "Invalid field position (-1)!"},
+        {[] { field_list[3].x = 60; }, [] {}, LEVEL_DAMAGED, "Invalid field position (7)!"},
         {[] {}, [] { allocate_item_list(7); }, LEVEL_TOO_MANY_OBJECTS, "Too many (8) object entries!"},
         {[] {}, [] { allocate_item_list(8); }, 0, ""},
         {[] {}, [] { allocate_monster_list(3); }, LEVEL_TOO_MANY_MONSTERS, "Too many (4) monster entries!"},
@@ -608,6 +645,256 @@ TEST_F(SavefileDungeon, DamagedLevelsFailWithTheirNote) {
         wipe_level();
         open({whole.begin(), whole.begin() + long(length)});
         EXPECT_NE(read_dungeon(), 0) << length;
+    }
+}
+
+// Levels as generation makes them, traps, locks and monsters included, with
+// objects put on them through the list: piles on free floor, one pile under a
+// monster, and objects carried by every third monster.
+class SavefileGeneratedLevel : public LevelGenFixture, protected BlockStream {
+protected:
+    void SetUp() override {
+        LevelGenFixture::SetUp();
+        // Room for the objects put on the level, whatever list another suite left.
+        if (item_list_capacity < array_limits.object_list_size) {
+            wipe_item_list();
+            allocate_item_list(array_limits.object_list_size);
+        }
+        wilderness = std::make_unique<SmallWilderness>();
+        saved_play = {base_level, breeder_count, panel_row_min, panel_col_min, item_theme, loaded_traps_detected,
+                      level_ready};
+        loaded_traps_detected = 0;
+    }
+    void TearDown() override {
+        field_wipe_all();
+        wipe_item_list();
+        wipe_monster_list();
+        switch_level_bounds(1);
+        std::tie(base_level, breeder_count, panel_row_min, panel_col_min, item_theme, loaded_traps_detected,
+                 level_ready) = saved_play;
+        wilderness.reset();
+        LevelGenFixture::TearDown();
+    }
+
+    void put_objects() {
+        std::vector<int> kinds;
+        for (size_t k = 1; k < item_kinds.count; ++k)
+            if (item_kinds.records[k].tval != 0) kinds.push_back(int(k));
+        ASSERT_FALSE(kinds.empty());
+        const auto make = [&](int y, int x, int carrier) {
+            const int16_t slot = take_item_slot();
+            ASSERT_NE(slot, 0);
+            Item& item = item_list[slot];
+            init_item_from_kind(item, kinds[rng() % kinds.size()]);
+            item.number = uint8_t(1 + rng() % 5);
+            item.y = int16_t(y), item.x = int16_t(x), item.held_by = int16_t(carrier);
+            int16_t& head = carrier ? monster_list[carrier].carried : grid_at(y, x).object_head;
+            item.next_item = head;
+            head = slot;
+        };
+        std::vector<std::pair<int, int>> free_floor;
+        for (int y = level_min_y; y < level_max_y; ++y)
+            for (int x = level_min_x; x < level_max_x; ++x) {
+                const GridCell& cell = grid_at(y, x);
+                if (cell.feature == FEAT_FLOOR && cell.monster == 0 && cell.object_head == 0 &&
+                    !(y == player->y && x == player->x))
+                    free_floor.emplace_back(y, x);
+            }
+        std::shuffle(free_floor.begin(), free_floor.end(), rng);
+        for (size_t i = 0; i < 12 && i < free_floor.size(); ++i)
+            for (int n = 1 + int(rng() % 3); n > 0; --n) make(free_floor[i].first, free_floor[i].second, 0);
+        bool pile_under_a_monster = false;
+        for (int m = 1; m < monster_top; ++m) {
+            const MonsterRecord& monster = monster_list[m];
+            if (monster.race == 0) continue;
+            if (!pile_under_a_monster) {
+                make(monster.y, monster.x, 0);
+                make(monster.y, monster.x, 0);
+                pile_under_a_monster = true;
+            }
+            if (m % 3 == 0)
+                for (int n = 0; n < 2; ++n) make(monster.y, monster.x, m);
+        }
+    }
+
+    // What a load must give back, taken once the writer has closed the lists.
+    struct Snapshot {
+        std::tuple<int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t>
+            header;
+        std::tuple<int16_t, int16_t, int16_t, int16_t, int16_t, int16_t> counts;
+        std::vector<std::string> cells;
+        std::vector<Item> items;
+        std::vector<MonsterRecord> monsters;
+        std::vector<std::set<int>> carried;
+        std::vector<FieldRecord> fields;
+        std::vector<int> alive;
+    };
+    static std::vector<int> chain_of(int16_t first, int16_t (*next)(int16_t)) {
+        std::vector<int> indexes;
+        for (int16_t i = first; i != 0 && indexes.size() < 1000; i = next(i)) indexes.push_back(i);
+        return indexes;
+    }
+    static int16_t next_item(int16_t i) { return item_list[i].next_item; }
+    static int16_t next_field(int16_t i) { return field_list[i].next; }
+    // A cell as text: its info less the bits play works out again, terrain,
+    // monster, pile as a set and field chain in order.
+    static std::string cell_text(const GridCell& cell) {
+        std::vector<int> pile = chain_of(cell.object_head, next_item);
+        std::sort(pile.begin(), pile.end());
+        std::string text = std::to_string(cell.info & ~(GRID_MONSTER_LIT | GRID_VIEW)) + ' ' +
+                           std::to_string(cell.feature) + " m" + std::to_string(cell.monster) + " o";
+        for (int i : pile) text += ' ' + std::to_string(i);
+        text += " f";
+        for (int i : chain_of(cell.field_head, next_field)) text += ' ' + std::to_string(i);
+        return text;
+    }
+    static Snapshot take_snapshot() {
+        Snapshot s;
+        s.header = {player->depth, base_level, breeder_count, player->y,    player->x,    level_min_y,
+                    level_max_y,   level_min_x, level_max_x,  panel_row_min, panel_col_min};
+        s.counts = {item_high_water, item_live_count, monster_top, monster_live_count, field_high_water,
+                    field_live_count};
+        for (int y = level_min_y; y < level_max_y; ++y)
+            for (int x = level_min_x; x < level_max_x; ++x) s.cells.push_back(cell_text(grid_at(y, x)));
+        s.items.assign(item_list, item_list + item_high_water);
+        for (Item& item : s.items) item.next_item = 0;
+        s.monsters.assign(monster_list, monster_list + monster_top);
+        for (int m = 0; m < monster_top; ++m) {
+            const std::vector<int> carried = chain_of(monster_list[m].carried, next_item);
+            s.carried.emplace_back(carried.begin(), carried.end());
+        }
+        s.fields.assign(field_list, field_list + field_high_water);
+        for (size_t r = 0; r < monster_races.count; ++r) s.alive.push_back(monster_races.records[r].now_alive);
+        return s;
+    }
+    static void expect_same_level(const Snapshot& was, const Snapshot& is) {
+        EXPECT_EQ(is.header, was.header);
+        EXPECT_EQ(is.counts, was.counts);
+        ASSERT_EQ(is.cells.size(), was.cells.size());
+        for (size_t i = 0; i < was.cells.size(); ++i) ASSERT_EQ(is.cells[i], was.cells[i]) << "cell " << i;
+        for (size_t i = 1; i < was.items.size(); ++i)
+            ASSERT_EQ(std::memcmp(&is.items[i], &was.items[i], sizeof(Item)), 0) << "object " << i;
+        for (size_t m = 1; m < was.monsters.size(); ++m) {
+            const auto stored = [](const MonsterRecord& r) {
+                return std::tie(r.race, r.y, r.x, r.hp, r.max_hp, r.sleep, r.speed, r.energy, r.stun, r.confusion,
+                                r.fear, r.invulnerability, r.status);
+            };
+            ASSERT_EQ(stored(is.monsters[m]), stored(was.monsters[m])) << "monster " << m;
+            EXPECT_EQ(is.monsters[m].visible, 0) << "a loaded monster starts unseen";
+            ASSERT_EQ(is.carried[m], was.carried[m]) << "carried by " << m;
+            const std::vector<int> order = chain_of(monster_list[m].carried, next_item);
+            EXPECT_TRUE(std::is_sorted(order.rbegin(), order.rend())) << "highest first, monster " << m;
+        }
+        for (size_t f = 1; f < was.fields.size(); ++f) {
+            const auto stored = [](const FieldRecord& r) {
+                return std::tie(r.kind, r.y, r.x, r.info, r.counter, r.data, r.priority, r.actions, r.colour,
+                                r.symbol);
+            };
+            ASSERT_EQ(stored(is.fields[f]), stored(was.fields[f])) << "field " << f;
+        }
+        EXPECT_EQ(is.alive, was.alive) << "each race counts its monsters again";
+    }
+    // Everything a load starts without.
+    static void wipe_level() {
+        field_wipe_all();
+        wipe_item_list();
+        wipe_monster_list();
+        for (size_t r = 0; r < monster_races.count; ++r) monster_races.records[r].now_alive = 0;
+        clear_dungeon();
+        for (WildernessBlock& block : wild_block_pool)
+            for (GridCell* row : block.rows) std::fill(row, row + BLOCK_SIZE, GridCell{});
+        player->y = player->x = player->depth = 0;
+        base_level = breeder_count = panel_row_min = panel_col_min = 0;
+        level_min_y = level_max_y = level_min_x = level_max_x = 0;
+        level_ready = 0;
+    }
+
+    // Writes the level, reads it into an empty one and checks every layer,
+    // list and count, then that a second write gives the same bytes.
+    void expect_round_trip() {
+        // A load gives a weapon of no dice 1d1 (bows have none): the objects
+        // as an earlier load would have left them, so that they come back
+        // as they were written.
+        for (int i = 1; i < item_high_water; ++i) {
+            Item& item = item_list[i];
+            if (item.kind == 0 || !is_weapon_class(item)) continue;
+            if (item.dd == 0) item.dd = 1;
+            if (item.ds == 0) item.ds = 1;
+        }
+        const int live_items = item_live_count, live_monsters = monster_live_count, live_fields = field_live_count;
+        const std::vector<uint8_t> stored = write(save_put_level);
+        EXPECT_EQ(std::make_tuple(item_live_count, monster_live_count, field_live_count),
+                  std::make_tuple(live_items, live_monsters, live_fields))
+            << "closing the lists keeps every record";
+        const Snapshot was = take_snapshot();
+        wipe_level();
+        open(plain_of(stored));
+        ASSERT_EQ(read_dungeon(), 0);
+        EXPECT_EQ(savefile_bytes_left(), 0u);
+        EXPECT_EQ(level_ready, 1);
+        expect_same_level(was, take_snapshot());
+        EXPECT_EQ(write(save_put_level), stored);
+    }
+
+    std::mt19937 rng{4004};
+
+private:
+    std::unique_ptr<SmallWilderness> wilderness;
+    std::tuple<int16_t, int16_t, int16_t, int16_t, std::array<uint8_t, 4>, uint8_t, uint8_t> saved_play;
+};
+
+TEST_F(SavefileGeneratedLevel, GeneratedLevelsComeBackWhole) {
+    struct Case {
+        uint32_t seed;
+        int depth;
+    };
+    for (const Case& c : {Case{3, 1}, Case{41, 6}, Case{977, 18}, Case{5150, 45}, Case{65537, 99}}) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", depth " << c.depth);
+        generate_at(c.seed, c.depth);
+        put_objects();
+        EXPECT_GT(monster_live_count, 0);
+        EXPECT_GT(field_live_count, 0) << "generation places traps or locks";
+        panel_row_min = 11, panel_col_min = 33;
+        expect_round_trip();
+    }
+}
+
+TEST_F(SavefileGeneratedLevel, TheSurfaceWindowComesBackAtEveryCacheOffset) {
+    struct Case {
+        uint8_t y_offset, x_offset;
+    };
+    for (const Case& c : {Case{0, 0}, Case{2, 5}, Case{7, 0}, Case{MAP_SIDE - WINDOW_BLOCKS, MAP_SIDE - WINDOW_BLOCKS}}) {
+        SCOPED_TRACE(testing::Message() << "offsets " << int(c.y_offset) << ", " << int(c.x_offset));
+        wipe_level();
+        wild_block_cache.y_offset = c.y_offset, wild_block_cache.x_offset = c.x_offset;
+        surface_min_y = uint16_t(BLOCK_SIZE * c.y_offset), surface_max_y = uint16_t(surface_min_y + 144);
+        surface_min_x = uint16_t(BLOCK_SIZE * c.x_offset), surface_max_x = uint16_t(surface_min_x + 144);
+        // A scroll of the window leaves the pool's blocks in another order.
+        std::shuffle(wild_block_cache.blocks.begin(), wild_block_cache.blocks.end(), rng);
+        switch_level_bounds(0);
+        for (int y = level_min_y; y < level_max_y; ++y)
+            for (int x = level_min_x; x < level_max_x; ++x) {
+                GridCell& cell = grid_at(y, x);
+                cell.feature = std::array<uint8_t, 4>{FEAT_FLOOR, FEAT_GRANITE, FEAT_TREES, FEAT_SHALLOW_WATER}[rng() % 4];
+                // Without the bits a load clears, so that a second write matches.
+                cell.info = uint8_t(rng() % 4 ? 0 : rng() & ~(GRID_MONSTER_LIT | GRID_VIEW));
+            }
+        player->y = int16_t(surface_min_y + 70), player->x = int16_t(surface_min_x + 3);
+        for (int i = 0; i < 3; ++i) {
+            const int16_t slot = take_monster_slot();
+            MonsterRecord& monster = monster_list[slot];
+            monster.race = int16_t(1 + i), monster.hp = monster.max_hp = 9;
+            monster.y = int16_t(surface_min_y + 10 + 40 * i), monster.x = int16_t(surface_max_x - 1 - 20 * i);
+            grid_at(monster.y, monster.x).monster = slot;
+            ++monster_races.records[monster.race].now_alive;
+        }
+        put_objects();
+        FieldRecord corpse;
+        field_init_from_kind(corpse, FIELD_KIND_CORPSE);
+        corpse.y = int16_t(surface_max_y - 1), corpse.x = int16_t(surface_min_x);
+        field_insert_sorted(corpse, &grid_at(corpse.y, corpse.x).field_head);
+        expect_round_trip();
+        for (int b = 0; b < WINDOW_BLOCK_COUNT; ++b) EXPECT_EQ(wild_block_cache.blocks[b], &wild_block_pool[b]);
     }
 }
 
