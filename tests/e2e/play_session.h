@@ -1,0 +1,185 @@
+// The built game in a real terminal on a fresh copy of the shipped lib,
+// through birth to the first level, and what the tests read of its screen.
+// Every wait is for a condition on the screen with a timeout: on a loaded
+// machine the game may answer a key late, and turns passing change the map.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/temp_lib.h"
+#include "support/tmux_session.h"
+
+struct Screen {
+    std::vector<std::string> rows;
+    int x = -1;
+    int y = -1;
+    char at(int row, int column) const {
+        if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0) return ' ';
+        const std::string& text = rows[static_cast<size_t>(row)];
+        return column < static_cast<int>(text.size()) ? text[static_cast<size_t>(column)] : ' ';
+    }
+    std::string top() const { return rows.empty() ? "" : rows[0]; }
+    // The game waits for a command with the cursor on the '@' of the map.
+    bool awaiting_command() const { return y >= 1 && y <= 22 && x >= 13 && x <= 79 && at(y, x) == '@'; }
+    bool more() const { return top().find("-more-") != std::string::npos; }
+    bool same_as(const Screen& other) const { return rows == other.rows && x == other.x && y == other.y; }
+};
+
+// Keypad steps of the directions 1 to 9.
+inline constexpr int direction_dy[10] = {0, 1, 1, 1, 0, 0, 0, -1, -1, -1};
+inline constexpr int direction_dx[10] = {0, -1, 0, 1, -1, 0, 1, -1, 0, 1};
+
+class PlaySession : public testing::Test {
+protected:
+    void start(const std::string& arguments = "") {
+        if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+        game.reset();
+        lib = std::make_unique<TempLib>();
+        lib->copy_shipped_lib();
+        game = std::make_unique<GameInTmux>(lib->root(), arguments);
+        ASSERT_TRUE(game->start());
+        ASSERT_TRUE(game->wait_for_news()) << game->tmux().screen();
+        send("Enter");
+        ASSERT_TRUE(game->tmux().wait_for("Please select your character")) << game->tmux().screen();
+        for (const char* key : {"b", "a", "a", "0", "Enter", "Escape"}) send(key);
+        send("-l Tester");
+        send("Enter");
+        send("Escape");
+        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+    }
+
+    void send(const std::string& key) {
+        game->tmux().tmux("send-keys " + key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+
+    Screen screen() const {
+        Screen s;
+        s.rows = lines_of(game->tmux().tmux("capture-pane -p"));
+        const std::string cursor = game->tmux().tmux("display -p '#{cursor_x} #{cursor_y}'");
+        std::sscanf(cursor.c_str(), "%d %d", &s.x, &s.y);
+        return s;
+    }
+
+    // Polls until the screen meets the condition; the screen is the last one seen.
+    bool wait_until(const std::function<bool(const Screen&)>& done, Screen* seen = nullptr,
+                    int timeout_ms = 15000) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            Screen s = screen();
+            const bool met = done(s);
+            if (seen != nullptr) *seen = s;
+            if (met) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+    }
+
+    // Waits until the cursor rests on the '@' and two captures agree, so that
+    // a screen is not read half-drawn. Only for moments when no key is
+    // pending: before a key is answered the old screen is just as still.
+    bool wait_for_player(int timeout_ms = 15000) const {
+        Screen last;
+        return wait_until(
+            [&last](const Screen& s) {
+                const bool settled = s.awaiting_command() && s.same_as(last);
+                last = s.awaiting_command() ? s : Screen{};
+                return settled;
+            },
+            nullptr, timeout_ms);
+    }
+
+    // Escape passes any "-more-" and clears the message line, so that the
+    // next key's answer shows there as new text.
+    Screen clear_top() {
+        Screen s;
+        for (int tries = 0; tries < 5; ++tries) {
+            send("Escape");
+            if (wait_until([](const Screen& t) { return t.awaiting_command() && t.top().empty(); }, &s, 5000) &&
+                wait_for_player())
+                return screen();
+        }
+        ADD_FAILURE() << "the message line stays\n" << game->tmux().screen();
+        return s;
+    }
+
+    // Sends the key to a game waiting with an empty message line (or at a
+    // prompt), and waits for its answer: a message, a new prompt or the
+    // player moved.
+    Screen answer(const std::string& key, const Screen& before) {
+        send(key);
+        Screen after;
+        Screen last;
+        const bool answered = wait_until(
+            [&before, &last](const Screen& s) {
+                if (s.more()) return true;
+                if (s.awaiting_command()) return s.x != before.x || s.y != before.y || !s.top().empty();
+                // A prompt: the cursor waits on the message line.
+                const bool prompt = s.y == 0 && !s.top().empty() && s.same_as(last) && !s.same_as(before);
+                last = s;
+                return prompt;
+            },
+            &after);
+        EXPECT_TRUE(answered) << key << " has no answer\n" << game->tmux().screen();
+        return after;
+    }
+
+    // Sends a walking key and checks that the step, a scroll or a refusal shows.
+    void expect_walk(const std::string& key, int dy, int dx) {
+        static const std::vector<std::string> blocked_messages = {
+            "There is a wall blocking your way.",        "You feel something blocking your way.",
+            "There is a closed door blocking your way.", "You feel a closed door blocking your way.",
+            "There is rubble blocking your way.",        "There is a pillar blocking your way.",
+        };
+        const Screen before = clear_top();
+        const char neighbour = before.at(before.y + dy, before.x + dx);
+        Screen after = answer(key, before);
+        SCOPED_TRACE(key);
+        // Levels hold objects: a step onto one asks about picking it up; leave it.
+        if (after.top().rfind("Pick up ", 0) == 0) {
+            send("n");
+            EXPECT_TRUE(wait_until([](const Screen& s) { return s.awaiting_command(); }, &after))
+                << game->tmux().screen();
+        }
+        if (after.x == before.x + dx && after.y == before.y + dy) return;
+        const bool scrolled = after.x - before.x - dx == 33 || before.x + dx - after.x == 33 ||
+                              after.y - before.y - dy == 11 || before.y + dy - after.y == 11;
+        if (scrolled) return;
+        // A monster standing there takes a blow instead of the step.
+        if (std::isalpha(static_cast<unsigned char>(neighbour))) return;
+        EXPECT_NE(neighbour, '.') << "a step onto floor always moves";
+        EXPECT_EQ(after.x, before.x);
+        EXPECT_EQ(after.y, before.y);
+        bool refused = false;
+        for (const std::string& text : blocked_messages) refused |= after.top().find(text) != std::string::npos;
+        EXPECT_TRUE(refused) << after.top();
+    }
+
+    void walk_everywhere(const std::vector<std::pair<std::string, int>>& keys) {
+        for (const auto& [key, direction] : keys) expect_walk(key, direction_dy[direction], direction_dx[direction]);
+    }
+
+    void quit() {
+        send("C-x");
+        game->expect_terminal_given_back();
+        EXPECT_NE(game->tmux().screen().find("E2E-STATUS=0"), std::string::npos) << game->tmux().screen();
+        // No savefile: only the notes file, when notes are taken, lies there.
+        for (const auto& entry : std::filesystem::directory_iterator(lib->path("save"))) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == ".gitkeep" || entry.path().extension() == ".txt") << name;
+        }
+    }
+
+    std::unique_ptr<TempLib> lib = std::make_unique<TempLib>();
+    std::unique_ptr<GameInTmux> game;
+};
