@@ -1,12 +1,9 @@
-// Elemental harm to the player and the curses that ruin equipment.
+// The curses that ruin equipment, and the polymorph of a monster.
 #pragma once
 
 // ---- Stand-ins, until elemental harm lands. ----
-// Each hands the damage to damage_player with the killer text.
-void harm_player_fire(int damage, const char* killer);
-void harm_player_acid(int damage, const char* killer);
-void harm_player_cold(int damage, const char* killer);
-void harm_player_elec(int damage, const char* killer);
 bool blast_weapon_curse();
 bool blast_armour_curse();
+// The monster on the grid becomes another race: whether it changed (never yet).
+bool transform_monster_at(int y, int x);
 // ---- End of stand-ins. ----

@@ -6,4 +6,7 @@
 void teleport_player_randomly(int distance);
 extern int teleport_calls;
 extern int last_teleport_distance;
+// The monster moves to a free grid between distance / 2 and distance from
+// it, drawn up to 5000 times: whether it moved.
+bool teleport_monster_away(int index, int distance);
 // ---- End of stand-ins. ----

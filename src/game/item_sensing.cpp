@@ -9,6 +9,7 @@
 #include "object/item_names.h"
 #include "object/pack.h"
 #include "player/deferred_work.h"
+#include "player/mutations.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "terminal/message_log.h"
@@ -33,7 +34,6 @@ constexpr ClassSensing class_sensing[class_count] = {
 // The two auras, read from the mutation words until the mutation module lands.
 constexpr int white_aura_row = 95;
 constexpr int black_aura_row = 92;
-bool holds_mutation_row(int row) { return (player->mutations[row / 32] >> (row % 32)) & 1u; }
 
 bool cursed(const Item& item) { return (item.ident & IDENT_CURSED) != 0; }
 bool broken(const Item& item) { return (item.ident & IDENT_WORTHLESS) != 0; }
@@ -132,10 +132,10 @@ void sense_inventory() {
         if (item.kind == 0 || !sensed_class(item.tval, heavy)) continue;
         if ((item.ident & (IDENT_SENSED | IDENT_KNOWN)) || kind_is_obvious(item)) continue;
         if (slot < INVEN_WIELD && rng_below(5) != 0) continue;
-        if (holds_mutation_row(white_aura_row) && rng_below(13) == 0) heavy = true;
+        if (holds_mutation(white_aura_row) && rng_below(13) == 0) heavy = true;
         uint8_t feeling = heavy ? sense_item_heavy(item) : sense_item_light(item);
         if (feeling == FEEL_NONE) continue;
-        if (holds_mutation_row(black_aura_row)) feeling = distorted(feeling);
+        if (holds_mutation(black_aura_row)) feeling = distorted(feeling);
         report_feeling(slot, item, feeling);
         mark_sensed(item, feeling);
         player->window |= WINDOW_PACK | WINDOW_EQUIPMENT;

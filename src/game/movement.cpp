@@ -93,16 +93,6 @@ void auto_search() {
     if (player->searching) search_adjacent();
 }
 
-bool wields_stormbringer() {
-    const Item& weapon = inventory[INVEN_WIELD];
-    if (weapon.kind == 0 || weapon.name == 0) return false;
-    const char* name = interned_string_text(weapon.name);
-    return name && std::strcmp(name, "'Stormbringer'") == 0;
-}
-
-// Row 32 of the mutation table: fits of berserk rage.
-bool subject_to_berserker_fits() { return (player->mutations[1] & 0x1u) != 0; }
-
 enum class MonsterStep { Ignored, Attacked, Refused, PushedPast };
 
 // A monster on the target grid: an unseen one inside rock is passed over as
@@ -113,10 +103,7 @@ MonsterStep step_into_monster(GridCell& cell, int y, int x, bool can_pass) {
     MonsterRecord& monster = monster_list[index];
     const bool blocking = terrain_is_wall_like(cell.feature);
     if (!monster.visible && blocking && !can_pass) return MonsterStep::Ignored;
-    const bool companion = (monster.status & STATUS_PET) ||
-                           ((monster.status & STATUS_FRIENDLY) && !(player->pet_flags & PET_ATTACK_FRIENDS));
-    if (!companion || player->confusion || player->hallucination || player->stun || !monster.visible ||
-        (subject_to_berserker_fits() && player->berserk) || !pattern_step_allowed(player->y, player->x, y, x) ||
+    if (!player_spares_monster(monster) || !pattern_step_allowed(player->y, player->x, y, x) ||
         (blocking && !can_pass)) {
         attack_monster_at(y, x);
         return MonsterStep::Attacked;
@@ -126,7 +113,7 @@ MonsterStep step_into_monster(GridCell& cell, int y, int x, bool can_pass) {
     describe_monster(name, monster, 0);
     track_monster_race(monster.race);
     if (monster.visible) track_monster_health(index);
-    if (wields_stormbringer() && rng_below(1000) + 1 > 666) {
+    if (is_stormbringer(inventory[INVEN_WIELD]) && rng_below(1000) + 1 > 666) {
         attack_monster_at(y, x);
         return MonsterStep::Attacked;
     }

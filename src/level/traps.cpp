@@ -5,6 +5,7 @@
 #include "effect/ancient_curse.h"
 #include "effect/directional_effects.h"
 #include "effect/elemental_harm.h"
+#include "effect/player_elemental_harm.h"
 #include "effect/item_transforms.h"
 #include "effect/projection.h"
 #include "effect/projection_types.h"

@@ -16,6 +16,11 @@ int mutation_effect_calls = 0;
 void try_mutation_random_effect(int) { ++mutation_effect_calls; }
 // ---- End of stand-ins. ----
 
+bool holds_mutation(int row) {
+    if (row < 0 || row >= 96) return false;
+    return (player->mutations[row / 32] >> (row % 32)) & 1u;
+}
+
 int mutation_regen_factor() {
     int held = 0;
     for (uint32_t word : player->mutations) held += std::popcount(word);

@@ -19,6 +19,9 @@ void try_mutation_random_effect(int row);
 extern int mutation_effect_calls;
 // ---- End of stand-ins. ----
 
+// Whether the character holds the mutation of that row (0..95).
+bool holds_mutation(int row);
+
 // The regeneration percentage the held mutations leave: 10 points less for
 // each (a Beastman's first ten and then 5 each), never below 10.
 int mutation_regen_factor();

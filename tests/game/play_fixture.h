@@ -2,6 +2,7 @@
 // the message log on, for tests of the player's commands.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,6 +93,14 @@ protected:
         std::copy(std::begin(kept.options), std::end(kept.options), std::begin(player->options));
         std::copy(std::begin(kept.birth_options), std::end(kept.birth_options), std::begin(player->birth_options));
         ScreenTest::TearDown();
+    }
+
+    // Gives the race a name, kept at offset in a name block of the test's own.
+    void name_race(int race, uint32_t offset, const char* text) {
+        std::strcpy(race_names.data() + offset, text);
+        races[static_cast<size_t>(race)].name = offset;
+        monster_races.names.bytes = race_names.data();
+        monster_races.names.capacity = static_cast<uint32_t>(race_names.size());
     }
 
     // A fresh screen and message log for the next case of a table.
@@ -192,4 +201,5 @@ protected:
     InfoArray<MonsterRace> saved_races{};
     std::vector<TerrainKind> terrain;
     std::vector<MonsterRace> races;
+    std::vector<char> race_names = std::vector<char>(256, '\0');
 };

@@ -37,10 +37,9 @@ protected:
         random_state.rng_quick_mode = 0;
         rng_seed(108);
         quest_records.assign(10, QuestRecord{});
-        names.assign(96, '\0');
-        name(1, 1, "cave rat");
-        name(2, 20, "barrow wight");
-        name(3, 40, "Brak, the test warden");
+        name_race(1, 1, "cave rat");
+        name_race(2, 20, "barrow wight");
+        name_race(3, 40, "Brak, the test warden");
         races[1].experience = 25;
         races[1].level = 1;
         races[2].flags[2] = MONSTER3_UNDEAD;
@@ -53,12 +52,6 @@ protected:
         random_state = saved_random;
         quest_records = saved_quests;
         PlayTest::TearDown();
-    }
-    void name(int race, uint32_t offset, const char* text) {
-        std::strcpy(names.data() + offset, text);
-        races[race].name = offset;
-        monster_races.names.bytes = names.data();
-        monster_races.names.capacity = static_cast<uint32_t>(names.size());
     }
     // The slot is taken again once the last monster is gone, so loops stay in the list.
     static int monster(int race, int hp, int max_hp) {
@@ -83,7 +76,6 @@ protected:
 
     RandomState saved_random;
     std::vector<QuestRecord> saved_quests;
-    std::vector<char> names;
 };
 
 TEST_F(MonsterDamageTest, SurvivorsWakeAndMayTakeFright) {
@@ -234,7 +226,7 @@ TEST_F(MonsterDamageTest, CoinsByTheHeapsName) {
     for (const Case& c : {Case{"creeping silver coins", '$', 5}, Case{"Copper coins", '$', 2},
                           Case{"creeping adamantite coins", '$', 17}, Case{"creeping coins", '$', 0},
                           Case{"creeping silver coins", 'c', 0}}) {
-        name(2, 20, c.name);
+        name_race(2, 20, c.name);
         races[2].default_symbol = races[2].display_symbol = static_cast<uint8_t>(c.symbol);
         EXPECT_EQ(coin_kind_for_race(races[2]), c.kind) << c.name;
     }

@@ -1,0 +1,5 @@
+#include "effect/earthquake.h"
+
+// ---- Stand-in, until earthquakes land.
+bool quake_area(int, int, int) { return false; }
+// ---- End of stand-in.

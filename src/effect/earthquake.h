@@ -1,0 +1,6 @@
+// Earthquakes and the destruction of areas.
+#pragma once
+
+// ---- Stand-in, until earthquakes land: nothing shakes; whether it did.
+bool quake_area(int y, int x, int radius);
+// ---- End of stand-in.

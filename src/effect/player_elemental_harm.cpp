@@ -1,0 +1,51 @@
+#include "effect/player_elemental_harm.h"
+
+#include <cstdint>
+
+#include "player/mutations.h"
+#include "player/player_record.h"
+#include "player/vitals.h"
+#include "terminal/rng.h"
+
+namespace {
+
+constexpr int elements_mutation_row = 93;  // "You are susceptible to damage from the elements."
+constexpr int drain_odds = 50;
+constexpr int no_stat = -1;
+
+struct Element {
+    uint8_t PlayerRecord::*immunity;
+    uint8_t PlayerRecord::*resistance;
+    int16_t PlayerRecord::*timed_resistance;
+    int drained_stat;  // drained now and then without either resistance
+};
+
+constexpr Element acid{&PlayerRecord::immune_acid, &PlayerRecord::resist_acid_perm, &PlayerRecord::resist_acid,
+                       STAT_CHR};
+constexpr Element elec{&PlayerRecord::immune_electricity, &PlayerRecord::resist_electricity_perm,
+                       &PlayerRecord::resist_electricity, STAT_DEX};
+constexpr Element fire{&PlayerRecord::immune_fire, &PlayerRecord::resist_fire_perm, &PlayerRecord::resist_fire,
+                       no_stat};
+constexpr Element cold{&PlayerRecord::immune_cold, &PlayerRecord::resist_cold_perm, &PlayerRecord::resist_cold,
+                       STAT_DEX};
+
+void harm_player(const Element& element, int damage, const char* killer) {
+    if (player->*element.immunity || damage <= 0) return;
+    if (holds_mutation(elements_mutation_row)) damage *= 2;
+    const bool resists = player->*element.resistance != 0;
+    const bool resists_for_now = player->*element.timed_resistance > 0;
+    if (resists) damage = (damage + 2) / 3;
+    if (resists_for_now) damage = (damage + 2) / 3;
+    if (element.drained_stat != no_stat && !resists && !resists_for_now && rng_below(drain_odds) == 0)
+        drain_stat(element.drained_stat);
+    // Stand-in, until the harm to what is worn and carried lands: acid is not
+    // yet halved by the armour it strikes, and the pack loses nothing.
+    damage_player(damage, killer);
+}
+
+}  // namespace
+
+void harm_player_acid(int damage, const char* killer) { harm_player(acid, damage, killer); }
+void harm_player_elec(int damage, const char* killer) { harm_player(elec, damage, killer); }
+void harm_player_fire(int damage, const char* killer) { harm_player(fire, damage, killer); }
+void harm_player_cold(int damage, const char* killer) { harm_player(cold, damage, killer); }
