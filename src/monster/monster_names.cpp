@@ -83,6 +83,12 @@ constexpr std::array<std::array<Syllables, 3>, 2> syllable_styles = {{
 
 }  // namespace
 
+void describe_monster_subject(std::string& out, const MonsterRecord& monster) {
+    describe_monster(out, monster, 0);
+    const MonsterRace* race = monster_race_or_null(monster.race);
+    if (race != nullptr && (race->flags[0] & MONSTER1_UNIQUE) && out.find(',') != std::string::npos) out += ',';
+}
+
 void describe_monster(std::string& out, const MonsterRecord& monster, int mode) {
     const MonsterRace* race = monster_race_or_null(monster.race);
     if (race == nullptr) {

@@ -22,5 +22,9 @@ inline constexpr int DESC_REFLEXIVE = DESC_OBJECTIVE | DESC_POSSESSIVE;
 // Callers put it into "%^s" formats as an argument.
 void describe_monster(std::string& out, const MonsterRecord& monster, int mode);
 
+// The plain name for a message that begins with it: a unique whose name holds
+// a comma has it closed by another ("Brak, the warden, hits you.").
+void describe_monster_subject(std::string& out, const MonsterRecord& monster);
+
 // Three syllables of the style (1 or 2), one from each of its lists in order.
 void make_syllable_name(int style, std::string& out);

@@ -90,25 +90,11 @@ protected:
         restart();
         inventory = kept;
     }
-    // Every message logged, a repeated one as often as it came.
-    static std::vector<std::string> shown_messages() {
-        std::vector<std::string> texts;
-        for (const std::string& text : messages()) {
-            const size_t mark = text.rfind(" <");
-            if (mark != std::string::npos && text.back() == '>' && text[text.size() - 2] == 'x') {
-                const int times = std::stoi(text.substr(mark + 2));
-                for (int i = 0; i < times; ++i) texts.push_back(text.substr(0, mark));
-            } else {
-                texts.push_back(text);
-            }
-        }
-        return texts;
-    }
     // The attack on the foe east of the player; its messages.
     std::vector<std::string> strike() {
         fresh_log();
         act([] { attack_monster_at(33, 100); });
-        return shown_messages();
+        return expanded_messages();
     }
     static bool shown(const std::vector<std::string>& texts, const std::string& text) {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -308,7 +294,7 @@ TEST_F(MeleeTest, WalkingIntoAMonsterHitsItUntilItDiesAndTheKillRaisesTheLevel) 
         player->energy_used = 100;
         step_player(6, false);
     });
-    EXPECT_EQ(shown_messages(), (std::vector<std::string>{"You hit the cave rat.", "You hit the cave rat.",
+    EXPECT_EQ(expanded_messages(), (std::vector<std::string>{"You hit the cave rat.", "You hit the cave rat.",
                                                           "You have slain the cave rat.", "Welcome to level 2."}));
     EXPECT_EQ(player->x, 99) << "the player stays";
     EXPECT_EQ(player->energy_used, 100);
@@ -457,7 +443,7 @@ TEST_F(MeleeTest, MartialArtsKneeAnkleAndStuns) {
         strike();
     }
     EXPECT_EQ(monster_list[index].speed, 100);
-    EXPECT_TRUE(shown(shown_messages(), "You kick the kobold in the ankle."));
+    EXPECT_TRUE(shown(expanded_messages(), "You kick the kobold in the ankle."));
     EXPECT_TRUE(shown(messages(), "The kobold starts limping slower."));
 
     races[4].flags[6] = MONSTER7_CAN_FLY;

@@ -2,6 +2,7 @@
 // the message log on, for tests of the player's commands.
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -140,6 +141,21 @@ protected:
     static std::vector<std::string> messages() {
         std::vector<std::string> texts;
         for (int age = count_messages() - 1; age >= 0; --age) texts.emplace_back(message_text_by_age(age));
+        return texts;
+    }
+    // The same, a message repeated as "text <3x>" counted out as often as it came.
+    static std::vector<std::string> expanded_messages() {
+        std::vector<std::string> texts;
+        for (const std::string& text : messages()) {
+            const size_t mark = text.rfind(" <");
+            if (mark != std::string::npos && text.size() > mark + 3 && text.back() == '>' &&
+                text[text.size() - 2] == 'x') {
+                const int times = std::atoi(text.c_str() + mark + 2);
+                for (int i = 0; i < times; ++i) texts.push_back(text.substr(0, mark));
+            } else {
+                texts.push_back(text);
+            }
+        }
         return texts;
     }
     static std::string last_message() { return count_messages() ? message_text_by_age(0) : ""; }
