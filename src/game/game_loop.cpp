@@ -13,6 +13,7 @@
 #include "game/map_panel.h"
 #include "game/options.h"
 #include "game/player_turn.h"
+#include "game/potion_mixing.h"
 #include "game/world_upkeep.h"
 #include "level/level_changes.h"
 #include "level/field_pool.h"
@@ -298,6 +299,7 @@ void start_game(bool new_game) {
 
     if (new_game) {
         create_character();
+        clear_potion_mix_known();
         game_turn = first_game_turn(player->race_id);
         player->depth = 0;
         if (!create_wilderness()) quit_with_message("Cannot initialize wilderness");

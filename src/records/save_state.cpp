@@ -2,3 +2,7 @@
 
 uint8_t save_is_current = 0;
 int16_t interrupt_count = 0;
+bool character_loaded = false;
+uint16_t savefile_lives = 0;
+uint16_t savefile_save_count = 0;
+uint32_t savefile_save_time = 0;

@@ -1,4 +1,5 @@
-// Whether the game on disk is up to date, and interrupts since the last key wait.
+// Whether the game on disk is up to date, interrupts since the last key wait,
+// and the counters that every savefile carries.
 #pragma once
 
 #include <cstdint>
@@ -7,3 +8,13 @@
 extern uint8_t save_is_current;
 // The interrupt handler rings from the second, warns at the fourth, ends at the fifth.
 extern int16_t interrupt_count;
+
+// Set when a character was loaded or has been saved: the game loop makes a
+// new character when it is clear after loading.
+extern bool character_loaded;
+// Characters that died and were replaced in this savefile.
+extern uint16_t savefile_lives;
+// Saves of this character, the one being written included.
+extern uint16_t savefile_save_count;
+// When the last save started, in seconds since the epoch.
+extern uint32_t savefile_save_time;

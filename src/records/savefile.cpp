@@ -1,7 +1,5 @@
 #include "records/savefile.h"
 
-bool character_loaded = false;
-
 // ---- Stand-ins until the savefile lands: there is never a character to
 // ---- load, so every start is a new game, and saving keeps nothing.
 bool load_character_file() {

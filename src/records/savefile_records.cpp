@@ -41,6 +41,8 @@ bool valid_activation(uint8_t activate) {
     return artifact >= 1 && static_cast<size_t>(artifact) < artifacts.count;
 }
 
+}  // namespace
+
 // The values an item takes from its kind on every load, so that a changed
 // object file reaches the objects of a saved game.
 void refresh_item_from_kind(Item& item, const ItemKind& kind) {
@@ -70,8 +72,6 @@ void refresh_item_from_kind(Item& item, const ItemKind& kind) {
     if (item.tval != TV_WAND) item.ac = kind.armour;
     item.activate = 0;
 }
-
-}  // namespace
 
 void save_put_item(const Item& item) {
     save_put_s16(item.kind);

@@ -15,7 +15,12 @@ struct StoreRecord;
 // Texts of items are read with this capacity.
 inline constexpr size_t SAVEFILE_ITEM_TEXT_SIZE = 128;
 
+struct ItemKind;
+
 void save_put_item(const Item& item);
+// What a load takes from the item's kind: a changed object file reaches the
+// objects of a saved game.
+void refresh_item_from_kind(Item& item, const ItemKind& kind);
 // The stored fields, then the values the kind decides; `next_item` is 0.
 bool read_item(Item& item);
 

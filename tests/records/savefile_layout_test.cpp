@@ -1,0 +1,629 @@
+#include "records/savefile_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/array_limits.h"
+#include "data/artifact_file.h"
+#include "data/field_kind_file.h"
+#include "data/item_kind_file.h"
+#include "data/monster_race_file.h"
+#include "data/quests.h"
+#include "data/vault_file.h"
+#include "data/wilderness_kind_file.h"
+#include "game/game_arrays.h"
+#include "game/program_entry.h"
+#include "level/field_pool.h"
+#include "level/level_gen.h"
+#include "monster/monster_list.h"
+#include "object/inventory.h"
+#include "player/player_record.h"
+#include "records/save_state.h"
+#include "records/savefile_records.h"
+#include "records/savefile_stream.h"
+#include "support/option_snapshot.h"
+#include "support/savefile_games.h"
+#include "support/shipped_game_data.h"
+#include "terminal/message_log.h"
+#include "terminal/rng.h"
+#include "world/towns.h"
+#include "world/wild_blocks.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t pinned_time = 0x6A5B4C3D;
+constexpr uint8_t pinned_seed = 0xC7;
+
+// The plain bytes of a stored file: the header stands plain, every later
+// byte is chained to the stored byte before it.
+Bytes decode(const Bytes& stored) {
+    Bytes plain = stored;
+    for (size_t k = SAVEFILE_HEADER_BYTES; k < stored.size(); ++k) plain[k] = stored[k] ^ stored[k - 1];
+    return plain;
+}
+Bytes encode(const Bytes& plain) {
+    Bytes stored = plain;
+    for (size_t k = SAVEFILE_HEADER_BYTES; k < plain.size(); ++k) stored[k] = plain[k] ^ stored[k - 1];
+    return stored;
+}
+uint32_t u32_at(const Bytes& b, size_t at) {
+    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+}
+uint16_t u16_at(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+void put_u16_at(Bytes& b, size_t at, uint16_t v) { b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8); }
+void put_u32_at(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+// The plain bytes stored again, with a trailer that fits them.
+Bytes encode_with_trailer(Bytes plain) {
+    const size_t body = plain.size() - 8;
+    uint32_t plain_sum = 0, stored_sum = 0;
+    for (size_t k = SAVEFILE_HEADER_BYTES; k < body; ++k) plain_sum += plain[k];
+    put_u32_at(plain, body, plain_sum);
+    const Bytes stored = encode(plain);
+    for (size_t k = SAVEFILE_HEADER_BYTES; k < body + 4; ++k) stored_sum += stored[k];
+    put_u32_at(plain, body + 4, stored_sum);
+    return encode(plain);
+}
+// Where a run of bytes first stands.
+size_t find(const Bytes& b, const Bytes& pattern) {
+    const auto at = std::search(b.begin(), b.end(), pattern.begin(), pattern.end());
+    return at == b.end() ? std::string::npos : size_t(at - b.begin());
+}
+
+class SavefileLayout : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        saved_options = OptionSnapshot::take();
+        RunOutcome outcome{};
+        lib = load_shipped_game_data(&outcome);
+        ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
+        GameHarness loader(lib->root());
+        ASSERT_EQ(loader.run([] {
+                            load_wilderness_types();
+                            load_field_kinds();
+                            load_vault_templates();
+                        }).end,
+                  RunEnd::Returned);
+        loaded_options = OptionSnapshot::take();
+    }
+    static void TearDownTestSuite() {
+        wipe_savefile_game();
+        saved_options.restore();
+        delete lib;
+        lib = nullptr;
+        allocate_field_kinds(0);
+        allocate_field_list(0);
+    }
+
+    void SetUp() override {
+        loaded_options.restore();
+        reset_terminal_modules();
+        harness = std::make_unique<GameHarness>(lib->root());
+        saved_clock = save_clock;
+        saved_seed = chain_seed_source;
+        save_clock = [] { return pinned_time; };
+        chain_seed_source = [] { return pinned_seed; };
+        saved_numbers = {delay_factor, hitpoint_warning, panel_scroll_x, panel_scroll_y, autosave_l, autosave_t,
+                         autosave_frequency};
+        std::copy(std::begin(window_flags), std::end(window_flags), saved_windows);
+        saved_limits = array_limits;
+        saved_random = random_state;
+    }
+    void TearDown() override {
+        wipe_savefile_game();
+        harness.reset();
+        reset_terminal_modules();
+        save_clock = saved_clock;
+        chain_seed_source = saved_seed;
+        std::tie(delay_factor, hitpoint_warning, panel_scroll_x, panel_scroll_y, autosave_l, autosave_t,
+                 autosave_frequency) = saved_numbers;
+        std::copy(std::begin(saved_windows), std::end(saved_windows), window_flags);
+        array_limits = saved_limits;
+        random_state = saved_random;
+        for (int cheat = 0; cheat < cheat_option_count; ++cheat) *cheat_options[cheat].flag = 0;
+        fiddle_requested = false;
+        switch_level_bounds(1);
+        loaded_options.restore();
+    }
+
+    void build(uint32_t seed, SavefileGameKind kind = SavefileGameKind::Living) {
+        const std::string fault = build_savefile_game(*harness, seed, kind);
+        ASSERT_EQ(fault, "");
+        clear_notes();
+    }
+    static Bytes save() {
+        EXPECT_TRUE(save_write_stream());
+        return save_stream.bytes;
+    }
+    // Into the wiped state; the code of the reader.
+    int load(const Bytes& stored) {
+        clear_notes();
+        wipe_savefile_game();
+        open_load_stream(stored);
+        return read_savefile();
+    }
+    std::string row(int y) const {
+        std::string text = harness->row(y);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+    // The notes from row 2 down to the first empty row.
+    std::vector<std::string> notes() const {
+        std::vector<std::string> shown;
+        for (int y = 2; y < 24 && !row(y).empty(); ++y) shown.push_back(row(y));
+        return shown;
+    }
+    std::string last_note() const {
+        const std::vector<std::string> shown = notes();
+        return shown.empty() ? "" : shown.back();
+    }
+    void clear_notes() {
+        harness.reset();
+        harness = std::make_unique<GameHarness>(lib->root());
+    }
+    // The offset of the hit-point block in the plain bytes of a game whose
+    // table holds a marked run.
+    static void mark_hp_table() {
+        for (int i = 0; i < hp_table_entries; ++i) player->hp_table[i] = int16_t(0x5A00 + i);
+    }
+    static size_t hp_block(const Bytes& plain) {
+        return find(plain, {hp_table_entries, 0, 0x00, 0x5A, 0x01, 0x5A, 0x02, 0x5A});
+    }
+    static size_t inventory_block(const Bytes& plain) {
+        return hp_block(plain) + 2 + 2 * hp_table_entries + 6 * 4 + spell_order_size;
+    }
+
+    static TempLib* lib;
+    static OptionSnapshot saved_options;
+    static OptionSnapshot loaded_options;
+    std::unique_ptr<GameHarness> harness;
+    SaveClock saved_clock = nullptr;
+    ChainSeedSource saved_seed = nullptr;
+    std::tuple<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, int16_t> saved_numbers;
+    uint32_t saved_windows[WINDOW_COUNT]{};
+    ArrayLimits saved_limits{};
+    RandomState saved_random{};
+};
+TempLib* SavefileLayout::lib = nullptr;
+OptionSnapshot SavefileLayout::saved_options;
+OptionSnapshot SavefileLayout::loaded_options;
+
+TEST_F(SavefileLayout, TheFixedBlocksStandAtTheirOffsets) {
+    build(11);
+    savefile_lives = 0x0B0A;
+    savefile_save_count = 0x0D0C;
+    for (int i = 0; i < rng_word_count; ++i) random_state.rng_words[size_t(i)] = 0x01020304u * uint32_t(i + 1);
+    random_state.rng_index = 0x21;
+    delay_factor = 7, hitpoint_warning = 3, panel_scroll_x = 2, panel_scroll_y = 1;
+    player->wizard = 1;
+    cheat_peek = cheat_live = 1;
+    autosave_l = 1, autosave_t = 0, autosave_frequency = 0x0123;
+    for (int w = 0; w < WINDOW_COUNT; ++w) window_flags[w] = window_flag_masks[w] & (0x5555u << w);
+    option_byte(opt::compress_savefile) = 0;
+    const int messages = count_messages();
+
+    const Bytes stored = save();
+    const Bytes plain = decode(stored);
+    struct Field {
+        const char* name;
+        size_t offset;
+        size_t width;
+        uint32_t value;
+    };
+    const std::vector<Field> fields = {
+        {"version", 0, 3, 0x000103},
+        {"chain seed", 3, 1, pinned_seed},
+        {"revision", 4, 4, 25},
+        {"reserved", 8, 4, 0},
+        {"save time", 12, 4, pinned_time},
+        {"lives", 16, 2, 0x0B0A},
+        {"save count, one higher", 18, 2, 0x0D0D},
+        {"reserved words", 20, 4, 0},
+        {"reserved words", 24, 4, 0},
+        {"generator reserve", 28, 2, 0},
+        {"generator index", 30, 2, 0x21},
+        {"first word", 32, 4, 0x01020304},
+        {"last word", 280, 4, 0x01020304u * 63},
+        {"reserved", 284, 4, 0},
+        {"reserved", 296, 4, 0},
+        {"delay factor", 300, 1, 7},
+        {"hit-point warning", 301, 1, 3},
+        {"scroll x", 302, 1, 2},
+        {"scroll y", 303, 1, 1},
+        {"mode flags", 304, 2, 0x0002 | 0x0100 | 0x2000},
+        {"autosave on level change", 306, 1, 1},
+        {"timed autosave", 307, 1, 0},
+        {"frequency", 308, 2, 0x0123},
+        {"option mask 0", 342, 4, option_mask[0]},
+        {"option mask 7", 370, 4, option_mask[7]},
+        {"window flags 1", 378, 4, window_flags[1]},
+        {"window mask 7", 434, 4, window_flag_masks[7]},
+        {"message count", 438, 2, uint32_t(messages)},
+    };
+    for (const Field& f : fields) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < f.width; ++i) value |= uint32_t{plain[f.offset + i]} << (8 * i);
+        EXPECT_EQ(value, f.value) << f.name << " at " << f.offset;
+    }
+    for (int i = 0; i < rng_word_count; ++i)
+        EXPECT_EQ(u32_at(plain, 32 + 4 * size_t(i)), random_state.rng_words[size_t(i)]) << i;
+    for (int word = 0; word < OPTION_MASK_WORDS; ++word) {
+        uint32_t bits = 0;
+        for (int bit = 0; bit < 32; ++bit) bits |= uint32_t{option_table[size_t(32 * word + bit)].value} << bit;
+        EXPECT_EQ(u32_at(plain, 310 + 4 * size_t(word)), bits) << word;
+    }
+    // The trailer: the plain sum before it, and the stored sum with its first word.
+    uint32_t plain_sum = 0, stored_sum = 0;
+    for (size_t k = 4; k < plain.size() - 8; ++k) plain_sum += plain[k];
+    for (size_t k = 4; k < stored.size() - 4; ++k) stored_sum += stored[k];
+    EXPECT_EQ(u32_at(plain, plain.size() - 8), plain_sum);
+    EXPECT_EQ(u32_at(plain, plain.size() - 4), stored_sum);
+    EXPECT_EQ(u16_at(decode(save()), 18), 0x0D0E) << "every write counts";
+}
+
+TEST_F(SavefileLayout, GamesComeBackWholeLivingDeadAndOnTheSurface) {
+    struct Case {
+        SavefileGameKind kind;
+        uint32_t first_seed;
+    };
+    for (const Case& c : {Case{SavefileGameKind::Living, 100}, Case{SavefileGameKind::Dead, 200},
+                          Case{SavefileGameKind::Surface, 300}}) {
+        for (uint32_t seed = c.first_seed; seed < c.first_seed + 4; ++seed) {
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            build(seed, c.kind);
+            const Bytes a = save();
+            ASSERT_EQ(load(a), 0) << last_note();
+            RandomState in_file{};
+            const Bytes plain_a = decode(a);
+            in_file.rng_index = u16_at(plain_a, 30);
+            for (int i = 0; i < rng_word_count; ++i) in_file.rng_words[size_t(i)] = u32_at(plain_a, 32 + 4 * size_t(i));
+            EXPECT_EQ(random_state.rng_words, in_file.rng_words);
+            EXPECT_EQ(random_state.rng_index, in_file.rng_index);
+            EXPECT_EQ(random_state.rng_quick_mode, 0);
+
+            Bytes plain_b = decode(save());
+            ASSERT_EQ(plain_b.size(), plain_a.size());
+            EXPECT_EQ(u16_at(plain_b, 18), uint16_t(u16_at(plain_a, 18) + 1));
+            put_u16_at(plain_b, 18, u16_at(plain_a, 18));
+            const size_t body = plain_a.size() - 8;
+            const auto first = std::mismatch(plain_a.begin(), plain_a.begin() + long(body), plain_b.begin());
+            EXPECT_EQ(first.first - plain_a.begin(), long(body)) << "first difference";
+            if (c.kind == SavefileGameKind::Dead) {
+                EXPECT_EQ(level_ready, 0) << "no level is read for the dead";
+            }
+        }
+    }
+}
+
+TEST_F(SavefileLayout, ADeadCharactersFileEndsWithThePreviousCharacter) {
+    build(7, SavefileGameKind::Dead);
+    const Bytes dead = decode(save());
+    player->is_dead = 0;
+    const Bytes living = decode(save());
+    // The living file holds the level, the ghost and the spare length more;
+    // the previous character and the trailer close both.
+    const Bytes ghost = {'B', 'r', 'o', 'k', 'e', 'n', ' ', 'G', 'h', 'o', 's', 't', 0};
+    EXPECT_EQ(find(dead, ghost), std::string::npos);
+    const size_t at = find(living, ghost);
+    ASSERT_NE(at, std::string::npos);
+    const size_t tail = living.size() - (at + ghost.size() + 60 + 4);
+    ASSERT_LT(tail, dead.size());
+    EXPECT_TRUE(std::equal(living.end() - long(tail), living.end() - 8, dead.end() - long(tail)))
+        << "the previous character follows the mixing table";
+}
+
+TEST_F(SavefileLayout, ACompressedSavefileKeepsTheNewestFortyMessages) {
+    build(8);
+    for (bool compressed : {true, false}) {
+        SCOPED_TRACE(compressed);
+        clear_message_log();
+        for (int i = 0; i < 100; ++i) append_message(("message " + std::to_string(i)).c_str(), i % 16);
+        option_byte(opt::compress_savefile) = compressed;
+        const Bytes file = save();
+        const Bytes plain = decode(file);
+        EXPECT_EQ(u16_at(plain, 438), compressed ? 40 : 100);
+        ASSERT_EQ(load(file), 0) << last_note();
+        const int kept = compressed ? 40 : 100;
+        ASSERT_EQ(count_messages(), kept);
+        EXPECT_STREQ(message_text_by_age(0), "message 99");
+        EXPECT_EQ(message_colour_by_age(0), 99 % 16);
+        EXPECT_EQ(message_text_by_age(kept - 1), "message " + std::to_string(100 - kept));
+    }
+}
+
+TEST_F(SavefileLayout, SmallerCountsLeaveTheLaterEntriesAsTheyWere) {
+    build(9);
+    // A file of a program with fewer kinds: the last kind's flags stay.
+    const size_t kinds = item_kinds.count;
+    item_kinds.count = kinds - 1;
+    const Bytes file = save();
+    item_kinds.count = kinds;
+    wipe_savefile_game();
+    item_kinds.records[kinds - 1].aware = 1;
+    item_kinds.records[kinds - 1].tried = 1;
+    open_load_stream(file);
+    ASSERT_EQ(read_savefile(), 0) << last_note();
+    EXPECT_EQ(item_kinds.records[kinds - 1].aware, 1);
+    EXPECT_EQ(item_kinds.records[kinds - 1].tried, 1);
+
+    // A wilderness of 0 by 0 is the limit of "misc.txt".
+    player->wild_x = 0x0731, player->wild_y = 0x0732;
+    Bytes plain = decode(save());
+    const size_t at = find(plain, {0x31, 0x07, 0, 0, 0x32, 0x07, 0, 0});
+    ASSERT_EQ(u32_at(plain, at + 8), uint32_t(wild_size));
+    put_u32_at(plain, at + 8, 0), put_u32_at(plain, at + 12, 0);
+    wild_size = 40;
+    ASSERT_EQ(load(encode_with_trailer(plain)), 0) << last_note();
+    EXPECT_EQ(wild_size, int32_t(array_limits.wilderness_size));
+}
+
+TEST_F(SavefileLayout, EachCountAtItsLimitLoadsAndOneMoreIsRefused) {
+    build(12);
+    mark_hp_table();
+    const Bytes file = save();
+    ASSERT_EQ(load(file), 0) << last_note();
+
+    struct Case {
+        const char* name;
+        std::function<Bytes()> make;   // the file, from the game as built
+        std::function<void()> before;  // what the reading program has less of
+        std::function<void()> after;
+        std::vector<std::string> notes;
+        int code;
+    };
+    const size_t races = monster_races.count, kinds = item_kinds.count, arts = artifacts.count;
+    const size_t quests = quest_records.size();
+    QuestRecord last_quest{};
+    const uint16_t towns_limit = array_limits.town_count;
+    const uint32_t wild_limit = array_limits.wilderness_size;
+    const auto as_built = [&] { return file; };
+    const auto patched = [&](const std::function<void(Bytes&)>& patch) {
+        return [=] {
+            Bytes plain = decode(file);
+            patch(plain);
+            return encode(plain);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"races", as_built, [&] { monster_races.count = races - 1; }, [&] { monster_races.count = races; },
+         {"Too many (" + std::to_string(races) + ") monster races!"}, 21},
+        {"kinds", as_built, [&] { item_kinds.count = kinds - 1; }, [&] { item_kinds.count = kinds; },
+         {"Too many (" + std::to_string(kinds) + ") object kinds!"}, 22},
+        {"town capacity", as_built, [&] { array_limits.town_count = uint16_t(towns_limit - 1); },
+         [&] { array_limits.town_count = towns_limit; },
+         {"Too many (" + std::to_string(towns_limit) + ") towns!"}, 23},
+        {"quests", as_built, [&] { last_quest = quest_records.back(), quest_records.pop_back(); },
+         [&] { quest_records.push_back(last_quest); },
+         {"Too many (" + std::to_string(quests) + ") quests!"}, 23},
+        {"wilderness", as_built, [&] { array_limits.wilderness_size = wild_limit - 1; },
+         [&] { array_limits.wilderness_size = wild_limit; },
+         {"Wilderness is too big (" + std::to_string(wild_limit) + "/" + std::to_string(wild_limit) + ")!"}, 23},
+        {"artifacts", as_built, [&] { artifacts.count = arts - 1; }, [&] { artifacts.count = arts; },
+         {"Too many (" + std::to_string(arts) + ") artifacts!"}, 24},
+        {"hit points", patched([](Bytes& p) { put_u16_at(p, hp_block(p), 51); }), [] {}, [] {},
+         {"Too many (51) hitpoint entries!"}, 25},
+        {"an item of kind 0", patched([](Bytes& p) { put_u16_at(p, inventory_block(p) + 2, 0); }), [] {}, [] {},
+         {"Invalid object kind (0)!", "Unable to read inventory"}, 21},
+        {"monsters", as_built, [&] { allocate_monster_list(1); },
+         [&] { allocate_monster_list(array_limits.monster_list_size); }, {}, 34},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes damaged = c.make();
+        clear_notes();
+        wipe_savefile_game();
+        c.before();
+        open_load_stream(damaged);
+        EXPECT_EQ(read_savefile(), c.code);
+        c.after();
+        std::vector<std::string> shown = notes();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), "Loading a 3.1.0 savefile...");
+        if (c.code == 34) {
+            ASSERT_GE(shown.size(), 4u);
+            EXPECT_EQ(shown[1], "Restoring Dungeon...");
+            EXPECT_EQ(shown[2].rfind("Too many (", 0), 0u) << shown[2];
+            EXPECT_NE(shown[2].find(") monster entries!"), std::string::npos) << shown[2];
+            EXPECT_EQ(shown[3], "Error reading dungeon data");
+            continue;
+        }
+        shown.erase(shown.begin());
+        EXPECT_EQ(shown, c.notes);
+    }
+}
+
+TEST_F(SavefileLayout, APackOfTwentyFourAndABlockOfTooManyTownsAreRefused) {
+    build(13);
+    for (int slot = 0; slot <= INVEN_OVERFLOW; ++slot)
+        if (inventory[size_t(slot)].kind == 0) inventory[size_t(slot)] = inventory[0];
+    Bytes file = save();
+    EXPECT_EQ(load(file), 21);
+    EXPECT_EQ(notes(), (std::vector<std::string>{"Loading a 3.1.0 savefile...", "Too many items in the inventory!",
+                                                 "Unable to read inventory"}));
+
+    // A town count above the limit, from a program whose capacity it fits.
+    clear_notes();
+    build(13);
+    ASSERT_EQ(town_count, 3);
+    const uint16_t limit = array_limits.town_count;
+    array_limits.town_count = 2;
+    file = save();
+    EXPECT_EQ(load(file), 33);
+    array_limits.town_count = limit;
+    EXPECT_EQ(last_note(), "Error - increase number of towns in misc.txt");
+}
+
+TEST_F(SavefileLayout, OptionsTakeTheFilesBitOnlyWhereBothMasksHaveIt) {
+    build(14);
+    const int rows[] = {opt::quick_messages, opt::always_pickup, opt::auto_haggle, opt::maximize_mode};
+    for (int row : rows) option_byte(row) = 1;
+    window_flags[1] = window_flag_masks[1];
+    const Bytes file = save();
+    const Bytes plain = decode(file);
+
+    // The file's mask loses the second row; the program's loses the third.
+    Bytes patched = plain;
+    const int without_file_mask = rows[1];
+    const int without_own_mask = rows[2];
+    patched[342 + size_t(without_file_mask / 8)] &= uint8_t(~(1u << (without_file_mask % 8)));
+    put_u32_at(patched, 406 + 4, 0);  // window 1's flags are none that exist
+    const uint32_t own_mask_word = option_mask[without_own_mask / 32];
+    wipe_savefile_game();
+    for (int row : rows) option_byte(row) = 0;
+    sync_option_table(0);  // the table follows the stores
+    window_flags[1] = 0x1;
+    option_mask[without_own_mask / 32] &= ~(uint32_t{1} << (without_own_mask % 32));
+    open_load_stream(encode_with_trailer(patched));
+    const int code = read_savefile();
+    option_mask[without_own_mask / 32] = own_mask_word;
+    ASSERT_EQ(code, 0) << last_note();
+    EXPECT_TRUE(option_on(rows[0]));
+    EXPECT_FALSE(option_on(without_file_mask));
+    EXPECT_FALSE(option_on(without_own_mask));
+    EXPECT_TRUE(option_on(opt::maximize_mode)) << "a birth option";
+    for (int row = 0; row < option_row_count; ++row) ASSERT_EQ(option_table[size_t(row)].value, option_byte(row)) << row;
+    EXPECT_EQ(window_flags[1], 0x1u);
+}
+
+TEST_F(SavefileLayout, PackItemsCloseUpAndEquipmentKeepsItsSlot) {
+    build(15);
+    clear_inventory();
+    Item sword{};
+    init_item_from_kind(sword, int(item_kinds.count) / 2);
+    for (int slot : {3, 7, 9}) {
+        inventory[size_t(slot)] = sword;
+        inventory[size_t(slot)].number = uint8_t(slot);
+    }
+    inventory[INVEN_LEFT] = sword;
+    inventory[INVEN_LEFT].number = 2;
+    player->pack_count = player->equip_count = player->pack_weight = 0;
+    ASSERT_EQ(load(save()), 0) << last_note();
+    const int numbers[] = {3, 7, 9};
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(inventory[size_t(slot)].number, numbers[slot]);
+    for (int slot : {3, 7, 9}) EXPECT_EQ(inventory[size_t(slot)].kind, 0) << slot;
+    EXPECT_EQ(inventory[INVEN_LEFT].number, 2);
+    EXPECT_EQ(player->pack_count, 3);
+    EXPECT_EQ(player->equip_count, 1);
+    EXPECT_EQ(player->pack_weight, (3 + 7 + 9 + 2) * inventory[0].wgt);
+
+    // An empty inventory is its end mark alone.
+    clear_inventory();
+    mark_hp_table();
+    const Bytes plain = decode(save());
+    EXPECT_EQ(u16_at(plain, inventory_block(plain)), inventory_end_mark);
+    ASSERT_EQ(load(encode(plain)), 0) << last_note();
+    EXPECT_EQ(player->pack_count + player->equip_count, 0);
+}
+
+TEST_F(SavefileLayout, BadValuesAndDamageAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<void()> state;         // the game holds the value
+        std::function<void(Bytes&)> patch;  // or the plain bytes do
+        std::string note;
+    };
+    const auto wild_fields = [](Bytes& p) {
+        // The wilderness block: x and y (marked), then the two sides.
+        return find(p, {0x31, 0x07, 0, 0, 0x32, 0x07, 0, 0});
+    };
+    const std::vector<Case> cases = {
+        {"delay factor", [] { delay_factor = 10; }, nullptr, "Invalid delay factor (10)!"},
+        {"spell order", [] { player->spell_order[5] = 70; }, nullptr, "Invalid spell order (70)!"},
+        {"current town", [] { player->town_index = int16_t(town_count); }, nullptr, "Invalid current town (3)!"},
+        {"wilderness height", nullptr,
+         [&](Bytes& p) {
+             const size_t at = wild_fields(p);
+             put_u32_at(p, at + 8, 20), put_u32_at(p, at + 12, 21);
+         },
+         "Invalid wilderness height (21)!"},
+        {"wilderness side", nullptr,
+         [&](Bytes& p) {
+             const size_t at = wild_fields(p);
+             put_u32_at(p, at, 3), put_u32_at(p, at + 4, 3);
+             put_u32_at(p, at + 8, 5), put_u32_at(p, at + 12, 5);
+         },
+         "Invalid wilderness size (5)!"},
+        {"wilderness x", nullptr, [&](Bytes& p) { put_u32_at(p, wild_fields(p), 0xFFFFFFFF); },
+         "Invalid wilderness x (-1)!"},
+        {"equipment twice",
+         [] {
+             const Item ring = inventory[INVEN_LEFT];
+             clear_inventory();
+             inventory[INVEN_LEFT] = inventory[INVEN_RIGHT] = ring;
+         },
+         [](Bytes& p) {
+             // The second item's slot follows the first item.
+             open_save_stream();
+             save_put_item(inventory[INVEN_LEFT]);
+             const size_t at = inventory_block(p) + 2 + save_stream.bytes.size();
+             ASSERT_EQ(u16_at(p, at), INVEN_RIGHT);
+             p[at] = INVEN_LEFT;
+         },
+         "Invalid equipment slot (27)!"},
+        {"revision 26", nullptr, [](Bytes& p) { p[4] = 26; }, "Unsupported savefile version 3.1.0 (revision 26)!"},
+        {"version 3.2.0", nullptr, [](Bytes& p) { p[1] = 2; }, "Unsupported savefile version 3.2.0 (revision 25)!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(16);
+        player->wild_x = 0x0731, player->wild_y = 0x0732;
+        mark_hp_table();
+        if (c.state) c.state();
+        Bytes plain = decode(save());
+        if (c.patch) c.patch(plain);
+        clear_notes();
+        EXPECT_EQ(load(encode(plain)), SAVEFILE_DAMAGED);
+        EXPECT_EQ(last_note(), c.note);
+    }
+}
+
+TEST_F(SavefileLayout, EveryCutAndEveryChangedByteFails) {
+    build(17, SavefileGameKind::Dead);
+    const Bytes file = save();
+    ASSERT_EQ(load(file), 0);
+    // Every prefix in the fixed blocks, then a stride through the rest.
+    for (size_t length = 0; length < file.size(); length += length < 600 ? 1 : 37) {
+        ASSERT_NE(load(Bytes(file.begin(), file.begin() + long(length))), 0) << length;
+    }
+    for (size_t at = 8; at < file.size(); at += at < 600 ? 1 : 29) {
+        Bytes changed = file;
+        changed[at] ^= uint8_t(1 + at % 255);
+        ASSERT_NE(load(changed), 0) << at;
+    }
+    Bytes longer = file;
+    longer.push_back(0);
+    EXPECT_EQ(load(longer), SAVEFILE_DAMAGED);
+    EXPECT_EQ(last_note(), "Savefile checksum mismatch!");
+    Bytes gold = decode(file);
+    const size_t at = find(gold, {'a', ' ', 'd', 'r', 'a', 'w', 'n'});  // the cause of death, in the player block
+    ASSERT_NE(at, std::string::npos);
+    gold[at] = 'A';
+    EXPECT_EQ(load(encode(gold)), SAVEFILE_DAMAGED);
+    EXPECT_EQ(last_note(), "Savefile checksum mismatch!");
+}
+
+TEST_F(SavefileLayout, LoadNotesAndTheFiddleModesNotes) {
+    build(18);
+    const Bytes file = save();
+    ASSERT_EQ(load(file), 0);
+    EXPECT_EQ(notes(), (std::vector<std::string>{"Loading a 3.1.0 savefile...", "Restoring Dungeon..."}));
+    EXPECT_EQ(harness->row(2).find("Loading"), 0u);
+
+    clear_notes();
+    fiddle_requested = true;
+    ASSERT_EQ(load(file), 0);
+    EXPECT_EQ(notes(), (std::vector<std::string>{
+                           "Loading a 3.1.0 savefile...", "Loaded Randomizer Info", "Loaded Option Flags",
+                           "Loaded Messages", "Loaded Monster Memory", "Loaded Object Memory", "Loaded Quests",
+                           "Loaded Artifacts", "Loaded extra information", "Restoring Dungeon..."}));
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// Whole games for the savefile's tests, benchmark and fuzz target, made from
+// what the game has so far: a character born on the memory port, a generated
+// level with objects, monsters and fields, and every other block filled with
+// drawn values. The games are made in the form a load leaves unchanged, so
+// that a game written, read and written again gives the same bytes.
+// Builds without the test library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class GameHarness;
+
+enum class SavefileGameKind {
+    Living,   // on a dungeon level
+    Dead,     // no level in the file
+    Surface,  // on the surface, the window at drawn offsets
+};
+
+// Needs the game data loaded and the harness up. Empty, or what went wrong.
+std::string build_savefile_game(GameHarness& harness, uint32_t seed, SavefileGameKind kind);
+
+// The state a load starts from: the player, the inventory, the lists, the
+// grid, the towns, the quests, the log and everything known, empty.
+void wipe_savefile_game();
