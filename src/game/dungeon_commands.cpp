@@ -24,7 +24,7 @@
 #include "player/player_record.h"
 #include "player/virtues.h"
 #include "player/vitals.h"
-#include "records/savefile.h"
+#include "records/save_load.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"

@@ -36,7 +36,7 @@
 #include "player/timed_effects.h"
 #include "records/game_end.h"
 #include "records/player_name.h"
-#include "records/savefile.h"
+#include "records/save_load.h"
 #include "terminal/format.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
@@ -288,7 +288,8 @@ void start_game(bool new_game) {
 
     if (!load_character_file()) quit_with_message("broken savefile");
     if (!character_loaded) new_game = true;
-    bool level_exists = character_loaded && !new_game;
+    // A dead character played on in wizard mode has no level in its file.
+    bool level_exists = !new_game && level_ready;
     if (savefile_base_name[0] == '\0') format_into(savefile_base_name, sizeof savefile_base_name, "%s", "PLAYER");
 
     if (random_state.rng_quick_mode || new_game) {

@@ -13,7 +13,7 @@
 #include "player/player_tables.h"
 #include "player/timed_effects.h"
 #include "player/vitals.h"
-#include "records/savefile.h"
+#include "records/save_load.h"
 #include "terminal/format.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"

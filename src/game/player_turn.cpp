@@ -25,7 +25,7 @@
 #include "player/player_tables.h"
 #include "records/character_sheet.h"
 #include "records/game_end.h"
-#include "records/savefile.h"
+#include "records/save_load.h"
 #include "records/text_tables.h"
 #include "records/text_viewer.h"
 #include "game/command_reader.h"

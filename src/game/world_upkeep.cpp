@@ -32,7 +32,7 @@
 #include "player/player_tables.h"
 #include "player/timed_effects.h"
 #include "player/vitals.h"
-#include "records/savefile.h"
+#include "records/save_load.h"
 #include "records/text_tables.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"

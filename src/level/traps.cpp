@@ -30,7 +30,7 @@
 #include "player/polymorph.h"
 #include "player/timed_effects.h"
 #include "player/vitals.h"
-#include "records/savefile.h"
+#include "records/save_load.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"

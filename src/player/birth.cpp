@@ -960,7 +960,11 @@ void create_character() {
     previous_character.hit_die = player->hit_die;
     if (previous_character.generation < 255) ++previous_character.generation;
 
+    // The notes file takes the savefile's base name, which a quick start
+    // (no name asked) has not derived yet.
+    check_player_name(false);
     if (option_on(opt::take_notes)) write_notes_banner(1);
+
     for (const char* line : {" ", "  ", "====================", "  ", " "}) append_message(line, colour_white);
     give_starting_kit();
 

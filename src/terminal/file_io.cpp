@@ -192,6 +192,12 @@ int sync_directory(const char* name) {
     return result == 0 ? 0 : -1;
 }
 
+long long file_handle_size(int handle) {
+    struct stat status {};
+    if (handle < 0 || fstat(handle, &status) != 0) return -1;
+    return static_cast<long long>(status.st_size);
+}
+
 int close_file_handle(int handle) {
     if (handle < 0) return -1;
     if (failing_now(FileOperation::close)) {

@@ -58,6 +58,8 @@ int sync_file_handle(int handle);
 int sync_directory(const char* name);
 // 0, 1 when the close fails, -1 for a bad handle.
 int close_file_handle(int handle);
+// The size in bytes of the open file, or -1.
+long long file_handle_size(int handle);
 
 // A fresh file of a unique name in the directory, made exclusively with
 // mkstemp (permissions 0600) and open for writing; its name in buffer. The

@@ -9,12 +9,15 @@
 #include <string>
 
 #include "data/field_kind_file.h"
+#include "data/monster_race_file.h"
 #include "data/quests.h"
 #include "data/temp_lib.h"
 #include "game/play_fixture.h"
 #include "game/program_entry.h"
 #include "game/startup.h"
 #include "level/field_pool.h"
+#include "monster/monster_list.h"
+#include "object/item.h"
 #include "object/inventory.h"
 #include "player/birth.h"
 #include "player/player_tables.h"
@@ -209,6 +212,7 @@ protected:
         previous_character = PreviousCharacterRecord{};
         player_name[0] = '\0';
         savefile_base_name[0] = '\0';
+        savefile_path[0] = '\0';  // a new game each time, saved into the copy
         wizard_requested = false;
         random_state = RandomState{};
         saved_turn = game_turn;
@@ -262,8 +266,19 @@ TempLib* GameRun::lib = nullptr;
 OptionSnapshot GameRun::saved;
 OptionSnapshot GameRun::loaded;
 
+// The terminal's user hook ('!') notes where the cursor stands.
+MemoryPort* cursor_port = nullptr;
+int cursor_row_seen = -1, cursor_column_seen = -1;
+int note_cursor(int) {
+    cursor_row_seen = cursor_port->cursor_row();
+    cursor_column_seen = cursor_port->cursor_column();
+    return 0;
+}
+
 TEST_F(GameRun, ANewGameStartsOnTheFirstDungeonLevelAndCtrlXEndsIt) {
-    const RunOutcome outcome = play("\x18");
+    cursor_port = &harness->port();
+    terminal_windows[0]->user_hook = note_cursor;
+    const RunOutcome outcome = play("!\x18");
     ASSERT_EQ(outcome.end, RunEnd::Quit);
     EXPECT_EQ(outcome.quit_text, "");
     EXPECT_EQ(player->depth, 1);
@@ -271,8 +286,32 @@ TEST_F(GameRun, ANewGameStartsOnTheFirstDungeonLevelAndCtrlXEndsIt) {
     EXPECT_EQ(game_turn, 10) << "a human starts at 1 and first acts in its tenth game turn";
     EXPECT_EQ(player->playing, 0);
     EXPECT_NE(inventory[0].kind, 0) << "the kit is carried in the pack";
-    EXPECT_EQ(harness->port().cursor_row(), player->y - panel_row_offset) << "the cursor on the player";
-    EXPECT_EQ(harness->port().cursor_column(), player->x - panel_col_offset);
+    EXPECT_EQ(cursor_row_seen, player->y - panel_row_offset) << "the cursor on the player";
+    EXPECT_EQ(cursor_column_seen, player->x - panel_col_offset);
+    EXPECT_TRUE(lib->exists("save/Tester")) << "^X saves";
+}
+
+TEST_F(GameRun, TheNextStartWithTheSameNameGoesOnWhereThePlayerStopped) {
+    ASSERT_EQ(play("\x18").end, RunEnd::Quit);
+    const int y = player->y, x = player->x, depth = player->depth;
+    const int32_t turn = game_turn;
+    const std::string map_row = row(y - panel_row_offset);
+    const std::string path = savefile_path;
+    TearDown();
+    // As a new process finds them: no level in the lists.
+    wipe_item_list();
+    wipe_monster_list();
+    field_wipe_all();
+    for (size_t race = 0; race < monster_races.count; ++race) monster_races.records[race].now_alive = 0;
+    SetUp();
+    std::snprintf(savefile_path, sizeof savefile_path, "%s", path.c_str());
+    harness->type("\x18", 1);
+    ASSERT_EQ(harness->run([] { run_game(false); }).end, RunEnd::Quit) << row(0);
+    EXPECT_STREQ(player_name, "Tester") << "no birth";
+    EXPECT_EQ(std::make_tuple(player->depth, player->y, player->x), std::make_tuple(depth, y, x));
+    EXPECT_GE(game_turn, turn);
+    EXPECT_EQ(row(y - panel_row_offset), map_row);
+    EXPECT_FALSE(logged("Savefile does not exist."));
 }
 
 TEST_F(GameRun, TheSameClockGivesTheSameGame) {
@@ -320,7 +359,7 @@ TEST_F(GameRun, DeathInWizardModeCanBeCheatedAndTheGameGoesOnAtDepthOne) {
     EXPECT_TRUE(logged("A tension leaves the air around you..."));
     EXPECT_EQ(player->hp, player->max_hp);
     EXPECT_EQ(player->mana, player->max_mana);
-    EXPECT_STREQ(player->death_cause, "Cheating death");
+    EXPECT_STREQ(player->death_cause, "(alive and well)") << "saved at ^X";
     EXPECT_EQ(player->recall_timer, 0);
     EXPECT_EQ(player->quest_index, 0);
     EXPECT_EQ(leaving_quest, 0);

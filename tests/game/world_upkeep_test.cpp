@@ -21,7 +21,7 @@
 #include "object/item_names.h"
 #include "player/bonuses.h"
 #include "player/vitals_fixture.h"
-#include "records/savefile.h"
+#include "records/save_load.h"
 #include "support/option_snapshot.h"
 #include "support/shipped_game_data.h"
 #include "world/wild_blocks.h"
@@ -434,12 +434,10 @@ TEST_F(WorldUpkeep, RodsInThePackRechargeTogether) {
 TEST_F(WorldUpkeep, RecallYanksUpOrDown) {
     player->recall_timer = 1;
     autosave_l = 1;
-    const int saves = autosave_calls;
     upkeep_at(10);
-    EXPECT_EQ(messages(), Texts{"You feel yourself yanked upwards!"});
+    EXPECT_EQ(messages(), (Texts{"Autosaving the game...", "You feel yourself yanked upwards!"}));
     EXPECT_EQ(player->depth, 0);
     EXPECT_TRUE(player->leaving);
-    EXPECT_EQ(autosave_calls, saves + 1);
 
     forget();
     player->leaving = 0;
@@ -449,7 +447,7 @@ TEST_F(WorldUpkeep, RecallYanksUpOrDown) {
     EXPECT_EQ(player->recall_timer, 1);
     EXPECT_FALSE(player->leaving);
     upkeep_at(30);
-    EXPECT_EQ(messages(), Texts{"You feel yourself yanked downwards!"});
+    EXPECT_EQ(messages(), (Texts{"Autosaving the game...", "You feel yourself yanked downwards!"}));
     EXPECT_EQ(player->depth, 1);
 
     // In a quest, even on the surface, the way is up; a quest that ends
@@ -463,7 +461,7 @@ TEST_F(WorldUpkeep, RecallYanksUpOrDown) {
     player->quest_index = 2;
     player->recall_timer = 1;
     upkeep_at(40);
-    EXPECT_EQ(messages(), Texts{"You feel yourself yanked upwards!"});
+    EXPECT_EQ(messages(), (Texts{"Autosaving the game...", "You feel yourself yanked upwards!"}));
     EXPECT_EQ(quest_records[2].status, 5);
     EXPECT_EQ(player->quest_index, 0);
     EXPECT_EQ(leaving_quest, 2);
