@@ -163,8 +163,11 @@ void fill_world(Rng& rng) {
     }
 }
 
-// Objects on the floor in piles and carried by monsters.
+// Objects on the floor in piles and carried by monsters; those that the
+// level brought take what a load gives them from their kinds.
 void add_objects(Rng& rng) {
+    for (int i = 1; i < item_high_water; ++i)
+        if (item_list[i].kind != 0) refresh_item_from_kind(item_list[i], item_kinds.records[item_list[i].kind]);
     for (int i = draw(rng, 3, 12); i > 0; --i) {
         const int y = draw(rng, level_min_y + 1, level_max_y - 2);
         const int x = draw(rng, level_min_x + 1, level_max_x - 2);
