@@ -50,6 +50,9 @@ protected:
         ASSERT_TRUE(game->start());
         ASSERT_TRUE(game->wait_for_news()) << game->tmux().screen();
         send("Enter");
+        // A fresh lib holds no savefile; its note waits for a key.
+        ASSERT_TRUE(game->tmux().wait_for("Savefile does not exist.")) << game->tmux().screen();
+        send("Enter");
         ASSERT_TRUE(game->tmux().wait_for("Please select your character")) << game->tmux().screen();
         for (const char* key : {"b", "a", "a", "0", "Enter", "Escape"}) send(key);
         send("-l Tester");
@@ -173,10 +176,12 @@ protected:
         send("C-x");
         game->expect_terminal_given_back();
         EXPECT_NE(game->tmux().screen().find("E2E-STATUS=0"), std::string::npos) << game->tmux().screen();
-        // No savefile: only the notes file, when notes are taken, lies there.
+        // ^X saved under the name a start without -u uses, and left no
+        // temporary file; besides it only the notes file, when notes are taken.
+        EXPECT_TRUE(lib->exists("save/PLAYER"));
         for (const auto& entry : std::filesystem::directory_iterator(lib->path("save"))) {
             const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name == ".gitkeep" || entry.path().extension() == ".txt") << name;
+            EXPECT_TRUE(name == ".gitkeep" || name == "PLAYER" || entry.path().extension() == ".txt") << name;
         }
     }
 

@@ -19,7 +19,10 @@ TEST(TerminalSession, NewsScreenInTheColourTableThenTheTerminalAsItWas) {
     ASSERT_GT(coloured.size(), 6u);
     EXPECT_NE(coloured[6].find("\x1b[38;2;255;255;255m"), std::string::npos) << coloured[6];
     game.tmux().tmux("send-keys Enter");
-    // A new character is born next; Ctrl-X there leaves the game.
+    // No savefile yet: its note, then a new character is born; Ctrl-X there
+    // leaves the game.
+    ASSERT_TRUE(game.tmux().wait_for("Savefile does not exist.")) << game.tmux().screen();
+    game.tmux().tmux("send-keys Enter");
     ASSERT_TRUE(game.tmux().wait_for("Please select your character")) << game.tmux().screen();
     game.tmux().tmux("send-keys C-x");
     game.expect_terminal_given_back();

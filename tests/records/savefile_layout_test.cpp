@@ -2,199 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "data/array_limits.h"
-#include "data/artifact_file.h"
-#include "data/field_kind_file.h"
-#include "data/item_kind_file.h"
-#include "data/monster_race_file.h"
-#include "data/quests.h"
-#include "data/vault_file.h"
-#include "data/wilderness_kind_file.h"
-#include "game/game_arrays.h"
-#include "game/program_entry.h"
-#include "level/field_pool.h"
-#include "level/level_gen.h"
-#include "monster/monster_list.h"
-#include "object/inventory.h"
-#include "player/player_record.h"
-#include "records/save_state.h"
-#include "records/savefile_records.h"
-#include "records/savefile_stream.h"
-#include "support/option_snapshot.h"
-#include "support/savefile_games.h"
-#include "support/shipped_game_data.h"
-#include "terminal/message_log.h"
-#include "terminal/rng.h"
-#include "world/towns.h"
-#include "world/wild_blocks.h"
+#include "records/savefile_game_fixture.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-constexpr uint32_t pinned_time = 0x6A5B4C3D;
-constexpr uint8_t pinned_seed = 0xC7;
-
-// The plain bytes of a stored file: the header stands plain, every later
-// byte is chained to the stored byte before it.
-Bytes decode(const Bytes& stored) {
-    Bytes plain = stored;
-    for (size_t k = SAVEFILE_HEADER_BYTES; k < stored.size(); ++k) plain[k] = stored[k] ^ stored[k - 1];
-    return plain;
-}
-Bytes encode(const Bytes& plain) {
-    Bytes stored = plain;
-    for (size_t k = SAVEFILE_HEADER_BYTES; k < plain.size(); ++k) stored[k] = plain[k] ^ stored[k - 1];
-    return stored;
-}
-uint32_t u32_at(const Bytes& b, size_t at) {
-    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
-}
-uint16_t u16_at(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-void put_u16_at(Bytes& b, size_t at, uint16_t v) { b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8); }
-void put_u32_at(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-// The plain bytes stored again, with a trailer that fits them.
-Bytes encode_with_trailer(Bytes plain) {
-    const size_t body = plain.size() - 8;
-    uint32_t plain_sum = 0, stored_sum = 0;
-    for (size_t k = SAVEFILE_HEADER_BYTES; k < body; ++k) plain_sum += plain[k];
-    put_u32_at(plain, body, plain_sum);
-    const Bytes stored = encode(plain);
-    for (size_t k = SAVEFILE_HEADER_BYTES; k < body + 4; ++k) stored_sum += stored[k];
-    put_u32_at(plain, body + 4, stored_sum);
-    return encode(plain);
-}
-// Where a run of bytes first stands.
-size_t find(const Bytes& b, const Bytes& pattern) {
-    const auto at = std::search(b.begin(), b.end(), pattern.begin(), pattern.end());
-    return at == b.end() ? std::string::npos : size_t(at - b.begin());
-}
-
-class SavefileLayout : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        saved_options = OptionSnapshot::take();
-        RunOutcome outcome{};
-        lib = load_shipped_game_data(&outcome);
-        ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
-        GameHarness loader(lib->root());
-        ASSERT_EQ(loader.run([] {
-                            load_wilderness_types();
-                            load_field_kinds();
-                            load_vault_templates();
-                        }).end,
-                  RunEnd::Returned);
-        loaded_options = OptionSnapshot::take();
-    }
-    static void TearDownTestSuite() {
-        wipe_savefile_game();
-        saved_options.restore();
-        delete lib;
-        lib = nullptr;
-        allocate_field_kinds(0);
-        allocate_field_list(0);
-    }
-
-    void SetUp() override {
-        loaded_options.restore();
-        reset_terminal_modules();
-        harness = std::make_unique<GameHarness>(lib->root());
-        saved_clock = save_clock;
-        saved_seed = chain_seed_source;
-        save_clock = [] { return pinned_time; };
-        chain_seed_source = [] { return pinned_seed; };
-        saved_numbers = {delay_factor, hitpoint_warning, panel_scroll_x, panel_scroll_y, autosave_l, autosave_t,
-                         autosave_frequency};
-        std::copy(std::begin(window_flags), std::end(window_flags), saved_windows);
-        saved_limits = array_limits;
-        saved_random = random_state;
-    }
-    void TearDown() override {
-        wipe_savefile_game();
-        harness.reset();
-        reset_terminal_modules();
-        save_clock = saved_clock;
-        chain_seed_source = saved_seed;
-        std::tie(delay_factor, hitpoint_warning, panel_scroll_x, panel_scroll_y, autosave_l, autosave_t,
-                 autosave_frequency) = saved_numbers;
-        std::copy(std::begin(saved_windows), std::end(saved_windows), window_flags);
-        array_limits = saved_limits;
-        random_state = saved_random;
-        for (int cheat = 0; cheat < cheat_option_count; ++cheat) *cheat_options[cheat].flag = 0;
-        fiddle_requested = false;
-        switch_level_bounds(1);
-        loaded_options.restore();
-    }
-
-    void build(uint32_t seed, SavefileGameKind kind = SavefileGameKind::Living) {
-        const std::string fault = build_savefile_game(*harness, seed, kind);
-        ASSERT_EQ(fault, "");
-        clear_notes();
-    }
-    static Bytes save() {
-        EXPECT_TRUE(save_write_stream());
-        return save_stream.bytes;
-    }
-    // Into the wiped state; the code of the reader.
-    int load(const Bytes& stored) {
-        clear_notes();
-        wipe_savefile_game();
-        open_load_stream(stored);
-        return read_savefile();
-    }
-    std::string row(int y) const {
-        std::string text = harness->row(y);
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    }
-    // The notes from row 2 down to the first empty row.
-    std::vector<std::string> notes() const {
-        std::vector<std::string> shown;
-        for (int y = 2; y < 24 && !row(y).empty(); ++y) shown.push_back(row(y));
-        return shown;
-    }
-    std::string last_note() const {
-        const std::vector<std::string> shown = notes();
-        return shown.empty() ? "" : shown.back();
-    }
-    void clear_notes() {
-        harness.reset();
-        harness = std::make_unique<GameHarness>(lib->root());
-    }
-    // The offset of the hit-point block in the plain bytes of a game whose
-    // table holds a marked run.
-    static void mark_hp_table() {
-        for (int i = 0; i < hp_table_entries; ++i) player->hp_table[i] = int16_t(0x5A00 + i);
-    }
-    static size_t hp_block(const Bytes& plain) {
-        return find(plain, {hp_table_entries, 0, 0x00, 0x5A, 0x01, 0x5A, 0x02, 0x5A});
-    }
-    static size_t inventory_block(const Bytes& plain) {
-        return hp_block(plain) + 2 + 2 * hp_table_entries + 6 * 4 + spell_order_size;
-    }
-
-    static TempLib* lib;
-    static OptionSnapshot saved_options;
-    static OptionSnapshot loaded_options;
-    std::unique_ptr<GameHarness> harness;
-    SaveClock saved_clock = nullptr;
-    ChainSeedSource saved_seed = nullptr;
-    std::tuple<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, int16_t> saved_numbers;
-    uint32_t saved_windows[WINDOW_COUNT]{};
-    ArrayLimits saved_limits{};
-    RandomState saved_random{};
-};
-TempLib* SavefileLayout::lib = nullptr;
-OptionSnapshot SavefileLayout::saved_options;
-OptionSnapshot SavefileLayout::loaded_options;
+using SavefileLayout = SavefileGameTest;
 
 TEST_F(SavefileLayout, TheFixedBlocksStandAtTheirOffsets) {
     build(11);
@@ -311,8 +123,8 @@ TEST_F(SavefileLayout, ADeadCharactersFileEndsWithThePreviousCharacter) {
     // The living file holds the level, the ghost and the spare length more;
     // the previous character and the trailer close both.
     const Bytes ghost = {'B', 'r', 'o', 'k', 'e', 'n', ' ', 'G', 'h', 'o', 's', 't', 0};
-    EXPECT_EQ(find(dead, ghost), std::string::npos);
-    const size_t at = find(living, ghost);
+    EXPECT_EQ(find_bytes(dead, ghost), std::string::npos);
+    const size_t at = find_bytes(living, ghost);
     ASSERT_NE(at, std::string::npos);
     const size_t tail = living.size() - (at + ghost.size() + 60 + 4);
     ASSERT_LT(tail, dead.size());
@@ -357,7 +169,7 @@ TEST_F(SavefileLayout, SmallerCountsLeaveTheLaterEntriesAsTheyWere) {
     // A wilderness of 0 by 0 is the limit of "misc.txt".
     player->wild_x = 0x0731, player->wild_y = 0x0732;
     Bytes plain = decode(save());
-    const size_t at = find(plain, {0x31, 0x07, 0, 0, 0x32, 0x07, 0, 0});
+    const size_t at = find_bytes(plain, {0x31, 0x07, 0, 0, 0x32, 0x07, 0, 0});
     ASSERT_EQ(u32_at(plain, at + 8), uint32_t(wild_size));
     put_u32_at(plain, at + 8, 0), put_u32_at(plain, at + 12, 0);
     wild_size = 40;
@@ -532,7 +344,7 @@ TEST_F(SavefileLayout, BadValuesAndDamageAreRefused) {
     };
     const auto wild_fields = [](Bytes& p) {
         // The wilderness block: x and y (marked), then the two sides.
-        return find(p, {0x31, 0x07, 0, 0, 0x32, 0x07, 0, 0});
+        return find_bytes(p, {0x31, 0x07, 0, 0, 0x32, 0x07, 0, 0});
     };
     const std::vector<Case> cases = {
         {"delay factor", [] { delay_factor = 10; }, nullptr, "Invalid delay factor (10)!"},
@@ -603,7 +415,7 @@ TEST_F(SavefileLayout, EveryCutAndEveryChangedByteFails) {
     EXPECT_EQ(load(longer), SAVEFILE_DAMAGED);
     EXPECT_EQ(last_note(), "Savefile checksum mismatch!");
     Bytes gold = decode(file);
-    const size_t at = find(gold, {'a', ' ', 'd', 'r', 'a', 'w', 'n'});  // the cause of death, in the player block
+    const size_t at = find_bytes(gold, {'a', ' ', 'd', 'r', 'a', 'w', 'n'});  // the cause of death, in the player block
     ASSERT_NE(at, std::string::npos);
     gold[at] = 'A';
     EXPECT_EQ(load(encode(gold)), SAVEFILE_DAMAGED);

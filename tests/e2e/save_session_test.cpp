@@ -1,0 +1,173 @@
+// The built game saving and loading in a real terminal: ^S, ^X and the next
+// start under the same name, and savefiles that cannot be read.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/temp_lib.h"
+#include "support/tmux_session.h"
+
+namespace {
+
+std::vector<uint8_t> bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+// Plain byte k is stored byte k XOR stored byte k - 1, from offset 4 on.
+std::vector<uint8_t> plain_of(const std::vector<uint8_t>& stored) {
+    std::vector<uint8_t> plain = stored;
+    for (size_t k = 4; k < stored.size(); ++k) plain[k] = stored[k] ^ stored[k - 1];
+    return plain;
+}
+uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+}
+
+class SaveSession : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+        lib.copy_shipped_lib();
+    }
+    // Up to the first key after the news screen.
+    void start() {
+        game = std::make_unique<GameInTmux>(lib.root(), "-uTester");
+        ASSERT_TRUE(game->start());
+        ASSERT_TRUE(game->wait_for_news()) << game->tmux().screen();
+        send("Enter");
+    }
+    void send(const std::string& key) {
+        game->tmux().tmux("send-keys " + key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    }
+    std::string top() const { return lines_of(game->tmux().screen()).front(); }
+    std::string cursor() const { return game->tmux().tmux("display -p '#{cursor_x} #{cursor_y}'"); }
+    // The screen once it has stopped changing, with the cursor.
+    std::string settled() const {
+        std::string last;
+        for (int waited = 0; waited < 8000; waited += 100) {
+            std::string now;
+            for (std::string line : lines_of(game->tmux().screen()))
+                now += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+            now += cursor();
+            if (now == last) return now;
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    }
+    // The screens of settled(): rows, then the cursor's column and row.
+    static std::vector<std::string> rows_of(const std::string& screen) { return lines_of(screen); }
+    static std::string side_panel(const std::string& screen) {
+        std::string panel;
+        std::vector<std::string> rows = rows_of(screen);
+        for (size_t y = 1; y + 1 < rows.size() && y < 23; ++y) panel += rows[y].substr(0, 13) + "\n";
+        return panel;
+    }
+    static std::string around_cursor(const std::string& screen) {
+        std::vector<std::string> rows = rows_of(screen);
+        int x = -1, y = -1;
+        std::sscanf(rows.back().c_str(), "%d %d", &x, &y);
+        std::string near;
+        for (int dy = -4; dy <= 4; ++dy) {
+            for (int dx = -10; dx <= 10; ++dx) {
+                const int r = y + dy, c = x + dx;
+                const bool on_map = r >= 1 && r <= 21 && c >= 13 && r < int(rows.size()) - 1;
+                near += on_map && c < int(rows[size_t(r)].size()) ? rows[size_t(r)][size_t(c)] : ' ';
+            }
+            near += '\n';
+        }
+        return near;
+    }
+    bool ended_with(int status) {
+        return game->tmux().wait_for("E2E-STATUS=" + std::to_string(status));
+    }
+    std::vector<uint8_t> savefile() const { return bytes_of(lib.path("save/Tester")); }
+
+    TempLib lib;
+    std::unique_ptr<GameInTmux> game;
+};
+
+TEST_F(SaveSession, ASavedGameGoesOnAtTheNextStart) {
+    start();
+    ASSERT_TRUE(game->tmux().wait_for("Savefile does not exist.")) << game->tmux().screen();
+    EXPECT_EQ(top().rfind("Savefile does not exist.", 0), 0u) << top();
+    send("Enter");
+    ASSERT_TRUE(game->tmux().wait_for("Please select your character")) << game->tmux().screen();
+    for (const char* key : {"b", "a", "a", "0", "Enter", "Escape", "Enter", "Escape"}) send(key);
+    ASSERT_TRUE(game->tmux().wait_for("Tester")) << game->tmux().screen();
+    for (const char* key : {"4", "6", "2", "8", "n"}) send(key);
+
+    send("C-s");
+    ASSERT_TRUE(game->tmux().wait_for("Saving game... done.", 3000) || !savefile().empty());
+    settled();
+    EXPECT_FALSE(lib.exists("save/Tester.new"));
+    EXPECT_FALSE(lib.exists("save/Tester.old"));
+    std::vector<uint8_t> stored = savefile();
+    ASSERT_GT(stored.size(), 450u);
+    EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.begin() + 3), (std::vector<uint8_t>{3, 1, 0}));
+    std::vector<uint8_t> plain = plain_of(stored);
+    EXPECT_EQ(u32_at(plain, 4), 25u);
+    EXPECT_EQ(plain[18] | plain[19] << 8, 1);
+    uint32_t plain_sum = 0, stored_sum = 0;
+    for (size_t k = 4; k + 8 < plain.size(); ++k) plain_sum += plain[k];
+    for (size_t k = 4; k + 4 < stored.size(); ++k) stored_sum += stored[k];
+    EXPECT_EQ(u32_at(plain, plain.size() - 8), plain_sum);
+    EXPECT_EQ(u32_at(plain, plain.size() - 4), stored_sum);
+
+    send("C-s");
+    settled();
+    plain = plain_of(savefile());
+    EXPECT_EQ(plain[18] | plain[19] << 8, 2);
+
+    const std::string before = settled();
+    send("C-x");
+    ASSERT_TRUE(ended_with(0)) << game->tmux().screen();
+    game->expect_terminal_given_back();
+    // The top row is drawn in changes: the status, then what it gains.
+    const std::string output = game->output();
+    const size_t status = output.find("Saving game...");
+    ASSERT_NE(status, std::string::npos);
+    EXPECT_NE(output.find("done.", status), std::string::npos);
+    plain = plain_of(savefile());
+    EXPECT_EQ(plain[18] | plain[19] << 8, 3) << "^X saved once more";
+
+    start();
+    const std::string after = settled();
+    EXPECT_EQ(after.find("Savefile does not exist."), std::string::npos);
+    EXPECT_EQ(after.find("Converted"), std::string::npos);
+    EXPECT_EQ(after.find("Please select"), std::string::npos);
+    // A level starts with the map panel centred on the player, so the map may
+    // stand shifted; what surrounds the cursor and the side panel are the same.
+    EXPECT_EQ(side_panel(after), side_panel(before));
+    EXPECT_EQ(around_cursor(after), around_cursor(before)) << after << before;
+    send("C-x");
+    EXPECT_TRUE(ended_with(0)) << game->tmux().screen();
+}
+
+TEST_F(SaveSession, AnUnreadableSavefileEndsTheStartAndIsKept) {
+    struct Case {
+        std::vector<uint8_t> file;
+        const char* error;
+    };
+    for (const Case& c : {Case{{3, 1, 0, 0}, "Error (Cannot parse savefile) reading 3.1.0 savefile."},
+                          Case{{3, 1}, "Error (Cannot read savefile) reading 0.0.0 savefile."}}) {
+        SCOPED_TRACE(c.error);
+        lib.write("save/Tester", std::string(c.file.begin(), c.file.end()));
+        start();
+        ASSERT_TRUE(game->tmux().wait_for(c.error)) << game->tmux().screen();
+        EXPECT_EQ(top().rfind(c.error, 0), 0u) << top();
+        send("Enter");
+        ASSERT_TRUE(ended_with(1)) << game->tmux().screen();
+        EXPECT_NE(game->tmux().screen().find(": broken savefile"), std::string::npos) << game->tmux().screen();
+        EXPECT_EQ(savefile(), c.file);
+    }
+}
+
+}  // namespace
