@@ -67,7 +67,10 @@ protected:
     static std::string side_panel(const std::string& screen) {
         std::string panel;
         std::vector<std::string> rows = rows_of(screen);
-        for (size_t y = 1; y + 1 < rows.size() && y < 23; ++y) panel += rows[y].substr(0, 13) + "\n";
+        for (size_t y = 1; y + 1 < rows.size() && y < 23; ++y) {
+            const std::string cells = rows[y].substr(0, 13);
+            panel += cells.substr(0, cells.find_last_not_of(' ') + 1) + "\n";
+        }
         return panel;
     }
     static std::string around_cursor(const std::string& screen) {

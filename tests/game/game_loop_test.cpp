@@ -231,9 +231,19 @@ protected:
         leaving_quest = 0;
         level_ready = 0;
         wipe_player_record();
+        // A game leaves its level's lists full; later suites reload the races
+        // and must find no monster counted on them.
+        wipe_level_lists();
         // A started game loads the field kinds and list; other suites start without them.
         allocate_field_kinds(0);
         allocate_field_list(0);
+    }
+
+    static void wipe_level_lists() {
+        wipe_item_list();
+        wipe_monster_list();
+        field_wipe_all();
+        for (size_t race = 0; race < monster_races.count; ++race) monster_races.records[race].now_alive = 0;
     }
 
     // Birth of a human warrior named Tester, then the keys given; the game
@@ -298,11 +308,6 @@ TEST_F(GameRun, TheNextStartWithTheSameNameGoesOnWhereThePlayerStopped) {
     const std::string map_row = row(y - panel_row_offset);
     const std::string path = savefile_path;
     TearDown();
-    // As a new process finds them: no level in the lists.
-    wipe_item_list();
-    wipe_monster_list();
-    field_wipe_all();
-    for (size_t race = 0; race < monster_races.count; ++race) monster_races.records[race].now_alive = 0;
     SetUp();
     std::snprintf(savefile_path, sizeof savefile_path, "%s", path.c_str());
     harness->type("\x18", 1);
