@@ -7,6 +7,7 @@
 #include "game/options.h"
 #include "level/level_changes.h"
 #include "monster/monster_list.h"
+#include "monster/monster_reactions.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/format.h"
@@ -23,14 +24,6 @@ int16_t map_height = 0;
 int16_t map_width = 0;
 
 namespace {
-
-// ---- Stand-in until the monster module lands: undead, demons and things
-// ---- that never lived are not wounded but damaged.
-bool race_is_living(int race) {
-    if (race <= 0 || static_cast<size_t>(race) >= monster_races.count) return true;
-    return (monster_races.records[race].flags[2] & (MONSTER3_UNDEAD | MONSTER3_DEMON | MONSTER3_NONLIVING)) == 0;
-}
-// ---- End of stand-in.
 
 // The panel's size: the terminal less the message row and the status row,
 // and less the side panel's columns.
@@ -162,7 +155,9 @@ const char* describe_monster_health(int index) {
     text[0] = '\0';
     if (!monster_is_live(index)) return text;
     const MonsterRecord& m = monster_list[index];
-    const bool living = race_is_living(m.race);
+    // Undead, demons and things that never lived are not wounded but damaged.
+    const bool living = m.race <= 0 || static_cast<size_t>(m.race) >= monster_races.count ||
+                        race_is_living(monster_races.records[m.race]);
     // A maximum of 0 or less cannot be divided by: it reads as full health.
     const bool full = m.max_hp <= 0 || m.hp >= m.max_hp;
     const int percent = m.max_hp > 0 ? int{m.hp} * 100 / int{m.max_hp} : 100;

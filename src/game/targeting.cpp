@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "data/field_kind_file.h"
 #include "data/monster_race_file.h"
@@ -18,6 +19,7 @@
 #include "level/level_changes.h"
 #include "level/map_display.h"
 #include "monster/monster_list.h"
+#include "monster/monster_names.h"
 #include "object/item.h"
 #include "object/item_names.h"
 #include "player/deferred_work.h"
@@ -258,11 +260,6 @@ constexpr int floor_pile_max = 23;
 
 // ---- Stand-ins until the monster and object modules describe these; each
 // ---- keeps the name its owner will give it.
-// A monster by its race's name.
-void describe_monster(char* out, size_t size, int index, int) {
-    const char* name = monster_races.name_of(monster_races.records[monster_list[index].race]);
-    format_into(out, size, "%s", name ? name : "monster");
-}
 // The race's recall: its name as the header of a cleared top of the screen.
 void show_monster_recall(int race) {
     for (int row = 0; row < 3; ++row) put_line("", row, 0);
@@ -345,7 +342,9 @@ LookStep look_at_monster(LookState& s) {
         s.s2 = "on ";
         return LookStep::Next;
     }
-    describe_monster(name, sizeof name, index, 8);
+    std::string described;
+    describe_monster(described, monster, DESC_INDEFINITE_ARTICLE);
+    format_into(name, sizeof name, "%s", described.c_str());
     track_monster_race(monster.race);
     track_monster_health(index);
     run_pending_work();

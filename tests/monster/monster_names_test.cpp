@@ -7,10 +7,13 @@
 #include <set>
 
 #include "data/monster_race_file.h"
+#include "level/geometry.h"
 #include "level/grid.h"
 #include "monster/monster_fixture.h"
 #include "monster/monster_list.h"
 #include "monster/monster_reactions.h"
+#include "object/item.h"
+#include "object/item_knowledge.h"
 #include "player/virtues.h"
 
 namespace {
@@ -207,6 +210,53 @@ TEST_F(MonsterNames, EnemiesAndTheLiving) {
     EXPECT_TRUE(race_is_living(monster_races.records[race_named("cave rat")]));
     for (const char* dead : {"rubble golem", "jester imp", "wall ghost"})
         EXPECT_FALSE(race_is_living(monster_races.records[race_named(dead)])) << dead;
+}
+
+TEST_F(MonsterNames, ASlainCarrierLeavesEveryObjectOnTheFloorNearIt) {
+    const int rat = place("cave rat", 30, 40);
+    ASSERT_NE(rat, 0);
+    // Three objects of different kinds in its carried chain, the head last taken.
+    const int16_t kinds[] = {find_kind(TV_SWORD, SV_DAGGER), find_kind(TV_LITE, SV_TORCH), find_kind(TV_FOOD, SV_FOOD_RATION)};
+    std::multiset<int> carried;
+    for (int16_t kind : kinds) {
+        if (kind <= 0) continue;
+        const int16_t slot = take_item_slot();
+        ASSERT_NE(slot, 0);
+        init_item_from_kind(item_list[slot], kind);
+        item_list[slot].held_by = static_cast<int16_t>(rat);
+        item_list[slot].next_item = monster(rat).carried;
+        monster(rat).carried = slot;
+        carried.insert(kind);
+    }
+    ASSERT_GE(carried.size(), 2u);
+    const int live = item_live_count;
+
+    drop_monster_items(monster(rat));
+
+    EXPECT_EQ(monster(rat).carried, 0);
+    EXPECT_EQ(item_live_count, live) << "each object is moved, none lost or doubled";
+    std::multiset<int> on_floor;
+    for (int i = 1; i < item_high_water; ++i) {
+        const Item& item = item_list[i];
+        if (item.kind == 0) continue;
+        EXPECT_EQ(item.held_by, 0);
+        EXPECT_LE(grid_distance(item.y, item.x, 30, 40), 10);
+        // It lies in the pile of its own grid.
+        bool listed = false;
+        for (int16_t o = grid_at(item.y, item.x).object_head, steps = 0; o != 0 && steps < item_list_capacity;
+             o = item_list[o].next_item, ++steps)
+            listed |= o == i;
+        EXPECT_TRUE(listed) << i;
+        on_floor.insert(item.kind);
+    }
+    EXPECT_EQ(on_floor, carried);
+
+    // A monster that carries nothing drops nothing.
+    drop_monster_items(monster(rat));
+    EXPECT_EQ(item_live_count, live);
+    for (int i = 1; i < item_high_water; ++i)
+        if (item_list[i].kind != 0) delete_item(i);
+    item_high_water = 1;
 }
 
 TEST_F(MonsterNames, SyllableNamesTakeOnePartOfEachListInOrder) {

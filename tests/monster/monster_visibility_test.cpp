@@ -170,6 +170,70 @@ TEST_F(MonsterVisibility, CountsStayTrueThroughAppearingVanishingAndRemoval) {
     EXPECT_EQ(player->max_seen_race, 0);
 }
 
+TEST_F(MonsterVisibility, DistanceIsTheLongerSidePlusHalfTheShorterHeldAt255) {
+    const int rat = place("cave rat", player_y + 3, player_x + 10);
+    struct Case {
+        int dy, dx, distance;
+    };
+    // The last two lie beyond any level, so that the hold shows; the detection
+    // mark keeps the monster seen throughout, so no grid out there is touched.
+    monster(rat).transient |= TRANSIENT_MARK;
+    for (const Case& c : {Case{3, 10, 11}, Case{-7, -2, 8}, Case{0, 0, 0}, Case{200, 120, 255}, Case{-300, 0, 255}}) {
+        monster(rat).y = static_cast<int16_t>(player_y + c.dy);
+        monster(rat).x = static_cast<int16_t>(player_x + c.dx);
+        update_monster_view(rat, true);
+        EXPECT_EQ(monster(rat).distance, c.distance) << c.dy << "," << c.dx;
+    }
+    monster(rat).y = player_y + 3;
+    monster(rat).x = player_x + 10;
+    update_monster_view(rat, true);
+}
+
+TEST_F(MonsterVisibility, KillsTeachTheMostDropsSeenAndTheRacesDropFlags) {
+    struct Case {
+        const char* name;
+        uint32_t race_flags;
+        int known_items, known_gold;
+        int objects, treasures;
+        int items_after, gold_after;
+    };
+    const Case cases[] = {
+        {"first drops", 0, 0, 0, 2, 1, 2, 1},
+        {"fewer than known teach nothing", 0, 5, 4, 2, 1, 5, 4},
+        {"each count on its own", MONSTER1_DROP_GOOD, 1, 6, 3, 2, 3, 6},
+        {"held to a byte", MONSTER1_DROP_GOOD | MONSTER1_DROP_GREAT, 0, 0, 900, 300, 255, 255},
+    };
+    const int rat = place("cave rat", player_y, player_x + 2);
+    MonsterRace& race = monster_races.records[monster(rat).race];
+    const MonsterRace kept = race;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        race.flags[0] = (kept.flags[0] & ~(MONSTER1_DROP_GOOD | MONSTER1_DROP_GREAT)) | c.race_flags |
+                        MONSTER1_DROP_90;
+        race.lore_flags[0] = 0;
+        race.lore_item_drops = static_cast<uint8_t>(c.known_items);
+        race.lore_gold_drops = static_cast<uint8_t>(c.known_gold);
+        player->window = 0;
+        player->recall_race = static_cast<int16_t>(monster(rat).race);
+        learn_race_drops(rat, c.objects, c.treasures);
+        EXPECT_EQ(race.lore_item_drops, c.items_after);
+        EXPECT_EQ(race.lore_gold_drops, c.gold_after);
+        // Only the two drop-quality flags are learnt, and only as the race has them.
+        EXPECT_EQ(race.lore_flags[0], c.race_flags);
+        EXPECT_TRUE(player->window & WINDOW_MONSTER_RECALL);
+    }
+    // Another race in the recall window is not redrawn; a dead slot teaches nothing.
+    player->window = 0;
+    player->recall_race = 0;
+    learn_race_drops(rat, 1, 1);
+    EXPECT_FALSE(player->window & WINDOW_MONSTER_RECALL);
+    race.lore_item_drops = 0;
+    learn_race_drops(monster_top, 7, 7);
+    learn_race_drops(0, 7, 7);
+    EXPECT_EQ(race.lore_item_drops, 0);
+    race = kept;
+}
+
 TEST_F(MonsterVisibility, MonstersLearnOnlyTheDefencesThePlayerHas) {
     player->resist_acid_perm = player->resist_electricity_perm = player->resist_fire_perm = 1;
     player->resist_cold_perm = player->resist_poison_perm = 1;
