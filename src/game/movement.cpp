@@ -29,6 +29,7 @@
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
+#include "player/vitals.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
@@ -51,17 +52,11 @@ constexpr int floor_list_max = 23;
 constexpr int search_frequency_always = 50;
 constexpr int extra_terrain_energy = 10;
 
-// ---- Stand-ins until the modules that own these land; each keeps the name
-// ---- its owner will give it.
-// Hit points: the damage lowers them and the cause is kept; no death yet.
-void damage_player(int damage, const char* cause) {
-    player->hp = static_cast<int16_t>(player->hp - damage);
-    format_into(player->death_cause, sizeof player->death_cause, "%s", cause);
-    player->redraw |= REDRAW_HP;
-}
+// ---- Stand-in until the module that owns it lands; it keeps the name its
+// ---- owner will give it.
 // The surface block cache.
 void recentre_wild_cache() {}
-// ---- End of stand-ins.
+// ---- End of stand-in.
 
 int feature_at(int y, int x) { return grid_at(y, x).feature; }
 

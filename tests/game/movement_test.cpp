@@ -263,10 +263,20 @@ TEST_F(PatternStep, EachStepOfThePatternIsFreeAskedOrHurts) {
         walk_pattern(c.from, c.to, c.answer);
         EXPECT_EQ(player->x == 100, c.moves);
         EXPECT_EQ(player->hp, 200 - c.damage);
-        EXPECT_EQ(std::string(player->death_cause), c.cause);
         if (!c.moves) {
             EXPECT_EQ(player->energy_used, 0) << "a refusal costs nothing";
         }
+        if (c.damage == 0) continue;
+        // Once more one hit point short, so that the harm kills and names its cause.
+        set_up(c.from, c.to);
+        player->hp = static_cast<int16_t>(c.damage - 1);
+        // A key for the "-more-" after "You die." and a no to the screen dump.
+        harness->type(std::string(c.answer ? c.answer : "") + "\x1bn");
+        walk_east();
+        EXPECT_TRUE(player->is_dead);
+        EXPECT_EQ(std::string(player->death_cause), c.cause);
+        player->is_dead = 0;
+        player->leaving = 0;
     }
 }
 
