@@ -1,7 +1,7 @@
-// The game turn on a generated 66 x 198 level from a fixed seed (no
-// monsters in this build), the player resting on a count so that no key is
-// read: the whole turn (list checks, energy, the three fixed points with a
-// refresh after each, the monster pass, upkeep) against the bare energy loop.
+// The game turn on a generated 66 x 198 level from a fixed seed, with its
+// monsters, the player resting on a count so that no key is read: the whole
+// turn (list checks, energy, the three fixed points with a refresh after
+// each, the monster pass, the world upkeep) against the bare energy loop.
 // And one walk step through the whole turn against the view update alone.
 #include <benchmark/benchmark.h>
 
@@ -28,10 +28,22 @@
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
 #include "bench_ratios.h"
+#include "bench_steady_world.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+SteadyWorld steady;
+
+// Between iterations; the rare removal of a newcomer is not timed.
+void keep_world_steady(benchmark::State& state) {
+    steady.feed();
+    if (!steady.monster_arrived()) return;
+    state.PauseTiming();
+    steady.restore();
+    state.ResumeTiming();
+}
 
 // A copy of the shipped lib, the display on the memory port, and a player
 // standing on a fixed level, once for the whole program.
@@ -71,6 +83,9 @@ void prepare_game() {
     player->update |= UPDATE_BONUS | UPDATE_VIEW;
     player->redraw |= REDRAW_WIPE | REDRAW_MAP | REDRAW_SIDE_PANEL;
     run_pending_work();
+    // A messages' "-more-" must not wait for a key.
+    player->skip_more = 1;
+    steady.remember();
 }
 
 void BM_WholeGameTurnResting(benchmark::State& state) {
@@ -78,6 +93,7 @@ void BM_WholeGameTurnResting(benchmark::State& state) {
     for (auto _ : state) {
         player->resting = 30000;
         benchmark::DoNotOptimize(run_game_turn());
+        keep_world_steady(state);
     }
 }
 BENCHMARK(BM_WholeGameTurnResting);
@@ -105,6 +121,7 @@ void BM_WalkStepThroughTheGameTurn(benchmark::State& state) {
         player->command_dir = static_cast<int16_t>(direction);
         direction = 10 - direction;
         benchmark::DoNotOptimize(run_game_turn());
+        keep_world_steady(state);
     }
 }
 BENCHMARK(BM_WalkStepThroughTheGameTurn);

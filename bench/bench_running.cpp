@@ -27,6 +27,7 @@
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
 #include "bench_ratios.h"
+#include "bench_steady_world.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +36,8 @@ namespace {
 constexpr int corridor_row = 30;
 constexpr int corridor_start = 20;
 constexpr int corridor_length = 150;
+
+SteadyWorld steady;
 
 void prepare_game() {
     static bool ready = false;
@@ -80,6 +83,7 @@ void prepare_game() {
     // The panel scrolls under a long run; that must not stop it.
     option_byte(opt::disturb_panel) = 0;
     resize_map_buffers();
+    steady.remember();
 }
 
 void put_player_at_start() {
@@ -96,6 +100,7 @@ void BM_RunStepThroughTheGameTurn(benchmark::State& state) {
     int64_t steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        steady.restore();
         put_player_at_start();
         state.ResumeTiming();
         player->command_code = '.';
@@ -120,6 +125,7 @@ void BM_WalkStepThroughTheGameTurn(benchmark::State& state) {
     int64_t steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        steady.restore();
         put_player_at_start();
         state.ResumeTiming();
         player->command_code = ';';
