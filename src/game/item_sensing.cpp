@@ -34,6 +34,7 @@ constexpr ClassSensing class_sensing[class_count] = {
 // The two auras, read from the mutation words until the mutation module lands.
 constexpr int white_aura_row = 95;
 constexpr int black_aura_row = 92;
+const ClassSensing& sensing_of_class() { return class_sensing[player->class_id < class_count ? player->class_id : 0]; }
 
 bool cursed(const Item& item) { return (item.ident & IDENT_CURSED) != 0; }
 bool broken(const Item& item) { return (item.ident & IDENT_WORTHLESS) != 0; }
@@ -57,13 +58,6 @@ bool sensed_class(uint8_t tval, bool heavy) {
     return !heavy && tval == TV_FIGURINE;
 }
 
-bool succeeds_this_turn(const ClassSensing& sensing) {
-    const int level = player->level;
-    const int class_id = player->class_id;
-    const int32_t odds = class_id == CLASS_MAGE || class_id == CLASS_HIGH_MAGE ? 240000 / (level + 5)
-                                                                               : sensing.base / (level * level + 40);
-    return rng_below(odds) == 0;
-}
 
 // The black aura lies twelve times in thirteen.
 uint8_t distorted(uint8_t feeling) {
@@ -102,6 +96,13 @@ void report_feeling(int slot, const Item& item, uint8_t feeling) {
 
 }  // namespace
 
+int32_t item_sensing_odds() {
+    const int level = player->level;
+    const int class_id = player->class_id;
+    if (class_id == CLASS_MAGE || class_id == CLASS_HIGH_MAGE) return 240000 / (level + 5);
+    return sensing_of_class().base / (level * level + 40);
+}
+
 uint8_t sense_item_heavy(const Item& item) {
     const uint32_t f3 = third_flags(item);
     if (f3 & ITEM3_INSTA_ART) return broken(item) || cursed(item) ? FEEL_TERRIBLE : FEEL_SPECIAL;
@@ -124,8 +125,8 @@ uint8_t sense_item_light(const Item& item) {
 
 void sense_inventory() {
     if (player->confusion) return;
-    const ClassSensing& sensing = class_sensing[player->class_id < class_count ? player->class_id : 0];
-    if (!succeeds_this_turn(sensing)) return;
+    const ClassSensing& sensing = sensing_of_class();
+    if (rng_below(item_sensing_odds()) != 0) return;
     bool heavy = sensing.heavy;
     for (int slot = 0; slot < inventory_slot_count; ++slot) {
         Item& item = inventory[slot];

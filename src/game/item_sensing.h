@@ -16,6 +16,9 @@ extern const char* const item_feeling_words[item_feeling_count];
 // item that gives nothing away.
 uint8_t sense_item_heavy(const Item& item);
 uint8_t sense_item_light(const Item& item);
+// Sensing happens on a tenth game turn with chance 1 in this, by the
+// character's class and level (0 and 1 always succeed).
+int32_t item_sensing_odds();
 // Every tenth game turn: some carried items may be sensed.
 void sense_inventory();
 // The heavy feeling of one chosen item: whether an item was chosen.

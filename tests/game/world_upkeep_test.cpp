@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,11 @@
 #include "game/game_loop.h"
 #include "game/item_sensing.h"
 #include "game/pattern_effects.h"
+#include "level/field_actions.h"
+#include "level/geometry.h"
 #include "level/level_gen.h"
 #include "object/item_knowledge.h"
+#include "object/item_flags.h"
 #include "object/item_names.h"
 #include "player/bonuses.h"
 #include "player/vitals_fixture.h"
@@ -27,6 +31,14 @@
 #include "world/wild_blocks.h"
 
 namespace {
+
+struct HarmCase {
+    const char* name;
+    std::function<void()> setup;
+    int damage;
+    const char* shown;  // null: nothing shown
+    const char* cause;
+};
 
 class WorldUpkeep : public VitalsTest {
 protected:
@@ -88,6 +100,31 @@ protected:
         return name;
     }
 
+    // One case of harm: what one tenth turn takes and shows; then, at 0 hit
+    // points, the blow kills and names its cause.
+    void expect_harm(const HarmCase& c, int32_t turn = 10) {
+        auto set_up = [&] {
+            prepare();
+            at(player->y, player->x).feature = FEAT_FLOOR;
+            game_turn = turn;
+            c.setup();
+        };
+        SCOPED_TRACE(c.name);
+        set_up();
+        const int before = player->hp;
+        upkeep_at(game_turn);
+        EXPECT_EQ(before - player->hp, c.damage);
+        EXPECT_EQ(messages(), c.shown ? Texts{c.shown} : Texts{});
+        if (!c.cause) return;
+        set_up();
+        player->hp = 0;
+        answer(std::string(4, '\x1b') + "n");
+        run_world_upkeep();
+        EXPECT_TRUE(player->is_dead);
+        EXPECT_STREQ(player->death_cause, c.cause);
+        restart();
+    }
+
     static inline std::unique_ptr<TempLib> shipped;
     static inline OptionSnapshot saved;
     int32_t saved_turn = 0, saved_start = 0;
@@ -138,14 +175,6 @@ TEST_F(WorldUpkeep, NoiseAndTheSunOnTheSurface) {
     EXPECT_EQ(relight_wild_cache_calls, relit + 2);
 }
 
-struct HarmCase {
-    const char* name;
-    std::function<void()> setup;
-    int damage;
-    const char* shown;  // null: nothing shown
-    const char* cause;
-};
-
 TEST_F(WorldUpkeep, PoisonBleedingTerrainAndWallsHurtByTheirRules) {
     auto on = [](int feature) { at(player->y, player->x).feature = static_cast<uint8_t>(feature); };
     const HarmCase cases[] = {
@@ -181,28 +210,453 @@ TEST_F(WorldUpkeep, PoisonBleedingTerrainAndWallsHurtByTheirRules) {
          [&] { on(FEAT_GRANITE), player->passes_walls = 1, player->hp = player->max_hp = 6; }, 0, nullptr, nullptr},
         {"granite, wraith", [&] { on(FEAT_GRANITE), player->wraith_form = 20; }, 0, nullptr, nullptr},
     };
-    for (const HarmCase& c : cases) {
-        prepare();
-        on(FEAT_FLOOR);
-        SCOPED_TRACE(c.name);
-        c.setup();
-        const int before = player->hp;
-        upkeep_at(10);
-        EXPECT_EQ(before - player->hp, c.damage);
-        EXPECT_EQ(messages(), c.shown ? Texts{c.shown} : Texts{});
-        if (!c.cause) continue;
-        // Once more at 0 hit points, so the blow kills and names its cause.
-        prepare();
-        on(FEAT_FLOOR);
-        c.setup();
-        player->hp = 0;
-        answer(std::string(4, '\x1b') + "n");
-        run_world_upkeep();
-        EXPECT_TRUE(player->is_dead) << c.name;
-        EXPECT_STREQ(player->death_cause, c.cause) << c.name;
-        restart();
-    }
+    for (const HarmCase& c : cases) expect_harm(c);
     on(FEAT_FLOOR);
+}
+
+TEST_F(WorldUpkeep, TheSunAndBrightLightsScorchAVampire) {
+    auto vampire = [](bool surface, bool glowing) {
+        player->race_id = RACE_VAMPIRE;
+        if (surface) player->depth = 0;
+        if (glowing) at(player->y, player->x).info |= GRID_GLOW;
+    };
+    auto holding = [this](int sval) { inventory[INVEN_LITE] = carried(TV_LITE, sval); };
+    const Item phial = carried(TV_LITE, 3);
+    const std::string phial_shown = "The " + name_of(phial) + " scorches your undead flesh!";
+    char with_article[80];
+    describe_item(with_article, sizeof with_article, phial, true, 0);
+    const std::string phial_cause = std::string("wielding ") + with_article;
+    const int32_t by_night = 50010;
+    const HarmCase cases[] = {
+        {"by day on a glowing surface grid", [&] { vampire(true, true); }, 1, "The sun's rays scorch your undead flesh!",
+         "sunlight"},
+        {"by night", [&] { vampire(true, true), game_turn = by_night; }, 0, nullptr, nullptr},
+        {"in the dungeon", [&] { vampire(false, true); }, 0, nullptr, nullptr},
+        {"on a dark grid", [&] { vampire(true, false); }, 0, nullptr, nullptr},
+        {"resisting light", [&] { vampire(true, true), player->resist_light = 1; }, 0, nullptr, nullptr},
+        {"invulnerable", [&] { vampire(true, true), player->invulnerability = 20; }, 0, nullptr, nullptr},
+        {"a Human in the sun", [&] { at(player->y, player->x).info |= GRID_GLOW, player->depth = 0; }, 0, nullptr,
+         nullptr},
+        {"holding the Phial", [&] { vampire(false, false), holding(3); }, 1, phial_shown.c_str(), phial_cause.c_str()},
+        {"holding the Phial, invulnerable", [&] { vampire(false, false), holding(3), player->invulnerability = 20; },
+         0, phial_shown.c_str(), nullptr},
+        {"holding the Phial, resisting light", [&] { vampire(false, false), holding(3), player->resist_light = 1; },
+         0, nullptr, nullptr},
+        {"holding a lantern", [&] { vampire(false, false), holding(SV_LANTERN); }, 0, nullptr, nullptr},
+        {"a Human holding the Phial", [&] { holding(3); }, 0, nullptr, nullptr},
+    };
+    for (const HarmCase& c : cases) {
+        expect_harm(c, 10);
+        at(player->y, player->x).info &= static_cast<uint8_t>(~GRID_GLOW);
+    }
+    // Scorched flesh does not knit in the same tenth turn.
+    for (const bool sun : {true, false}) {
+        prepare();
+        vampire(sun, sun);
+        if (!sun) holding(3);
+        player->hp = 500;
+        answer(std::string(4, '\x1b'));
+        upkeep_at(10);
+        EXPECT_EQ(player->hp, 499) << sun;
+        at(player->y, player->x).info &= static_cast<uint8_t>(~GRID_GLOW);
+    }
+}
+
+TEST_F(WorldUpkeep, TheJewelOfJudgementDrainsLifeNowAndThen) {
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        int low, high;  // drains in 10000 tenth turns
+    };
+    const Case cases[] = {
+        {"held", [] {}, 3, 25},
+        {"under anti-magic", [] { player->anti_magic = 1; }, 0, 0},
+        {"invulnerable", [] { player->invulnerability = 30000; }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        inventory[INVEN_LITE] = carried(TV_LITE, 24);
+        c.setup();
+        rng_seed(12);
+        int drains = 0;
+        for (int32_t turn = 10; turn <= 100000; turn += 10) {
+            player->hp = 1000;
+            player->food = 5000;
+            player->skip_more = 1;
+            upkeep_at(turn);
+            for (const std::string& text : messages()) {
+                if (text != "The Jewel of Judgement drains life from you!") continue;
+                ++drains;
+                EXPECT_EQ(player->hp, 1000 - 30) << "the character's level, at most 50";
+            }
+            forget();
+        }
+        EXPECT_GE(drains, c.low);
+        EXPECT_LE(drains, c.high);
+    }
+    // With nothing to spare, it kills in its own name.
+    prepare();
+    inventory[INVEN_LITE] = carried(TV_LITE, 24);
+    player->hp = player->max_hp = 0;
+    answer(std::string(4, '\x1b') + "n");
+    for (int32_t turn = 10; turn <= 100000 && !player->is_dead; turn += 10) {
+        player->food = 5000;
+        upkeep_at(turn);
+    }
+    EXPECT_TRUE(player->is_dead);
+    EXPECT_STREQ(player->death_cause, "the Jewel of Judgement");
+}
+
+TEST_F(WorldUpkeep, TheChainswordSpeaksNowAndThen) {
+    temp.write("file/chainswd.txt", "N:0\n2\nVRRRMM!\nThe chain bites.\n");
+    prepare();
+    inventory[INVEN_WIELD] = carried(TV_SWORD, SV_DAGGER);
+    inventory[INVEN_WIELD].ident |= IDENT_SENSED;  // nothing more to feel about it
+    inventory[INVEN_WIELD].activate = 213;
+    level_start_turn = -1000000;  // no level feeling among the lines
+    rng_seed(3);
+    int lines = 0;
+    for (int32_t turn = 10; turn <= 30000; turn += 10) {
+        player->resting = 100;
+        player->food = 5000;
+        upkeep_at(turn);
+        for (const std::string& text : messages()) {
+            ASSERT_TRUE(text == "VRRRMM!" || text == "The chain bites.") << text;
+            ++lines;
+            EXPECT_EQ(player->resting, 0) << "a line disturbs";
+        }
+        forget();
+    }
+    EXPECT_GT(lines, 10);
+    EXPECT_LT(lines, 60);
+    // Any other activation is silent.
+    inventory[INVEN_WIELD].activate = 212;
+    for (int32_t turn = 10; turn <= 3000; turn += 10) upkeep_at(turn);
+    EXPECT_EQ(messages(), Texts{});
+}
+
+TEST_F(WorldUpkeep, ATeleportingItemAsksOrSendsTheBearerAway) {
+    struct Case {
+        const char* name;
+        bool cursed, anti_teleport, disturb_other;
+        const char* inscription;
+        bool asks;
+        const char* answer;
+        int distance;  // 0: never teleports
+    };
+    const Case cases[] = {
+        {"asked, yes", false, false, true, nullptr, true, "y", 50},
+        {"asked, no", false, false, true, nullptr, true, "n", 0},
+        {"an inscription without a dot", false, false, true, "@w1", true, "y", 50},
+        {"a dot in the inscription", false, false, true, "@w.", false, nullptr, 0},
+        {"without disturb_other", false, false, false, nullptr, false, nullptr, 0},
+        {"cursed", true, false, false, nullptr, false, nullptr, 40},
+        {"cursed, but anti-teleportation", true, true, true, nullptr, true, "y", 50},
+    };
+    const int32_t last_turn = 20000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto wear = [&] {
+            prepare();
+            restart();
+            set_option(opt::disturb_other, c.disturb_other);
+            Item ring = carried(TV_SWORD, SV_DAGGER);
+            ring.flags3 |= ITEM3_TELEPORT;
+            ring.ident |= IDENT_SENSED;
+            if (c.cursed) ring.ident |= IDENT_CURSED;
+            if (c.inscription) ring.inscription = intern_string(c.inscription);
+            inventory[INVEN_WIELD] = ring;
+            player->anti_teleport = c.anti_teleport;
+            wipe_monster_list();  // arrivals of the first run would change the draws
+            level_start_turn = -1000000;  // no level feeling to wait on
+            rng_seed(21);
+        };
+        // Without keys, the first question stops the run where it is asked.
+        wear();
+        int32_t acted = 0;
+        bool asked = false;
+        const int teleports = teleport_calls;
+        for (int32_t turn = 10; turn <= last_turn && acted == 0; turn += 10) {
+            const RunOutcome outcome = harness->run([turn] { upkeep_at(turn); });
+            if (outcome.end == RunEnd::WaitingForKey) {
+                asked = true;
+                EXPECT_EQ(row(0), "Teleport? [y/n]");
+            }
+            if (asked || teleport_calls != teleports) acted = turn;
+        }
+        EXPECT_EQ(asked, c.asks);
+        if (!c.asks) {
+            EXPECT_EQ(teleport_calls - teleports, c.distance ? 1 : 0);
+            if (c.distance) { EXPECT_EQ(last_teleport_distance, c.distance); }
+            continue;
+        }
+        // The same turns again, answered.
+        wear();
+        answer(c.answer);
+        for (int32_t turn = 10; turn <= acted; turn += 10) run_to_end([turn] { upkeep_at(turn); });
+        EXPECT_EQ(teleport_calls - teleports, c.distance ? 1 : 0);
+        if (c.distance) { EXPECT_EQ(last_teleport_distance, c.distance); }
+    }
+}
+
+int object_slot_calls = 0;
+std::vector<const Item*> objects_on_slot;
+void note_object_on(int16_t*, void* data) {
+    ++object_slot_calls;
+    objects_on_slot.push_back(static_cast<const Item*>(data));
+}
+
+TEST_F(WorldUpkeep, EachFloorObjectsGridRunsItsSlotOnceATenthTurn) {
+    auto lay = [](int slot, int y, int x, int16_t held_by) {
+        Item& item = item_list[slot];
+        item = carried(TV_SWORD, SV_DAGGER);
+        item.y = static_cast<int16_t>(held_by ? 0 : y);
+        item.x = static_cast<int16_t>(held_by ? 0 : x);
+        item.held_by = held_by;
+        if (!held_by) {
+            item.next_item = at(y, x).object_head;
+            at(y, x).object_head = static_cast<int16_t>(slot);
+        }
+        ++item_live_count;
+        item_high_water = std::max<int16_t>(item_high_water, static_cast<int16_t>(slot + 1));
+    };
+    lay(1, 20, 20, 0);
+    lay(2, 20, 20, 0);
+    lay(3, 0, 0, 1);  // carried by a monster: not on the floor
+    lay(4, 21, 21, 0);
+    Item& rod = item_list[4];
+    rod.tval = TV_ROD;
+    rod.number = 2;
+    rod.timeout = 3;
+    field_list[1] = FieldRecord{};
+    field_list[1].kind = 1;
+    field_list[1].y = 20;
+    field_list[1].x = 20;
+    field_list[1].actions[FIELD_SLOT_OBJECT_ON] = note_object_on;
+    at(20, 20).field_head = 1;
+    field_live_count = 1;
+    field_high_water = 2;
+    object_slot_calls = 0;
+    objects_on_slot.clear();
+
+    upkeep_at(10);
+    EXPECT_EQ(object_slot_calls, 2);
+    EXPECT_EQ(objects_on_slot, (std::vector<const Item*>{&item_list[1], &item_list[2]}));
+    EXPECT_EQ(rod.timeout, 1) << "a floor rod charges by its number";
+    upkeep_at(15);
+    EXPECT_EQ(object_slot_calls, 2) << "only on tenth turns";
+    upkeep_at(20);
+    EXPECT_EQ(object_slot_calls, 4);
+    EXPECT_EQ(rod.timeout, 0) << "and stops at 0";
+}
+
+TEST_F(WorldUpkeep, AnAmberiteBleedingOnThePatternCorruptsIt) {
+    // A Pattern floor all round the player, with plain floor beyond distance 4.
+    auto lay_pattern = [] {
+        for (int y = player->y - 6; y <= player->y + 6; ++y)
+            for (int x = player->x - 6; x <= player->x + 6; ++x)
+                at(y, x).feature = static_cast<uint8_t>(
+                    grid_distance(y, x, player->y, player->x) <= 4 ? FEAT_PATTERN_START + 1 : FEAT_FLOOR);
+    };
+    prepare(RACE_AMBERITE);
+    lay_pattern();
+    player->bleeding = 50;
+    rng_seed(8);
+    int bled = 0;
+    for (int i = 0; i < 1000; ++i) {
+        player->hp = 1000;
+        player->skip_more = 1;
+        forget();
+        EXPECT_TRUE(apply_pattern_effect());
+        if (at(player->y, player->x).feature != FEAT_PATTERN_TAINTED) continue;
+        ++bled;
+        const Texts shown = messages();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[0], "You bleed on the Pattern!");
+        EXPECT_EQ(shown[1], "Something terrible happens!");
+        // 10d8 for the blood, then the corrupted grid's own 200.
+        EXPECT_GE(1000 - player->hp, 10 + 200);
+        EXPECT_LE(1000 - player->hp, 80 + 200);
+        int corrupted = 0;
+        for (int y = player->y - 6; y <= player->y + 6; ++y)
+            for (int x = player->x - 6; x <= player->x + 6; ++x) {
+                const int f = at(y, x).feature;
+                if (grid_distance(y, x, player->y, player->x) > 4) {
+                    EXPECT_EQ(f, FEAT_FLOOR);
+                } else {
+                    corrupted += f == FEAT_PATTERN_TAINTED;
+                }
+            }
+        EXPECT_GT(corrupted, 1);
+        lay_pattern();
+    }
+    EXPECT_GT(bled, 60);
+    EXPECT_LT(bled, 140);
+
+    // Nothing for an Amberite who does not bleed, nor for a bleeding Human, nor on the corrupted grid.
+    for (const int race : {RACE_AMBERITE, RACE_HUMAN}) {
+        prepare(race);
+        lay_pattern();
+        player->bleeding = race == RACE_HUMAN ? 50 : 0;
+        for (int i = 0; i < 200; ++i) {
+            player->skip_more = 1;
+            apply_pattern_effect();
+        }
+        EXPECT_EQ(at(player->y, player->x).feature, FEAT_PATTERN_START + 1) << race;
+    }
+    forget();
+    at(player->y, player->x).feature = FEAT_PATTERN_TAINTED;
+    player->hp = 1000;
+    bleed_on_pattern();
+    EXPECT_EQ(messages(), Texts{});
+    EXPECT_EQ(player->hp, 1000);
+
+    // The blood of Amber takes the plain Pattern's harm only about one step in two.
+    prepare(RACE_AMBERITE);
+    lay_pattern();
+    int hurt = 0;
+    for (int i = 0; i < 400; ++i) {
+        player->hp = 1000;
+        apply_pattern_effect();
+        hurt += player->hp < 1000;
+    }
+    EXPECT_GT(hurt, 150);
+    EXPECT_LT(hurt, 250);
+    for (int y = player->y - 6; y <= player->y + 6; ++y)
+        for (int x = player->x - 6; x <= player->x + 6; ++x) at(y, x).feature = FEAT_FLOOR;
+}
+
+TEST_F(WorldUpkeep, SensingOddsFollowClassAndLevel) {
+    struct Case {
+        int class_id, level;
+        int32_t odds;
+    };
+    const Case cases[] = {
+        {CLASS_WARRIOR, 1, 219},  {CLASS_WARRIOR, 50, 3},    {CLASS_MAGE, 1, 40000},
+        {CLASS_MAGE, 45, 4800},   {CLASS_HIGH_MAGE, 15, 12000}, {CLASS_PRIEST, 1, 243},
+        {CLASS_RANGER, 50, 37},   {CLASS_PALADIN, 10, 555},  {CLASS_MINDCRAFTER, 30, 58},
+    };
+    for (const Case& c : cases) {
+        prepare(RACE_HUMAN, c.class_id);
+        player->level = static_cast<int16_t>(c.level);
+        EXPECT_EQ(item_sensing_odds(), c.odds) << c.class_id << " at " << c.level;
+    }
+    // A Mage feels far less often than a Warrior of the same level.
+    prepare(RACE_HUMAN, CLASS_MAGE);
+    player->level = 50;
+    // Light sensing: only a good one gives anything away.
+    inventory[INVEN_WIELD] = carried(TV_SWORD, SV_DAGGER);
+    inventory[INVEN_WIELD].to_h = 3;
+    item_kinds.records[inventory[INVEN_WIELD].kind].aware = 1;
+    rng_seed(17);
+    int tries = 0;
+    while (!(inventory[INVEN_WIELD].ident & IDENT_SENSED) && tries < 100000) {
+        ++tries;
+        sense_inventory();
+    }
+    EXPECT_GT(tries, 50);
+    EXPECT_LT(tries, 100000);
+}
+
+TEST_F(WorldUpkeep, TheBlackAuraMostlyGivesTheWrongFeeling) {
+    Item base = carried(TV_SWORD, SV_DAGGER);
+    base.ident = 0;
+    item_kinds.records[base.kind].aware = 1;
+    auto with = [&](std::function<void(Item&)> change) {
+        Item item = base;
+        change(item);
+        return item;
+    };
+    struct Case {
+        const char* name;
+        Item item;
+        uint8_t truth;
+        std::vector<uint8_t> lies;  // the usual lie first, then the one of the minority share
+        double minority;            // share of the lies that take the second
+    };
+    const Case cases[] = {
+        {"a cursed artifact", with([](Item& i) { i.flags3 |= ITEM3_INSTA_ART, i.ident = IDENT_CURSED; }),
+         FEEL_TERRIBLE, {FEEL_SPECIAL}, 0},
+        {"an artifact", with([](Item& i) { i.flags3 |= ITEM3_INSTA_ART; }), FEEL_SPECIAL, {FEEL_TERRIBLE}, 0},
+        {"a broken ego item", with([](Item& i) { i.name = intern_string("of Testing"), i.ident = IDENT_WORTHLESS; }),
+         FEEL_WORTHLESS, {FEEL_EXCELLENT}, 0},
+        {"an ego item", with([](Item& i) { i.name = intern_string("of Testing"); }), FEEL_EXCELLENT,
+         {FEEL_WORTHLESS}, 0},
+        {"a cursed dagger", with([](Item& i) { i.ident = IDENT_CURSED; }), FEEL_CURSED, {FEEL_GOOD, FEEL_AVERAGE},
+         1.0 / 3},
+        {"an average dagger", base, FEEL_AVERAGE, {FEEL_GOOD, FEEL_BAD}, 1.0 / 2},
+        {"a good dagger", with([](Item& i) { i.to_h = 3; }), FEEL_GOOD, {FEEL_CURSED, FEEL_AVERAGE}, 1.0 / 3},
+        {"a dubious dagger", with([](Item& i) { i.to_h = 3, i.ident = IDENT_CURSED; }), FEEL_DUBIOUS, {}, 0},
+        {"a broken dagger", with([](Item& i) { i.ident = IDENT_WORTHLESS; }), FEEL_BROKEN, {}, 0},
+        {"a tainted ego item", with([](Item& i) { i.name = intern_string("of Testing"), i.ident = IDENT_CURSED; }),
+         FEEL_TAINTED, {}, 0},
+    };
+    constexpr int senses = 520;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        item_kinds.records[base.kind].aware = 1;  // a new character forgets every kind
+        ASSERT_EQ(sense_item_heavy(c.item), c.truth);
+        player->level = 50;
+        player->mutations[92 / 32] |= 1u << (92 % 32);
+        rng_seed(31);
+        std::map<uint8_t, int> felt;
+        for (int n = 0; n < senses;) {
+            inventory[INVEN_WIELD] = c.item;
+            sense_inventory();
+            if (!(inventory[INVEN_WIELD].ident & IDENT_SENSED)) continue;
+            ++felt[inventory[INVEN_WIELD].feeling];
+            ++n;
+            forget();
+        }
+        if (c.lies.empty()) {
+            EXPECT_EQ(felt, (std::map<uint8_t, int>{{c.truth, senses}}));
+            continue;
+        }
+        // The truth one time in thirteen, else the lies.
+        EXPECT_GT(felt[c.truth], senses / 13 / 3);
+        EXPECT_LT(felt[c.truth], senses / 13 * 3);
+        int lied = 0;
+        for (uint8_t lie : c.lies) lied += felt[lie];
+        EXPECT_EQ(lied + felt[c.truth], senses) << "no other feeling";
+        if (c.lies.size() == 2) {
+            EXPECT_NEAR(static_cast<double>(felt[c.lies[1]]) / lied, c.minority, 0.08);
+        }
+    }
+}
+
+TEST_F(WorldUpkeep, ParalysisEndsEarlyByItsOwnDraws) {
+    struct Case {
+        const char* name;
+        int paralysis, hp;
+        double ended;  // share ended in one tenth turn
+    };
+    const Case cases[] = {
+        {"a last turn", 1, 1000, 1.0},
+        {"three turns, unhurt", 3, 1000, 1.0 / 30},
+        {"three turns, below a third", 3, 300, 1.0 / 3 + 2.0 / 3 / 30},
+        {"ten turns, unhurt", 10, 1000, 1.0 / 100},
+    };
+    constexpr int tries = 3000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rng_seed(44);
+        int ended = 0;
+        for (int i = 0; i < tries; ++i) {
+            prepare();
+            player->paralysis = static_cast<int16_t>(c.paralysis);
+            player->hp = static_cast<int16_t>(c.hp);
+            upkeep_at(10);
+            if (player->paralysis == 0) {
+                ++ended;
+                EXPECT_EQ(messages(), Texts{"You can move again."});
+            } else {
+                EXPECT_EQ(player->paralysis, c.paralysis - 1);
+            }
+        }
+        EXPECT_NEAR(static_cast<double>(ended) / tries, c.ended, 0.02 + c.ended / 5);
+    }
 }
 
 TEST_F(WorldUpkeep, DeepWaterDrownsTheOverloaded) {
