@@ -2,7 +2,11 @@
 // takes the input's bytes as keys through birth and play until they run
 // out. It must not crash, loop without end (libFuzzer's timeout) or read a
 // key past the end (the port throws at a read of an empty script). The first
-// byte chooses the key set.
+// byte chooses the key set (bit 0) and, with bit 1, skips birth for a level
+// set by hand: a character of the race and class of the next two bytes on a
+// generated level whose 5 x 5 grids round the player take their terrain from
+// the next 25 bytes (lava, acid, swamp, water, walls, the Pattern), so that
+// seeds reach the harm, the deaths and the Pattern's questions at once.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,17 +16,26 @@
 #include <string>
 #include <vector>
 
+#include "data/field_kind_file.h"
 #include "data/lib_paths.h"
+#include "data/vault_file.h"
+#include "data/wilderness_kind_file.h"
 #include "game/command_reader.h"
 #include "game/floor_hooks.h"
 #include "game/game_loop.h"
 #include "game/options.h"
 #include "game/program_entry.h"
 #include "game/startup.h"
+#include "level/field_pool.h"
+#include "level/grid.h"
+#include "level/level_gen.h"
+#include "monster/monster_list.h"
+#include "object/item.h"
 #include "platform/ibm_display.h"
 #include "platform/port_memory.h"
 #include "player/birth.h"
 #include "player/player_record.h"
+#include "player/player_tables.h"
 #include "records/player_name.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
@@ -86,6 +99,52 @@ void reset_for_a_game() {
     wipe_player_record();
 }
 
+// The terrain a hand-set grid may take.
+constexpr uint8_t set_terrain[] = {
+    FEAT_FLOOR,        FEAT_DEEP_WATER,   FEAT_SHALLOW_WATER, FEAT_DEEP_LAVA,    FEAT_SHALLOW_LAVA,
+    FEAT_DEEP_ACID,    FEAT_SHALLOW_ACID, FEAT_DEEP_SWAMP,    FEAT_SHALLOW_SWAMP, FEAT_GRANITE,
+    FEAT_RUBBLE,       FEAT_PATTERN_START, FEAT_PATTERN_1,    FEAT_PATTERN_2,    FEAT_PATTERN_3,
+    FEAT_PATTERN_4,    FEAT_PATTERN_HEART, FEAT_PATTERN_FADED, FEAT_PATTERN_EXIT, FEAT_PATTERN_TAINTED,
+};
+constexpr size_t set_header = 3 + 25;
+
+// A fed level-10 character of the race and class asked for, on a generated
+// level, the grids round it set by hand.
+void set_up_level(const uint8_t* data) {
+    static const bool loaded = [] {
+        load_wilderness_types();
+        load_field_kinds();
+        load_vault_templates();
+        return true;
+    }();
+    (void)loaded;
+    const int race = data[1] % race_count;
+    const int class_id = data[2] % class_count;
+    set_current_race_and_class(race, class_id);
+    player->race_id = static_cast<uint8_t>(race);
+    player->class_id = static_cast<uint8_t>(class_id);
+    player->exp_factor = static_cast<uint16_t>(current_race->exp_factor + current_class->exp_factor);
+    player->hit_die = static_cast<uint8_t>(current_race->hit_die + current_class->hit_die);
+    player->level = player->max_level = 10;
+    for (int i = 0; i < stat_count; ++i) player->stat_max[i] = player->stat_cur[i] = 15;
+    player->hp = player->max_hp = 60;
+    player->food = default_food;
+    player->speed = 110;
+    player->depth = player->max_depth = 5;
+    player->playing = 1;
+    rng_seed(20261227);
+    wipe_item_list();
+    wipe_monster_list();
+    field_wipe_all();
+    generate_level();
+    character_in_play = 1;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const uint8_t code = data[3 + (dy + 2) * 5 + (dx + 2)];
+            grid_at(player->y + dy, player->x + dx).feature = set_terrain[code % std::size(set_terrain)];
+        }
+}
+
 }  // namespace
 
 // The game loads the wilderness kinds once per game, which the program does
@@ -107,13 +166,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prepare();
     reset_for_a_game();
     standard_keys_requested = (data[0] & 1) != 0;
+    const bool hand_set = (data[0] & 2) != 0;
+    if (hand_set && size < set_header) return 0;
     MemoryPort port;
-    for (size_t i = 1; i < size; ++i) port.add_key(pc_ascii_event(static_cast<char>(data[i] & 0x7f)), 1);
+    for (size_t i = hand_set ? set_header : 1; i < size; ++i)
+        port.add_key(pc_ascii_event(static_cast<char>(data[i] & 0x7f)), 1);
     ibm_display_reset_colours();
     ibm_display_start_with(&port);
     set_quit_hook(throw_instead_of_quitting);
     try {
-        run_game(false);
+        if (hand_set) {
+            // The key set as the command line would have chosen it.
+            option_byte(opt::rogue_like_commands) = !standard_keys_requested;
+            option_table[opt::rogue_like_commands].value = !standard_keys_requested;
+            set_up_level(data);
+            run_level_loop();
+        } else {
+            run_game(false);
+        }
     } catch (const KeyScriptExhausted&) {
     } catch (const GameEnded&) {
     }
