@@ -143,9 +143,9 @@ void sense_inventory() {
     }
 }
 
-bool meditate_on_item() {
+bool meditate_on_item(ItemChooser choose) {
     int index = 0;
-    if (!choose_item(&index, "Meditate on which item? ", "You have nothing appropriate.", 7)) return false;
+    if (!choose(&index, "Meditate on which item? ", "You have nothing appropriate.", 7)) return false;
     Item& item = index >= 0 ? inventory[index] : item_list[-index];
     if ((item.ident & IDENT_KNOWN) || kind_is_obvious(item)) {
         show_message("You cannot find out anything more about that.");

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "object/item.h"
+#include "object/pack.h"
 
 enum ItemFeeling : uint8_t {
     FEEL_NONE = 0, FEEL_BROKEN, FEEL_TERRIBLE, FEEL_WORTHLESS, FEEL_CURSED, FEEL_UNCURSED, FEEL_AVERAGE,
@@ -21,5 +22,9 @@ uint8_t sense_item_light(const Item& item);
 int32_t item_sensing_odds();
 // Every tenth game turn: some carried items may be sensed.
 void sense_inventory();
-// The heavy feeling of one chosen item: whether an item was chosen.
-bool meditate_on_item();
+// The item selector's shape: the chosen index (negative for a floor object),
+// the prompt, the text when nothing fits, the places to look in.
+using ItemChooser = bool (*)(int* out, const char* prompt, const char* failure, int mode);
+// The heavy feeling of one item chosen through the selector (the pack's own
+// unless a caller brings another): whether an item was chosen.
+bool meditate_on_item(ItemChooser choose = choose_item);

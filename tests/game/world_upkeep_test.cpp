@@ -368,8 +368,10 @@ TEST_F(WorldUpkeep, ATeleportingItemAsksOrSendsTheBearerAway) {
             if (c.inscription) ring.inscription = intern_string(c.inscription);
             inventory[INVEN_WIELD] = ring;
             player->anti_teleport = c.anti_teleport;
-            wipe_monster_list();  // arrivals of the first run would change the draws
             level_start_turn = -1000000;  // no level feeling to wait on
+            player->quest_index = 1;        // nor a monster arriving, outside a quest only
+            // Seeding keeps the generator's index, so both runs start it alike.
+            random_state.rng_index = 0;
             rng_seed(21);
         };
         // Without keys, the first question stops the run where it is asked.
@@ -624,6 +626,84 @@ TEST_F(WorldUpkeep, TheBlackAuraMostlyGivesTheWrongFeeling) {
             EXPECT_NEAR(static_cast<double>(felt[c.lies[1]]) / lied, c.minority, 0.08);
         }
     }
+}
+
+// The selector as a test scripts it: what it was asked, and what it answers.
+struct ScriptedChoice {
+    bool chosen = false;
+    int index = 0;
+    std::string prompt, failure;
+    int mode = 0;
+};
+ScriptedChoice scripted_choice;
+bool choose_as_scripted(int* out, const char* prompt, const char* failure, int mode) {
+    scripted_choice.prompt = prompt;
+    scripted_choice.failure = failure;
+    scripted_choice.mode = mode;
+    if (scripted_choice.chosen) *out = scripted_choice.index;
+    return scripted_choice.chosen;
+}
+
+TEST_F(WorldUpkeep, MeditationFeelsOneChosenItemHeavily) {
+    Item dagger = carried(TV_SWORD, SV_DAGGER);
+    dagger.ident = 0;
+    struct Case {
+        const char* name;
+        bool chosen;
+        int index;  // negative: the floor object
+        std::function<void(Item&)> change;
+        bool result;
+        std::string shown;  // "" nothing
+        uint8_t feeling;
+    };
+    const std::string name = name_of(dagger);
+    const Case cases[] = {
+        {"nothing chosen", false, 0, [](Item&) {}, false, "", FEEL_NONE},
+        {"a dagger in the pack", true, 0, [](Item&) {}, true, "You feel that the " + name + " is average...",
+         FEEL_AVERAGE},
+        {"a wielded cursed ego item", true, INVEN_WIELD,
+         [](Item& i) { i.name = intern_string("of Testing"), i.ident = IDENT_CURSED; }, true,
+         "You feel that the " + name + " is tainted...", FEEL_TAINTED},
+        {"a known one", true, 0, [](Item& i) { i.ident = IDENT_KNOWN; }, true,
+         "You cannot find out anything more about that.", FEEL_NONE},
+        {"an obvious kind", true, 0, [](Item&) { item_kinds.records[find_kind(TV_SWORD, SV_DAGGER)].easy_know = 1; },
+         true, "You cannot find out anything more about that.", FEEL_NONE},
+        {"on the floor", true, -1, [](Item& i) { i.to_a = 4; }, true, "You feel that the " + name + " is good...",
+         FEEL_GOOD},
+    };
+    const uint8_t easy = item_kinds.records[dagger.kind].easy_know;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        item_kinds.records[dagger.kind].aware = 1;
+        item_kinds.records[dagger.kind].easy_know = easy;
+        Item& item = c.index >= 0 ? inventory[c.index] : item_list[-c.index];
+        item = dagger;
+        c.change(item);
+        scripted_choice = {c.chosen, c.index, "", "", 0};
+        EXPECT_EQ(meditate_on_item(choose_as_scripted), c.result);
+        EXPECT_EQ(scripted_choice.prompt, "Meditate on which item? ");
+        EXPECT_EQ(scripted_choice.failure, "You have nothing appropriate.");
+        EXPECT_EQ(scripted_choice.mode, 7) << "pack, equipment and floor";
+        EXPECT_EQ(messages(), c.shown.empty() ? Texts{} : Texts{c.shown});
+        EXPECT_EQ(item.feeling, c.feeling);
+        EXPECT_EQ((item.ident & IDENT_SENSED) != 0, c.feeling != FEEL_NONE);
+        if (c.feeling != FEEL_NONE) {
+            EXPECT_EQ(player->notice & (NOTICE_COMBINE | NOTICE_REORDER), NOTICE_COMBINE | NOTICE_REORDER);
+            EXPECT_EQ(player->window & (WINDOW_PACK | WINDOW_EQUIPMENT | WINDOW_CHARACTER),
+                      WINDOW_PACK | WINDOW_EQUIPMENT | WINDOW_CHARACTER);
+        }
+        clear_item(item_list[1]);
+    }
+    item_kinds.records[dagger.kind].easy_know = easy;
+    // A stack speaks in the plural.
+    prepare();
+    item_kinds.records[dagger.kind].aware = 1;
+    inventory[0] = carried(TV_SWORD, SV_DAGGER, 3);
+    inventory[0].ident = 0;
+    scripted_choice = {true, 0, "", "", 0};
+    EXPECT_TRUE(meditate_on_item(choose_as_scripted));
+    EXPECT_EQ(messages(), Texts{"You feel that the " + name_of(inventory[0]) + " are average..."});
 }
 
 TEST_F(WorldUpkeep, ParalysisEndsEarlyByItsOwnDraws) {
