@@ -3,4 +3,6 @@
 
 // ---- Stand-ins, until room lighting lands. ----
 void darken_room_at(int y, int x);
+// Weak darkness of the damage round the player within the radius, and the room darkened.
+bool darken_surroundings(int damage, int radius);
 // ---- End of stand-ins. ----

@@ -23,6 +23,7 @@ void teleport_player_randomly(int distance) {
     ++teleport_calls;
     last_teleport_distance = distance;
 }
+void regenerate_current_level() {}
 
 namespace {
 constexpr int teleport_sound = 14;

@@ -9,4 +9,6 @@ extern int last_teleport_distance;
 // The monster moves to a free grid between distance / 2 and distance from
 // it, drawn up to 5000 times: whether it moved.
 bool teleport_monster_away(int index, int distance);
+// A new level in place of the current one.
+void regenerate_current_level();
 // ---- End of stand-ins. ----

@@ -4,4 +4,5 @@
 bool haste_all_in_view() { return false; }
 bool raise_corpses_in_view(int, int, bool) { return false; }
 void provoke_all_monsters(int) {}
+bool expel_all_in_view(int) { return false; }
 // ---- End of stand-ins. ----

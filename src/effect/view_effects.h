@@ -8,4 +8,6 @@ bool haste_all_in_view();
 bool raise_corpses_in_view(int y, int x, bool as_pets);
 // Wakes and speeds up the level's monsters but the one spared (0 none).
 void provoke_all_monsters(int spared);
+// Sends every monster in view away with the power: whether any went.
+bool expel_all_in_view(int power);
 // ---- End of stand-ins. ----

@@ -27,7 +27,7 @@
 #include "object/pack.h"
 #include "player/bonuses.h"
 #include "player/deferred_work.h"
-#include "player/mutations.h"
+#include "player/mutation_effects.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "player/timed_effects.h"
@@ -324,7 +324,8 @@ void recover() {
 
 void run_mutation_effects() {
     for (int bit = 0; bit < 32; ++bit)
-        if (player->mutations[1] & (1u << bit)) try_mutation_random_effect(32 + bit);
+        if ((player->mutations[1] & (1u << bit)) && mutation_effect_frequency(32 + bit) > 0)
+            try_mutation_random_effect(32 + bit);
 }
 
 void drain_experience_slowly() {

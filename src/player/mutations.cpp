@@ -12,8 +12,6 @@ bool has_mutation(int row) { return (player->mutations[row / 32] >> (row % 32)) 
 bool gain_mutation(int) { return false; }
 bool lose_mutation(int) { return false; }
 bool write_mutation_list(FILE*) { return true; }
-int mutation_effect_calls = 0;
-void try_mutation_random_effect(int) { ++mutation_effect_calls; }
 // ---- End of stand-ins. ----
 
 bool holds_mutation(int row) {

@@ -13,10 +13,6 @@ bool gain_mutation(int choice);
 bool lose_mutation(int choice);
 // The descriptions of the mutations held, one line each: false when a write fails.
 bool write_mutation_list(FILE* file);
-// The random effect of a held mutation row (32..63); none exists yet, the
-// calls are counted.
-void try_mutation_random_effect(int row);
-extern int mutation_effect_calls;
 // ---- End of stand-ins. ----
 
 // Whether the character holds the mutation of that row (0..95).

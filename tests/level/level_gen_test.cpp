@@ -17,6 +17,8 @@
 #include "game/options.h"
 #include "level/field_pool.h"
 #include "level/level_gen_fixture.h"
+#include "monster/monster_fixture.h"
+#include "monster/monster_list.h"
 #include "level/traps.h"
 #include "player/player_record.h"
 #include "terminal/quit.h"
@@ -347,6 +349,20 @@ namespace {
 
 // Levels of the shipped lib hold objects and heaps of gold, each on its own
 // open grid strictly inside the level.
+TEST_F(LevelProperties, LevelsHoldMonstersOfTheirDepthWhereTheyMayStand) {
+    for (int depth : {1, 5, 20, 40, 70, 99, 120}) {
+        for (uint32_t seed : {2u, 29u, 301u}) {
+            SCOPED_TRACE(testing::Message() << "depth " << depth << " seed " << seed);
+            generate_at(seed, depth);
+            EXPECT_GT(monster_live_count, 0);
+            // On open ground or, passing walls, inside them; the grids and the
+            // list agree; each race's count and the breeders are the live ones;
+            // hit points, speed and energy within the race's numbers.
+            MonsterTest::expect_consistent_list();
+        }
+    }
+}
+
 TEST_F(LevelProperties, LevelsHoldObjectsAndGoldEachAlone) {
     int objects = 0;
     int gold = 0;
