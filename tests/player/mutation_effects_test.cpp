@@ -10,6 +10,7 @@
 
 #include "object/inventory.h"
 #include "object/item.h"
+#include "monster/monster_list.h"
 #include "player/vitals_fixture.h"
 
 namespace {
@@ -105,6 +106,10 @@ TEST_F(MutationEffects, EachEffectAndItsGate) {
         {"hallucination", 36, [] {}, nullptr, [] { return player->hallucination >= 20; }},
         {"hallucination, resisted", 36, [] { player->resist_chaos = 1; }, nullptr, [] { return player->hallucination == 0; }},
         {"flatulence", 37, [] {}, "BRRAAAP! Oops.", [] { return true; }},
+        // The test level has no race to send, so nothing comes and nothing is said.
+        {"demons, none to come", 41, [] {}, nullptr, [] { return monster_live_count == 0; }},
+        {"animals, none to come", 47, [] {}, nullptr, [] { return monster_live_count == 0; }},
+        {"dragons, none to come", 54, [] {}, nullptr, [] { return monster_live_count == 0; }},
         {"vanishing", 44, [] {}, "You suddenly feel almost lonely.", [] { return true; }},
         {"raw chaos", 49, [] {}, "You feel the world warping around you!", [] { return true; }},
         {"raw chaos, anti-magic", 49, [] { player->anti_magic = 1; }, nullptr, [] { return true; }},
@@ -148,6 +153,21 @@ TEST_F(MutationEffects, EachEffectAndItsGate) {
         }
         EXPECT_TRUE(c.holds());
     }
+}
+
+TEST_F(MutationEffects, MagicalEnergyDropsTypedKeysAndAsksWhereToRelease) {
+    // Keys typed ahead are dropped, so the aim waits for a fresh one.
+    answer("6");
+    const RunOutcome outcome = harness->run([] { act(42); });
+    EXPECT_EQ(outcome.end, RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "Direction ('*' to choose a target, Escape to cancel)?");
+    EXPECT_EQ(messages().front(), "Magical energy flows through you! You must release it!");
+    // Under anti-magic it neither speaks nor asks.
+    restart();
+    fresh(RACE_HUMAN, CLASS_WARRIOR, 20);
+    player->anti_magic = 1;
+    run_to_end([] { act(42); });
+    EXPECT_EQ(messages(), Texts{});
 }
 
 TEST_F(MutationEffects, MoodSwingsUndoTheOppositeBeforeAddingTheirOwn) {
