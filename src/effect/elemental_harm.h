@@ -1,5 +1,19 @@
-// The curses that ruin equipment, and the polymorph of a monster.
+// Elemental harm: which objects each element ruins, the curses that ruin
+// equipment, and the polymorph of a monster.
 #pragma once
+
+#include "object/item.h"
+
+// Whether the element harms objects of this class.
+bool item_harmed_by_acid(const Item& item);
+bool item_harmed_by_elec(const Item& item);
+bool item_harmed_by_fire(const Item& item);
+bool item_harmed_by_cold(const Item& item);
+// Harmed, and not protected by the matching IGNORE_ flag it really has.
+bool item_destroyable_by_acid(const Item& item);
+bool item_destroyable_by_elec(const Item& item);
+bool item_destroyable_by_fire(const Item& item);
+bool item_destroyable_by_cold(const Item& item);
 
 // ---- Stand-ins, until elemental harm lands. ----
 bool blast_weapon_curse();

@@ -1,0 +1,80 @@
+// A lit floor level on the memory port with the player on it, the object
+// kinds of the object tests and the shipped field kinds, for the tests of
+// what projections do; everything is put back afterwards.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "data/array_limits.h"
+#include "data/field_kind_file.h"
+#include "effect/potion_shatter.h"
+#include "game/play_fixture.h"
+#include "level/geometry.h"
+#include "level/sight_tables.h"
+#include "object/item_names.h"
+#include "object/object_fixture.h"
+
+class ProjectionEffectTest : public PlayTest {
+protected:
+    void SetUp() override {
+        world.set_up();
+        for (int row = 0; row < option_row_count; ++row) saved_options[static_cast<size_t>(row)] = option_byte(row);
+        PlayTest::SetUp();
+        build_path_tables();
+        grid_at = grid_in_dungeon;
+        saved_limits = array_limits;
+        array_limits = {};
+        load_array_limits();
+        load_field_kinds();
+        saved_delay = delay_factor;
+        delay_factor = 0;
+        potion_shatter_calls = 0;
+        potion_shatter_hook = nullptr;
+        rng_seed(8103);
+    }
+    void TearDown() override {
+        potion_shatter_hook = nullptr;
+        potion_shatter_calls = 0;
+        delay_factor = saved_delay;
+        PlayTest::TearDown();
+        allocate_field_kinds(0);
+        allocate_field_list(0);
+        array_limits = saved_limits;
+        for (int row = 0; row < option_row_count; ++row) option_byte(row) = saved_options[static_cast<size_t>(row)];
+        world.tear_down();
+    }
+
+    // The grid in view and lit, and the one before it toward the player, so
+    // that a wall on it is seen too.
+    void light(int y, int x, bool memorised) {
+        at(y, x).info |= GRID_VIEW | GRID_GLOW;
+        if (memorised) at(y, x).info |= GRID_MARK;
+        const int ny = y + (player->y > y) - (player->y < y);
+        const int nx = x + (player->x > x) - (player->x < x);
+        at(ny, nx).info |= GRID_VIEW | GRID_GLOW;
+    }
+
+    // An object of a fixture kind on top of the grid's pile, seen.
+    int put_kind(int y, int x, int kind, int number = 1) {
+        const int index = put_item(y, x, 0);
+        const int16_t next = item_list[index].next_item;
+        item_list[index] = make_item(kind, number);
+        item_list[index].y = static_cast<int16_t>(y);
+        item_list[index].x = static_cast<int16_t>(x);
+        item_list[index].next_item = next;
+        item_list[index].marked = 1;
+        return index;
+    }
+
+    static std::string name_of(int index) {
+        char name[80];
+        describe_item(name, sizeof name, item_list[index], false, 0);
+        return name;
+    }
+
+    ObjectWorld world;
+    ArrayLimits saved_limits{};
+    std::array<uint8_t, 256> saved_options{};
+    uint8_t saved_delay = 0;
+};
