@@ -46,5 +46,6 @@ bool item_destroyable_by_cold(const Item& item) { return item_harmed_by_cold(ite
 // ---- Stand-ins, until elemental harm lands. ----
 bool blast_weapon_curse() { return false; }
 bool blast_armour_curse() { return false; }
+int destroy_pack_share(bool (*)(const Item&), int) { return 0; }
 bool transform_monster_at(int, int) { return false; }
 // ---- End of stand-ins. ----

@@ -18,6 +18,8 @@ bool item_destroyable_by_cold(const Item& item);
 // ---- Stand-ins, until elemental harm lands. ----
 bool blast_weapon_curse();
 bool blast_armour_curse();
+// Units of pack items that pass the test, each lost by the percent: none yet.
+int destroy_pack_share(bool (*test)(const Item&), int percent);
 // The monster on the grid becomes another race: whether it changed (never yet).
 bool transform_monster_at(int y, int x);
 // ---- End of stand-ins. ----

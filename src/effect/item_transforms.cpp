@@ -17,4 +17,5 @@ void swap_two_random_stats() {
 
 // ---- Stand-ins, until the item transformations lands. ----
 bool disenchant_random_slot() { return false; }
+void roll_nexus_effect(int) {}
 // ---- End of stand-ins. ----

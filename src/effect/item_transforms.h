@@ -7,4 +7,6 @@ void swap_two_random_stats();
 // ---- Stand-ins, until the item transformations lands. ----
 // One random equipment slot loses enchantment: whether an item was touched.
 bool disenchant_random_slot();
+// What a nexus does to the player, by the source monster: nothing yet.
+void roll_nexus_effect(int source);
 // ---- End of stand-ins. ----

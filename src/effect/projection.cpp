@@ -7,6 +7,7 @@
 #include "data/field_kind_file.h"
 #include "data/monster_race_file.h"
 #include "effect/projection_grid.h"
+#include "effect/projection_monster.h"
 #include "effect/projection_types.h"
 #include "game/map_panel.h"
 #include "level/field_actions.h"
@@ -27,7 +28,6 @@
 
 // ---- Stand-ins, until what projections do lands. ----
 int projection_stand_in_calls = 0;
-bool projection_hit_monster(int, int, int, int, int, int) { return ++projection_stand_in_calls, false; }
 bool projection_hit_player(int, int, int, int, int, int, int) { return ++projection_stand_in_calls, false; }
 // ---- End of stand-ins. ----
 

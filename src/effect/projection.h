@@ -45,6 +45,5 @@ inline constexpr int projection_reflection_depth = 16;
 // ---- Stand-ins, until what projections do lands: each records its calls
 // ---- and changes nothing.
 extern int projection_stand_in_calls;
-bool projection_hit_monster(int source, int distance, int y, int x, int damage, int type);
 bool projection_hit_player(int source, int distance, int y, int x, int damage, int type, int radius);
 // ---- End of stand-ins. ----

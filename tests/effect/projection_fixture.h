@@ -45,6 +45,13 @@ protected:
         world.tear_down();
     }
 
+    // As act, for code that may hurt the player: the hurt player's next
+    // messages wait for their "-more-", which Escapes answer.
+    void act_hurt(const std::function<void()>& command) {
+        harness->type("\x1b\x1b\x1b\x1b\x1b\x1b");
+        act(command);
+    }
+
     // The grid in view and lit, and the one before it toward the player, so
     // that a wall on it is seen too.
     void light(int y, int x, bool memorised) {

@@ -13,6 +13,7 @@
 #include "game/melee_damage.h"
 #include "game/movement.h"
 #include "game/play_fixture.h"
+#include "level/sight_tables.h"
 #include "player/player_tables.h"
 #include "player/virtues.h"
 #include "terminal/option_table.h"
@@ -27,6 +28,7 @@ class MeleeTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
+        build_path_tables();  // the tail's bolt flies along them
         saved_random = random_state;
         random_state.rng_quick_mode = 0;
         rng_seed(106);
@@ -607,6 +609,8 @@ TEST_F(MeleeTest, NaturalWeaponsStrikeInTheirOrder) {
     EXPECT_EQ(texts, (std::vector<std::string>{"You hit the cave rat.", "You hit the cave rat with your horns.",
                                                "You hit the cave rat with your beak.",
                                                "You hit the cave rat with your tail.",
+                                               // the tail's poison bolt, as a projection
+                                               "The cave rat ignores the attack.",
                                                "You hit the cave rat with your trunk.",
                                                "You hit the cave rat with your tentacles."}));
 }
