@@ -1,5 +1,5 @@
-// Elemental harm: which objects each element ruins, the curses that ruin
-// equipment, and the polymorph of a monster.
+// Elemental harm: which objects each element ruins, what it takes of the
+// pack, the curses that ruin equipment, and the polymorph of a monster.
 #pragma once
 
 #include "object/item.h"

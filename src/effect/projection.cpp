@@ -8,6 +8,7 @@
 #include "data/monster_race_file.h"
 #include "effect/projection_grid.h"
 #include "effect/projection_monster.h"
+#include "effect/projection_player.h"
 #include "effect/projection_types.h"
 #include "game/map_panel.h"
 #include "level/field_actions.h"
@@ -25,11 +26,6 @@
 #include "terminal/option_table.h"
 #include "terminal/rng.h"
 #include "terminal/terminal.h"
-
-// ---- Stand-ins, until what projections do lands. ----
-int projection_stand_in_calls = 0;
-bool projection_hit_player(int, int, int, int, int, int, int) { return ++projection_stand_in_calls, false; }
-// ---- End of stand-ins. ----
 
 ProjectionRoutines projection_routines = {projection_hit_grid, projection_hit_items, projection_hit_monster,
                                           projection_hit_player};

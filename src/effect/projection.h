@@ -41,9 +41,3 @@ extern AffectedMonsters affected_monsters;
 
 // Reflected bolts nest at most this deep; a deeper one is absorbed.
 inline constexpr int projection_reflection_depth = 16;
-
-// ---- Stand-ins, until what projections do lands: each records its calls
-// ---- and changes nothing.
-extern int projection_stand_in_calls;
-bool projection_hit_player(int source, int distance, int y, int x, int damage, int type, int radius);
-// ---- End of stand-ins. ----
