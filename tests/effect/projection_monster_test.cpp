@@ -259,6 +259,8 @@ TEST_F(ProjectionMonsterTest, TheLeperIsHealedAway) {
     EXPECT_EQ(last_message(), "The leper is healed!");
     EXPECT_EQ(monster_list[index].race, 0);
     EXPECT_EQ(at(y, x).monster, 0);
+    EXPECT_EQ(races[0].visible_count, 0) << "the freed slot is left alone";
+    EXPECT_EQ(races[LEPER].visible_count, 0);
 }
 
 TEST_F(ProjectionMonsterTest, CharmNeverMakesPetsOfTheAggravated) {
