@@ -4,17 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "data/field_kind_file.h"
 #include "data/item_kind_file.h"
-#include "data/lib_paths.h"
 #include "data/monster_race_file.h"
 #include "effect/projection.h"
 #include "effect/projection_types.h"
-#include "game/floor_hooks.h"
 #include "game/startup.h"
 #include "level/geometry.h"
 #include "level/grid.h"
@@ -22,13 +18,10 @@
 #include "monster/monster_list.h"
 #include "object/item.h"
 #include "object/object_kinds.h"
-#include "platform/ibm_display.h"
-#include "platform/port_memory.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
+#include "bench_game_data.h"
 #include "bench_ratios.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -46,15 +39,7 @@ void prepare_level() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    install_floor_hooks();
-    char name[] = "/tmp/dremoor-bench-projection-XXXXXX";
-    static const std::string root = std::string(mkdtemp(name)) + "/";
-    fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", root, fs::copy_options::recursive);
-    std::atexit([] { fs::remove_all(root); });
-    build_lib_paths(root.c_str());
-    static MemoryPort port;
-    ibm_display_start_with(&port);
-    init_game_data();
+    start_on_a_lib_copy("projection");
     load_field_kinds();
     build_path_tables();
     grid_at = grid_in_dungeon;

@@ -4,15 +4,11 @@
 // command repeated; both figures are per step.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "data/field_kind_file.h"
-#include "data/lib_paths.h"
 #include "data/vault_file.h"
 #include "data/wilderness_kind_file.h"
-#include "game/floor_hooks.h"
 #include "game/game_loop.h"
 #include "game/map_panel.h"
 #include "game/options.h"
@@ -20,16 +16,13 @@
 #include "level/field_pool.h"
 #include "level/grid.h"
 #include "level/level_gen.h"
-#include "platform/ibm_display.h"
-#include "platform/port_memory.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
+#include "bench_game_data.h"
 #include "bench_ratios.h"
 #include "bench_steady_world.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,15 +36,7 @@ void prepare_game() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    install_floor_hooks();
-    char name[] = "/tmp/dremoor-bench-run-XXXXXX";
-    static const std::string root = std::string(mkdtemp(name)) + "/";
-    fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", root, fs::copy_options::recursive);
-    std::atexit([] { fs::remove_all(root); });
-    build_lib_paths(root.c_str());
-    static MemoryPort port;
-    ibm_display_start_with(&port);
-    init_game_data();
+    start_on_a_lib_copy("run");
     load_wilderness_types();
     load_field_kinds();
     load_vault_templates();
