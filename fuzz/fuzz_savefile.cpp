@@ -1,0 +1,138 @@
+// Whole savefiles through the block reader, into one prepared game state
+// (the shipped lib loaded once; the player, lists, grid, towns, quests and
+// log wiped for each input). An even first byte takes the rest as the plain
+// bytes after a 3.1.0 header and adds a trailer that fits, so that changes
+// reach the block checks rather than the checksum; an odd one takes the rest
+// as the stored file. The reader must stay inside its input and the arrays,
+// allocate nothing beyond the limits of "misc.txt", and never hang.
+//
+// With DREMOOR_FUZZ_SEEDS set to a directory, the start writes the seeds
+// there instead: games of the savefile tests' builder, living, dead and on
+// the surface.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/field_kind_file.h"
+#include "data/lib_paths.h"
+#include "data/vault_file.h"
+#include "data/wilderness_kind_file.h"
+#include "game/floor_hooks.h"
+#include "game/startup.h"
+#include "platform/ibm_display.h"
+#include "platform/port_memory.h"
+#include "records/save_state.h"
+#include "records/savefile_layout.h"
+#include "records/savefile_stream.h"
+#include "support/game_harness.h"
+#include "support/savefile_games.h"
+#include "terminal/option_table.h"
+#include "terminal/quit.h"
+#include "terminal/rng.h"
+#include "terminal/terminal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Quit {};
+void throw_instead_of_quitting(const char*) { throw Quit{}; }
+
+std::array<OptionEntry, option_row_count> loaded_table;
+std::string lib_root;
+
+void prepare() {
+    static bool ready = false;
+    if (ready) return;
+    ready = true;
+    install_floor_hooks();
+    char name[] = "/tmp/dremoor-fuzz-savefile-XXXXXX";
+    lib_root = std::string(mkdtemp(name)) + "/";
+    fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", lib_root, fs::copy_options::recursive);
+    std::atexit([] { fs::remove_all(lib_root); });
+    if (!program_name) program_name = "dremoor";
+    build_lib_paths(lib_root.c_str());
+    static MemoryPort port;
+    ibm_display_start_with(&port);
+    set_quit_hook(throw_instead_of_quitting);
+    init_game_data();
+    load_wilderness_types();
+    load_field_kinds();
+    load_vault_templates();
+    loaded_table = option_table;
+}
+
+void write_file(const std::string& path, uint8_t mode, const std::vector<uint8_t>& body) {
+    std::ofstream out(path, std::ios::binary);
+    out.put(static_cast<char>(mode));
+    out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+}
+
+// The seeds: each game as plain bytes without its trailer, and the dead one
+// also as its stored file.
+void write_seeds(const char* directory) {
+    fs::create_directories(directory);
+    GameHarness harness(lib_root);
+    const SavefileGameKind kinds[] = {SavefileGameKind::Living, SavefileGameKind::Dead, SavefileGameKind::Surface};
+    const char* names[] = {"living", "dead", "surface"};
+    for (int k = 0; k < 3; ++k) {
+        build_savefile_game(harness, 500 + static_cast<uint32_t>(k), kinds[k]);
+        save_write_stream();
+        const std::vector<uint8_t> stored = save_stream.bytes;
+        std::vector<uint8_t> plain;
+        for (size_t i = SAVEFILE_HEADER_BYTES; i + 8 < stored.size(); ++i) plain.push_back(stored[i] ^ stored[i - 1]);
+        write_file(std::string(directory) + "/" + names[k], 0, plain);
+        if (kinds[k] == SavefileGameKind::Dead) write_file(std::string(directory) + "/dead-stored", 1, stored);
+    }
+}
+
+std::vector<uint8_t> stored_from_plain(const uint8_t* plain, size_t size) {
+    std::vector<uint8_t> file = {SAVEFILE_MAJOR, SAVEFILE_MINOR, SAVEFILE_PATCH, 0x5A};
+    uint32_t plain_sum = 0, stored_sum = 0;
+    const auto put = [&](uint8_t byte) {
+        file.push_back(static_cast<uint8_t>(byte ^ file.back()));
+        plain_sum += byte;
+        stored_sum += file.back();
+    };
+    for (size_t i = 0; i < size; ++i) put(plain[i]);
+    const uint32_t first = plain_sum;
+    for (int shift = 0; shift < 32; shift += 8) put(static_cast<uint8_t>(first >> shift));
+    const uint32_t second = stored_sum;
+    for (int shift = 0; shift < 32; shift += 8) put(static_cast<uint8_t>(second >> shift));
+    return file;
+}
+
+}  // namespace
+
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    prepare();
+    if (const char* directory = std::getenv("DREMOOR_FUZZ_SEEDS")) {
+        write_seeds(directory);
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    option_table = loaded_table;
+    sync_option_table(OPTION_SYNC_ALL);
+    wipe_savefile_game();
+    random_state = RandomState{};
+    const std::vector<uint8_t> file =
+        data[0] % 2 == 0 ? stored_from_plain(data + 1, size - 1) : std::vector<uint8_t>(data + 1, data + size);
+    open_load_stream(file);
+    try {
+        read_savefile();
+    } catch (const Quit&) {
+    }
+    return 0;
+}
