@@ -17,6 +17,7 @@
 #include "records/player_name.h"
 #include "records/savefile_game_fixture.h"
 #include "terminal/file_io.h"
+#include "terminal/key_input.h"
 
 namespace {
 
@@ -113,6 +114,9 @@ TEST_F(SaveLoad, TheSaveCommandAndAutosaveShowTheirStatusLines) {
     EXPECT_EQ(save_is_current, 1);
     EXPECT_TRUE(character_loaded);
     EXPECT_TRUE(exists(savefile_path));
+    harness->pause(20);  // the key reader waits for the key
+    play([] { read_key(); }, "x");
+    EXPECT_EQ(save_is_current, 0) << "the next key wait clears it";
 
     top_rows.clear();
     player->skip_more = 0;
