@@ -255,6 +255,44 @@ std::string build_savefile_game(GameHarness& harness, uint32_t seed, SavefileGam
     return "";
 }
 
+void crowd_savefile_game(uint32_t seed) {
+    Rng rng(seed);
+    const auto floor_grid = [&](int& y, int& x) {
+        for (int tries = 0; tries < 10000; ++tries) {
+            y = draw(rng, level_min_y + 1, level_max_y - 2);
+            x = draw(rng, level_min_x + 1, level_max_x - 2);
+            if (grid_at(y, x).feature == FEAT_FLOOR) return true;
+        }
+        return false;
+    };
+    while (item_live_count < item_list_capacity * 9 / 10) {
+        int y, x;
+        const int16_t slot = floor_grid(y, x) ? take_item_slot() : 0;
+        if (slot == 0) break;
+        Item& item = item_list[slot];
+        item = drawn_item(rng);
+        item.y = static_cast<int16_t>(y), item.x = static_cast<int16_t>(x);
+        item.next_item = grid_at(y, x).object_head;
+        grid_at(y, x).object_head = slot;
+    }
+    for (int tries = 0; tries < 100000 && monster_live_count < monster_list_capacity * 9 / 10; ++tries) {
+        int y, x;
+        if (!floor_grid(y, x) || grid_at(y, x).monster != 0 || (y == player->y && x == player->x)) continue;
+        const int race = draw(rng, 1, static_cast<int>(monster_races.count) - 1);
+        if (monster_races.records[race].now_alive == UINT8_MAX) continue;
+        const int16_t slot = take_monster_slot();
+        if (slot == 0) break;
+        MonsterRecord& monster = monster_list[slot];
+        monster = MonsterRecord{};
+        monster.race = static_cast<int16_t>(race);
+        monster.y = static_cast<int16_t>(y), monster.x = static_cast<int16_t>(x);
+        monster.hp = monster.max_hp = static_cast<int16_t>(draw(rng, 1, 200));
+        monster.speed = 110;
+        grid_at(y, x).monster = slot;
+        ++monster_races.records[race].now_alive;
+    }
+}
+
 void wipe_savefile_game() {
     wipe_player_record();
     clear_inventory();

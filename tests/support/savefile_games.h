@@ -20,6 +20,11 @@ enum class SavefileGameKind {
 // Needs the game data loaded and the harness up. Empty, or what went wrong.
 std::string build_savefile_game(GameHarness& harness, uint32_t seed, SavefileGameKind kind);
 
+// Fills the level's object and monster lists of a living game to about nine
+// tenths of their capacities: objects in piles on floor grids, monsters of
+// drawn races on free floor grids.
+void crowd_savefile_game(uint32_t seed);
+
 // The state a load starts from: the player, the inventory, the lists, the
 // grid, the towns, the quests, the log and everything known, empty.
 void wipe_savefile_game();

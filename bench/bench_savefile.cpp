@@ -1,0 +1,146 @@
+// The savefile of a crowded game (a full dungeon level, the object and
+// monster lists near their "misc.txt" capacities, the shipped wilderness):
+// written and read in memory beside a copy of as many bytes, and saved and
+// loaded through the files beside one write of those bytes (synced and
+// renamed into place) and one read of them back.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/field_kind_file.h"
+#include "data/lib_paths.h"
+#include "data/vault_file.h"
+#include "data/wilderness_kind_file.h"
+#include "game/floor_hooks.h"
+#include "game/startup.h"
+#include "platform/ibm_display.h"
+#include "platform/port_memory.h"
+#include "records/player_name.h"
+#include "records/save_load.h"
+#include "records/savefile_layout.h"
+#include "records/savefile_stream.h"
+#include "support/game_harness.h"
+#include "support/savefile_games.h"
+#include "bench_ratios.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string root;
+std::vector<uint8_t> stored;
+
+void prepare_game() {
+    static const bool ready = [] {
+        install_floor_hooks();
+        char name[] = "/tmp/dremoor-bench-savefile-XXXXXX";
+        root = std::string(mkdtemp(name)) + "/";
+        fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", root, fs::copy_options::recursive);
+        std::atexit([] { fs::remove_all(root); });
+        GameHarness harness(root);
+        harness.run([] {
+            init_game_data();
+            load_wilderness_types();
+            load_field_kinds();
+            load_vault_templates();
+        });
+        build_savefile_game(harness, 20261227, SavefileGameKind::Living);
+        crowd_savefile_game(20261227);
+        std::snprintf(savefile_path, sizeof savefile_path, "%ssave/Bench", root.c_str());
+        save_write_stream();
+        stored = save_stream.bytes;
+        return true;
+    }();
+    (void)ready;
+}
+
+void BM_WriteStreamInMemory(benchmark::State& state) {
+    prepare_game();
+    for (auto _ : state) benchmark::DoNotOptimize(save_write_stream());
+    state.counters["bytes"] = static_cast<double>(stored.size());
+}
+BENCHMARK(BM_WriteStreamInMemory)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSavefileInMemory(benchmark::State& state) {
+    prepare_game();
+    for (auto _ : state) {
+        state.PauseTiming();
+        wipe_savefile_game();
+        state.ResumeTiming();
+        open_load_stream(stored);
+        benchmark::DoNotOptimize(read_savefile());
+    }
+}
+BENCHMARK(BM_ReadSavefileInMemory)->Unit(benchmark::kMillisecond);
+
+void BM_CopyOfTheSameBytes(benchmark::State& state) {
+    prepare_game();
+    std::vector<uint8_t> copy(stored.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), stored.data(), stored.size());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyOfTheSameBytes)->Unit(benchmark::kMillisecond);
+
+void BM_SaveCharacterFile(benchmark::State& state) {
+    prepare_game();
+    for (auto _ : state) benchmark::DoNotOptimize(save_character_file());
+}
+BENCHMARK(BM_SaveCharacterFile)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCharacterFile(benchmark::State& state) {
+    prepare_game();
+    save_character_file();
+    GameHarness harness(root);
+    for (auto _ : state) {
+        state.PauseTiming();
+        wipe_savefile_game();
+        state.ResumeTiming();
+        harness.run([] { benchmark::DoNotOptimize(load_character_file()); });
+    }
+}
+BENCHMARK(BM_LoadCharacterFile)->Unit(benchmark::kMillisecond);
+
+// The least a safe save can do: one write, its sync, the rename.
+void BM_OneWriteSyncAndRename(benchmark::State& state) {
+    prepare_game();
+    const std::string fresh = root + "save/Plain.new", path = root + "save/Plain";
+    for (auto _ : state) {
+        const int handle = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(write(handle, stored.data(), stored.size()));
+        fsync(handle);
+        close(handle);
+        rename(fresh.c_str(), path.c_str());
+    }
+}
+BENCHMARK(BM_OneWriteSyncAndRename)->Unit(benchmark::kMillisecond);
+
+void BM_OneReadBack(benchmark::State& state) {
+    prepare_game();
+    const std::string path = root + "save/Plain";
+    std::vector<uint8_t> back(stored.size());
+    for (auto _ : state) {
+        const int handle = open(path.c_str(), O_RDONLY);
+        benchmark::DoNotOptimize(read(handle, back.data(), back.size()));
+        close(handle);
+    }
+}
+BENCHMARK(BM_OneReadBack)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return run_benchmarks_with_ratios(argc, argv,
+                                      {{"BM_WriteStreamInMemory", "BM_CopyOfTheSameBytes"},
+                                       {"BM_ReadSavefileInMemory", "BM_CopyOfTheSameBytes"},
+                                       {"BM_SaveCharacterFile", "BM_OneWriteSyncAndRename"},
+                                       {"BM_LoadCharacterFile", "BM_OneReadBack"}});
+}
