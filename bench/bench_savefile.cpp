@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,19 +17,14 @@
 #include "data/lib_paths.h"
 #include "data/vault_file.h"
 #include "data/wilderness_kind_file.h"
-#include "game/floor_hooks.h"
-#include "game/startup.h"
-#include "platform/ibm_display.h"
-#include "platform/port_memory.h"
 #include "records/player_name.h"
 #include "records/save_load.h"
 #include "records/savefile_layout.h"
 #include "records/savefile_stream.h"
 #include "support/game_harness.h"
 #include "support/savefile_games.h"
+#include "bench_game_data.h"
 #include "bench_ratios.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,21 +33,17 @@ std::vector<uint8_t> stored;
 
 void prepare_game() {
     static const bool ready = [] {
-        install_floor_hooks();
-        char name[] = "/tmp/dremoor-bench-savefile-XXXXXX";
-        root = std::string(mkdtemp(name)) + "/";
-        fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", root, fs::copy_options::recursive);
-        std::atexit([] { fs::remove_all(root); });
+        start_on_a_lib_copy("savefile");
+        root = lib_root_path();
         GameHarness harness(root);
         harness.run([] {
-            init_game_data();
             load_wilderness_types();
             load_field_kinds();
             load_vault_templates();
         });
         build_savefile_game(harness, 20261227, SavefileGameKind::Living);
         crowd_savefile_game(20261227);
-        std::snprintf(savefile_path, sizeof savefile_path, "%ssave/Bench", root.c_str());
+        std::snprintf(savefile_path, sizeof savefile_path, "%s/Bench", lib_dir_path(LibDir::Save));
         save_write_stream();
         stored = save_stream.bytes;
         return true;
@@ -112,7 +102,8 @@ BENCHMARK(BM_LoadCharacterFile)->Unit(benchmark::kMillisecond);
 // The least a safe save can do: one write, its sync, the rename.
 void BM_OneWriteSyncAndRename(benchmark::State& state) {
     prepare_game();
-    const std::string fresh = root + "save/Plain.new", path = root + "save/Plain";
+    const std::string save = lib_dir_path(LibDir::Save);
+    const std::string fresh = save + "/Plain.new", path = save + "/Plain";
     for (auto _ : state) {
         const int handle = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         benchmark::DoNotOptimize(write(handle, stored.data(), stored.size()));
@@ -125,7 +116,7 @@ BENCHMARK(BM_OneWriteSyncAndRename)->Unit(benchmark::kMillisecond);
 
 void BM_OneReadBack(benchmark::State& state) {
     prepare_game();
-    const std::string path = root + "save/Plain";
+    const std::string path = std::string(lib_dir_path(LibDir::Save)) + "/Plain";
     std::vector<uint8_t> back(stored.size());
     for (auto _ : state) {
         const int handle = open(path.c_str(), O_RDONLY);
