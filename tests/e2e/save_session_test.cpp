@@ -92,6 +92,15 @@ protected:
         return game->tmux().wait_for("E2E-STATUS=" + std::to_string(status));
     }
     std::vector<uint8_t> savefile() const { return bytes_of(lib.path("save/Tester")); }
+    // Waits until the savefile holds the save count given (at 18 and 19).
+    bool saved(int count) const {
+        for (int waited = 0; waited < 10000; waited += 50) {
+            const std::vector<uint8_t> plain = plain_of(savefile());
+            if (plain.size() > 20 && (plain[18] | plain[19] << 8) == count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
 
     TempLib lib;
     std::unique_ptr<GameInTmux> game;
@@ -104,11 +113,11 @@ TEST_F(SaveSession, ASavedGameGoesOnAtTheNextStart) {
     send("Enter");
     ASSERT_TRUE(game->tmux().wait_for("Please select your character")) << game->tmux().screen();
     for (const char* key : {"b", "a", "a", "0", "Enter", "Escape", "Enter", "Escape"}) send(key);
-    ASSERT_TRUE(game->tmux().wait_for("Tester")) << game->tmux().screen();
+    ASSERT_TRUE(game->tmux().wait_for("Cur HP")) << game->tmux().screen();
     for (const char* key : {"4", "6", "2", "8", "n"}) send(key);
 
     send("C-s");
-    ASSERT_TRUE(game->tmux().wait_for("Saving game... done.", 3000) || !savefile().empty());
+    ASSERT_TRUE(saved(1)) << game->tmux().screen();
     settled();
     EXPECT_FALSE(lib.exists("save/Tester.new"));
     EXPECT_FALSE(lib.exists("save/Tester.old"));
@@ -125,9 +134,7 @@ TEST_F(SaveSession, ASavedGameGoesOnAtTheNextStart) {
     EXPECT_EQ(u32_at(plain, plain.size() - 4), stored_sum);
 
     send("C-s");
-    settled();
-    plain = plain_of(savefile());
-    EXPECT_EQ(plain[18] | plain[19] << 8, 2);
+    EXPECT_TRUE(saved(2)) << game->tmux().screen();
 
     const std::string before = settled();
     send("C-x");
