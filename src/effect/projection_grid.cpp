@@ -28,9 +28,6 @@
 
 namespace {
 
-// Veins 52 to 55 hold treasure.
-constexpr int first_treasure_vein = 52;
-
 constexpr uint32_t terrain_changed_updates = UPDATE_VIEW | UPDATE_MONSTER_LIGHTS | UPDATE_MONSTERS | UPDATE_FLOW;
 
 bool has_perm_field(const GridCell& cell) { return field_list_flags(cell.field_head, FIELD_INFO_PERM) != 0; }
@@ -70,7 +67,7 @@ bool turn_wall_to_mud(int y, int x, bool visible) {
         }
     };
     if (feature >= FEAT_GRANITE) say("The wall turns into mud!");
-    else if (feature >= first_treasure_vein) {
+    else if (is_treasure_vein(feature)) {
         say("The vein turns into mud!");
         say("You have found something!");
     } else if (feature >= FEAT_MAGMA) say("The vein turns into mud!");
@@ -78,7 +75,7 @@ bool turn_wall_to_mud(int y, int x, bool visible) {
     else say("The door turns into mud!");
     cell.info &= static_cast<uint8_t>(~GRID_MARK);
     set_grid_feature(y, x, FEAT_FLOOR);
-    if (feature >= first_treasure_vein && feature < FEAT_GRANITE) place_gold_at(y, x);
+    if (is_treasure_vein(feature)) place_gold_at(y, x);
     if (feature == FEAT_RUBBLE && rng_below(100) < 10) {
         if (visible) {
             show_message("There was something buried in the rubble!");

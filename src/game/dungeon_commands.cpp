@@ -156,7 +156,7 @@ bool tunnel_by_terrain(int y, int x) {
     }
     if (f >= FEAT_MAGMA && f <= FEAT_QUARTZ_TREASURE) {
         const bool quartz = (f & 1) != 0;
-        const bool treasure = f >= FEAT_MAGMA + FEAT_TREASURE_STEP;
+        const bool treasure = is_treasure_vein(f);
         if (quartz ? dig_through(y, x, 20, 800, FEAT_FLOOR) : dig_through(y, x, 10, 400, FEAT_FLOOR)) {
             if (treasure) {
                 place_gold_at(y, x);

@@ -43,8 +43,14 @@ inline constexpr uint8_t FEAT_MAGMA = 50;
 inline constexpr uint8_t FEAT_QUARTZ = 51;
 // A streamer's vein plus this is the same vein with treasure.
 inline constexpr uint8_t FEAT_TREASURE_STEP = 4;
+// Veins whose treasure does not show until it is sensed.
+inline constexpr uint8_t FEAT_MAGMA_HIDDEN_TREASURE = 52;
+inline constexpr uint8_t FEAT_QUARTZ_HIDDEN_TREASURE = 53;
 inline constexpr uint8_t FEAT_MAGMA_TREASURE = 54;
 inline constexpr uint8_t FEAT_QUARTZ_TREASURE = 55;
+inline constexpr bool is_treasure_vein(int feature) {
+    return feature >= FEAT_MAGMA_HIDDEN_TREASURE && feature <= FEAT_QUARTZ_TREASURE;
+}
 inline constexpr uint8_t FEAT_GRANITE = 56;
 inline constexpr uint8_t FEAT_INNER_GRANITE = 57;
 inline constexpr uint8_t FEAT_OUTER_GRANITE = 58;

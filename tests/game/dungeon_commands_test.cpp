@@ -135,6 +135,8 @@ TEST_F(DungeonCommand, TunnellingRefusesWhatCannotBeDugAndDigsTheRest) {
         {FEAT_QUARTZ, true, 20, "You tunnel into the quartz vein.", FEAT_QUARTZ, true},
         {FEAT_MAGMA, true, 10, "You tunnel into the magma vein.", FEAT_MAGMA, true},
         {FEAT_QUARTZ_TREASURE, true, 1700, "You have found something!", FEAT_FLOOR, false},
+        {FEAT_MAGMA_HIDDEN_TREASURE, true, 1700, "You have found something!", FEAT_FLOOR, false},
+        {FEAT_QUARTZ_HIDDEN_TREASURE, true, 1700, "You have found something!", FEAT_FLOOR, false},
         {FEAT_SECRET_DOOR, true, 1700, "You have finished the tunnel.", FEAT_FLOOR, false},
         {FEAT_SECRET_DOOR, true, 30, "You tunnel into the granite wall.", FEAT_SECRET_DOOR, true},
     };
