@@ -16,6 +16,10 @@ WildTreeBuilder wild_tree_builder = {nullptr, nullptr, nullptr};
 
 namespace {
 
+// The sizes the arrays were made with, for releasing them.
+size_t wild_gen_record_count = 0;
+size_t wilderness_scratch_size = 0;
+
 constexpr FlagKeywordTable wilderness_flag_keywords = {
     "FOREST1", "FOREST2", "MOUNT1", "MOUNT2", "WASTE1", "WASTE2", "SWAMP1", "SWAMP2"};
 
@@ -168,8 +172,13 @@ void allocate_wilderness_arrays() {
     const uint16_t nodes = array_limits.wild_node_count;
     const uint16_t kinds = array_limits.wild_kind_count;
     if (wild_tree_builder.allocate) wild_tree_builder.allocate(nodes);
+    // Every new game loads the kinds again: the earlier arrays go first.
+    mem_release(wild_gen_records, sizeof(WildGenRecord) * wild_gen_record_count);
     wild_gen_records = mem_allocate_cleared<WildGenRecord>(kinds);
-    wilderness_scratch = mem_allocate_cleared<uint8_t>(array_limits.wilderness_size);
+    wild_gen_record_count = kinds;
+    mem_release(wilderness_scratch, wilderness_scratch_size);
+    wilderness_scratch_size = array_limits.wilderness_size;
+    wilderness_scratch = mem_allocate_cleared<uint8_t>(wilderness_scratch_size);
 }
 
 int load_wilderness_types() {

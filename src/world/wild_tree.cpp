@@ -15,6 +15,10 @@ WildChanceLookup wild_kind_chance = wild_kind_chance_of;
 
 namespace {
 
+// The storage allocate_wild_tree made, apart from any a caller hands in.
+WildTreeNode* allocated_nodes = nullptr;
+size_t allocated_capacity = 0;
+
 enum Side { side_one = 1, side_two = 2 };
 
 uint8_t chance_of(uint16_t kind) { return wild_kind_chance ? wild_kind_chance(kind) : 1; }
@@ -221,7 +225,10 @@ void init_wild_tree(WildTreeNode* nodes, uint16_t capacity) {
 }
 
 void allocate_wild_tree(uint16_t capacity) {
-    init_wild_tree(mem_allocate_cleared<WildTreeNode>(capacity), capacity);
+    mem_release(allocated_nodes, sizeof(WildTreeNode) * allocated_capacity);
+    allocated_nodes = mem_allocate_cleared<WildTreeNode>(capacity);
+    allocated_capacity = capacity;
+    init_wild_tree(allocated_nodes, capacity);
 }
 
 uint16_t wild_tree_type(uint8_t height, uint8_t population, uint8_t law) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "data/array_limits.h"
 #include "data/info_grammar.h"
 #include "data/temp_lib.h"
+#include "terminal/memory.h"
 #include "terminal/quit.h"
 #include "terminal/terminal.h"
 #include "world/wild_tree.h"
@@ -120,6 +122,27 @@ TEST_F(WildernessFile, PatchKindsMustRestOnARealBase) {
 
 // At start-up, through the file's error report: the shipped file with a
 // line that turns its last kind into a patch of no kind, and an empty file.
+// Bytes taken and not yet given back while the counting hooks are in.
+size_t live_bytes = 0;
+
+TEST_F(WildernessFile, AllocatingAgainGivesBackTheEarlierArrays) {
+    alloc_hook = [](size_t size) -> void* {
+        live_bytes += size;
+        return std::malloc(size);
+    };
+    release_hook = [](void* memory, size_t size) -> void* {
+        live_bytes -= size;
+        std::free(memory);
+        return nullptr;
+    };
+    allocate_wilderness_arrays();  // from here on the arrays come through the hooks
+    live_bytes = 0;
+    for (int i = 0; i < 3; ++i) allocate_wilderness_arrays();
+    alloc_hook = nullptr;
+    release_hook = nullptr;
+    EXPECT_EQ(live_bytes, 0u);
+}
+
 TEST(WildernessLoad, FilesThatGiveNoSoundTreeAreRefused) {
     const ArrayLimits saved = array_limits;
     TempLib lib;
