@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "data/field_kind_file.h"
 #include "data/monster_race_file.h"
@@ -53,7 +54,10 @@ bool blocks_monster(int feature, const MonsterRace& race) {
 
 bool is_player_grid(int y, int x) { return y == player->y && x == player->x; }
 
+// A race's count on the level is one byte: a monster past its greatest value
+// would wrap it and leave the race's monsters miscounted.
 bool at_population_limit(const MonsterRace& race) {
+    if (race.now_alive == UINT8_MAX) return true;
     const bool limited = (race.flags[0] & MONSTER1_UNIQUE) != 0 || (race.flags[2] & MONSTER3_SEMI_UNIQUE) != 0;
     return limited && race.now_alive >= race.max_alive;
 }

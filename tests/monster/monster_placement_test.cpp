@@ -28,6 +28,7 @@ TEST_F(MonsterPlacement, RefusedGridsAndRacesChangeNothing) {
     const int ghost = race_named("wall ghost");
     const int brak = race_named("Brak, the test warden");
     const int deep = race_named("deep hound");
+    const int ant = race_named("giant ant");
     struct Case {
         const char* what;
         int y, x;
@@ -50,8 +51,10 @@ TEST_F(MonsterPlacement, RefusedGridsAndRacesChangeNothing) {
         {"deep water for a rat", 5, 5, FEAT_DEEP_WATER, rat},
         {"a unique at its maximum", 5, 5, FEAT_FLOOR, brak},
         {"force-depth above its depth", 5, 5, FEAT_FLOOR, deep},
+        {"an ordinary race whose count cannot grow", 5, 5, FEAT_FLOOR, ant},
     };
     monster_races.records[brak].now_alive = 1;
+    monster_races.records[ant].now_alive = 255;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (in_level_bounds(c.y, c.x)) grid_at(c.y, c.x).feature = static_cast<uint8_t>(c.feature);
@@ -65,6 +68,7 @@ TEST_F(MonsterPlacement, RefusedGridsAndRacesChangeNothing) {
             grid_at(c.y, c.x).feature = FEAT_FLOOR;
         }
     }
+    EXPECT_EQ(monster_races.records[ant].now_alive, 255);
     // Occupied grids.
     ASSERT_NE(place("cave rat", 6, 6), 0);
     EXPECT_FALSE(place_single_monster(6, 6, rat, false, false, false));
