@@ -224,7 +224,9 @@ TEST_F(ItemPlacement, PlacingSkipsTheEdgeForeignTerrainAndPiles) {
         grid_at(c.y, c.x).object_head = c.y == 7 ? grid_at(c.y, c.x).object_head : 0;
         place_gold_at(c.y, c.x);
         EXPECT_EQ(pile(c.y, c.x).size(), c.gold);
-        if (c.gold == 1) EXPECT_EQ(item_list[pile(c.y, c.x)[0]].y, c.y);
+        if (c.gold == 1) {
+            EXPECT_EQ(item_list[pile(c.y, c.x)[0]].y, c.y);
+        }
     }
     // The torch is still the only thing on its grid.
     EXPECT_EQ(item_list[grid_at(7, 7).object_head].kind, TORCH);
@@ -337,7 +339,9 @@ TEST_F(ItemPlacement, LavaAndWaterTakeTheirObjectsLoudlyOnlyWhenDropped) {
         EXPECT_EQ(drop_item_near(make_item(c.kind), c.chance, 12, 20), 0);
         std::vector<std::string> shown = messages();
         EXPECT_EQ(shown.size(), c.shown.size());
-        if (!c.shown.empty()) EXPECT_NE(shown[0].find(c.shown[0].substr(c.shown[0].size() - 12)), std::string::npos);
+        if (!c.shown.empty()) {
+            EXPECT_NE(shown[0].find(c.shown[0].substr(c.shown[0].size() - 12)), std::string::npos);
+        }
     }
     // A torch floats where a ring sinks.
     EXPECT_NE(drop_item_near(make_item(TORCH), 0, 12, 20), 0);
