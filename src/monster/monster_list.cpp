@@ -158,9 +158,13 @@ void wipe_monster_list() {
     for (int i = monster_top - 1; i >= 1; --i) {
         MonsterRecord& monster = monster_list[i];
         if (monster.race == 0) continue;
-        MonsterRace& race = monster_races.records[monster.race];
-        --race.now_alive;
-        race.visible_count = 0;
+        // A record may outlive the race table it was placed with (a damaged
+        // savefile, a table replaced): it is forgotten all the same.
+        if (monster.race > 0 && static_cast<size_t>(monster.race) < monster_races.count) {
+            MonsterRace& race = monster_races.records[monster.race];
+            --race.now_alive;
+            race.visible_count = 0;
+        }
         if (in_level_bounds(monster.y, monster.x)) grid_at(monster.y, monster.x).monster = 0;
         monster = MonsterRecord{};
     }

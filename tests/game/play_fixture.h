@@ -32,6 +32,8 @@ protected:
         saved_player = *player;
         saved_terrain = terrain_kinds;
         saved_races = monster_races;
+        // Monsters left on the list count off against the races they were placed with.
+        if (monster_list != nullptr) wipe_monster_list();
         terrain.assign(256, TerrainKind{});
         for (size_t f = 0; f < terrain.size(); ++f) {
             terrain[f].display_colour = 1;

@@ -28,6 +28,8 @@ void FieldTest::SetUp() {
 }
 
 void FieldTest::TearDown() {
+    // Summoning and raising traps leave monsters of whatever races are loaded.
+    wipe_monster_list();
     allocate_field_kinds(0);
     allocate_field_list(0);
     wipe_player_record();

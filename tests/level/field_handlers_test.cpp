@@ -46,6 +46,7 @@ protected:
         monster_races.records[5].flags[1] = MONSTER2_BASH_DOOR;
     }
     void TearDown() override {
+        wipe_monster_list();
         info_block_release(monster_races.names);
         monster_races.release();
         FieldTest::TearDown();

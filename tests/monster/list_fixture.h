@@ -42,6 +42,8 @@ protected:
         saved_item_capacity = item_list_capacity;
         saved_monster_capacity = monster_list_capacity;
 
+        // Monsters left on the list count off against the races they were placed with.
+        if (monster_list != nullptr) wipe_monster_list();
         races.assign(RACE_COUNT, MonsterRace{});
         for (MonsterRace& race : races) race.level = 1;
         races[BREEDER].flags[1] = MONSTER2_MULTIPLY;

@@ -269,6 +269,22 @@ TEST_F(MonsterList, WipeForgetsEveryMonsterButNotTheirObjects) {
     EXPECT_EQ(item_live_count, 0);
 }
 
+TEST_F(MonsterList, WipeForgetsAMonsterWhoseRaceTheTableNoLongerHolds) {
+    for (int16_t race : {int16_t{RACE_COUNT}, int16_t{500}, int16_t{-3}}) {
+        SCOPED_TRACE(race);
+        place(PLAIN, 3, 3);
+        const int16_t stray = place(PLAIN, 3, 4);
+        monster_list[stray].race = race;
+        --races[PLAIN].now_alive;
+        wipe_monster_list();
+        EXPECT_EQ(races[PLAIN].now_alive, 0) << "only the monster of a known race is counted off";
+        EXPECT_EQ(grid_at(3, 4).monster, 0);
+        EXPECT_EQ(monster_list[stray].race, 0);
+        EXPECT_EQ(monster_top, 1);
+        EXPECT_EQ(monster_live_count, 0);
+    }
+}
+
 TEST_F(MonsterList, TheHealthBarReadsTheTrackedSlot) {
     const int16_t m = place(PLAIN, 7, 7);
     monster_list[m].hp = 5;
