@@ -1,5 +1,6 @@
 #include "level/level_gen_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -133,6 +134,9 @@ void LevelGenFixture::SetUp() {
     saved_random_ = random_state;
     saved_coins_ = coin_ring;
     saved_coin_index_ = coin_index;
+    // Sight through see-through walls draws from the coin ring: start it
+    // where the stored maps were made, wherever earlier sight left it.
+    coin_index = 0;
     for (int row = 0; row < option_row_count; ++row) {
         saved_options_[row] = option_byte(row);
         option_byte(row) = 0;
@@ -142,6 +146,14 @@ void LevelGenFixture::SetUp() {
     saved_quests_ = quest_records;
     quest_records.clear();
     grid_at = grid_in_dungeon;
+    // Placement reads the character (its level, for one): a blank record
+    // with the options kept, as the stored maps were made with, whatever
+    // the tests run before left in it.
+    saved_player_ = *player;
+    PlayerRecord blank{};
+    std::copy(std::begin(player->options), std::end(player->options), std::begin(blank.options));
+    std::copy(std::begin(player->birth_options), std::end(player->birth_options), std::begin(blank.birth_options));
+    *player = blank;
     player->quest_index = 0;
     player->x = player->y = 0;
     // Without a screen, messages go to the diagnostic hook: catch them there.
@@ -161,6 +173,7 @@ void LevelGenFixture::TearDown() {
     cheat_peek = saved_cheats_[2];
     cheat_xtra = saved_cheats_[3];
     quest_records = saved_quests_;
+    *player = saved_player_;
     random_state = saved_random_;
     coin_ring = saved_coins_;
     coin_index = saved_coin_index_;

@@ -13,6 +13,7 @@
 #include "data/alloc_tables.h"
 #include "data/quests.h"
 #include "level/grid.h"
+#include "player/player_record.h"
 #include "terminal/rng.h"
 #include "terminal/terminal.h"
 
@@ -71,6 +72,7 @@ public:
 private:
     std::array<uint8_t, 256> saved_options_{};
     std::vector<QuestRecord> saved_quests_;
+    PlayerRecord saved_player_{};
     std::array<uint8_t, 4> saved_cheats_{};
     // Generation draws from the generator and the coin ring: give them back.
     RandomState saved_random_{};
