@@ -111,6 +111,11 @@ TEST_F(CharacterSheet, StatGlyphsOfWornItems) {
         {ITEM1_STR, ITEM2_SUST_STR, 2, true, '2', 5}, {ITEM1_STR, 0, 3, false, '3', 1},
         {0, 0, 0, true, '.', 2},
     };
+    // A kind of no flags of its own, whatever kinds another test left loaded.
+    ItemKind kinds[2] = {};
+    const InfoArray<ItemKind> saved_kinds = item_kinds;
+    item_kinds.records = kinds;
+    item_kinds.count = 2;
     for (const Case& c : cases) {
         clear_inventory();
         Item& ring = inventory[INVEN_LEFT];
@@ -138,6 +143,7 @@ TEST_F(CharacterSheet, StatGlyphsOfWornItems) {
     EXPECT_EQ(colour(76, 3), 13);
     EXPECT_EQ(row(8)[76], '.');
     player->mutations[2] = 0;
+    item_kinds = saved_kinds;
 }
 
 TEST_F(CharacterSheet, StatModificationFromMaximumAndTop) {
