@@ -1,6 +1,7 @@
 // The start every game-level benchmark shares: the shipped lib copied into a
 // temporary directory removed at exit, the display on the memory port, and
-// the game's data loaded from the copy.
+// the game's data loaded from the copy; and for those that play a turn, a
+// level made from a fixed seed with a character standing on it.
 #pragma once
 
 #include <cstdlib>
@@ -8,11 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "data/field_kind_file.h"
 #include "data/lib_paths.h"
+#include "data/vault_file.h"
+#include "data/wilderness_kind_file.h"
 #include "game/floor_hooks.h"
+#include "game/map_panel.h"
+#include "game/options.h"
 #include "game/startup.h"
+#include "level/level_gen.h"
 #include "platform/ibm_display.h"
 #include "platform/port_memory.h"
+#include "player/player_record.h"
+#include "terminal/message_log.h"
+#include "terminal/rng.h"
 
 // Once per program; tag names the temporary directory.
 inline void start_on_a_lib_copy(const char* tag) {
@@ -28,4 +38,28 @@ inline void start_on_a_lib_copy(const char* tag) {
     static MemoryPort port;
     ibm_display_start_with(&port);
     init_game_data();
+}
+
+// Every data file loaded, and a character of 20 hit points at normal speed
+// in play on a level of depth 5 made from a fixed seed; messages never wait
+// for a key. Once per program.
+inline void start_on_a_fixed_level(const char* tag) {
+    start_on_a_lib_copy(tag);
+    load_wilderness_types();
+    load_field_kinds();
+    load_vault_templates();
+
+    wipe_player_record();
+    player->hp = player->max_hp = 20;
+    player->speed = 110;
+    player->depth = 5;
+    player->playing = 1;
+    player->skip_more = 1;
+    random_state = RandomState{};
+    rng_seed(20261227);
+    random_state.rng_quick_mode = 0;
+    generate_level();
+    character_in_play = 1;
+    option_byte(opt::fresh_after) = 1;
+    resize_map_buffers();
 }

@@ -5,22 +5,12 @@
 // And one walk step through the whole turn against the view update alone.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
-#include "data/field_kind_file.h"
-#include "data/vault_file.h"
-#include "data/wilderness_kind_file.h"
 #include "game/game_loop.h"
 #include "game/map_panel.h"
-#include "game/options.h"
-#include "game/startup.h"
 #include "level/grid.h"
-#include "level/level_gen.h"
 #include "level/view.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
-#include "terminal/message_log.h"
-#include "terminal/rng.h"
 #include "bench_game_data.h"
 #include "bench_ratios.h"
 #include "bench_steady_world.h"
@@ -38,29 +28,13 @@ void keep_world_steady(benchmark::State& state) {
     state.ResumeTiming();
 }
 
-// A copy of the shipped lib, the display on the memory port, and a player
-// standing on a fixed level, once for the whole program.
+// The fixed level, the player standing where generation put it, once for
+// the whole program.
 void prepare_game() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    start_on_a_lib_copy("loop");
-    load_wilderness_types();
-    load_field_kinds();
-    load_vault_templates();
-
-    wipe_player_record();
-    player->hp = player->max_hp = 20;
-    player->speed = 110;
-    player->depth = 5;
-    player->playing = 1;
-    random_state = RandomState{};
-    rng_seed(20261227);
-    random_state.rng_quick_mode = 0;
-    generate_level();
-    character_in_play = 1;
-    option_byte(opt::fresh_after) = 1;
-    resize_map_buffers();
+    start_on_a_fixed_level("loop");
     keep_player_in_panel();
     // Floor on both sides, so that the walk goes back and forth.
     grid_at(player->y, player->x - 1).feature = FEAT_FLOOR;
@@ -68,8 +42,6 @@ void prepare_game() {
     player->update |= UPDATE_BONUS | UPDATE_VIEW;
     player->redraw |= REDRAW_WIPE | REDRAW_MAP | REDRAW_SIDE_PANEL;
     run_pending_work();
-    // A messages' "-more-" must not wait for a key.
-    player->skip_more = 1;
     steady.remember();
 }
 

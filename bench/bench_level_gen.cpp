@@ -7,16 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/field_kind_file.h"
-#include "data/lib_paths.h"
 #include "data/quests.h"
 #include "data/vault_file.h"
-#include "game/floor_hooks.h"
 #include "game/options.h"
 #include "game/startup.h"
 #include "level/field_pool.h"
@@ -26,9 +22,8 @@
 #include "object/item_placement.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
+#include "bench_game_data.h"
 #include "bench_ratios.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,13 +31,7 @@ namespace {
 // once as start-up and the first game load it.
 void prepare_game() {
     static const bool ready = [] {
-        install_floor_hooks();
-        char name[] = "/tmp/dremoor-bench-levels-XXXXXX";
-        static std::string dir = std::string(mkdtemp(name)) + "/";
-        fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", dir, fs::copy_options::recursive);
-        std::atexit([] { fs::remove_all(dir); });
-        build_lib_paths(dir.c_str());
-        init_game_data();
+        start_on_a_lib_copy("levels");
         load_vault_templates();
         load_field_kinds();
         // No quest steers these levels, as none steers the stored ones.

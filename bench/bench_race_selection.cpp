@@ -3,32 +3,19 @@
 // recomputation of the filtered weights, in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "data/lib_paths.h"
-#include "game/floor_hooks.h"
 #include "game/startup.h"
 #include "level/grid.h"
 #include "monster/race_selection.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
+#include "bench_game_data.h"
 #include "bench_ratios.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 void prepare_game() {
     static const bool ready = [] {
-        install_floor_hooks();
-        char name[] = "/tmp/dremoor-bench-races-XXXXXX";
-        static std::string dir = std::string(mkdtemp(name)) + "/";
-        fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", dir, fs::copy_options::recursive);
-        std::atexit([] { fs::remove_all(dir); });
-        build_lib_paths(dir.c_str());
-        init_game_data();
+        start_on_a_lib_copy("races");
         player->depth = 30;
         rng_seed(1);
         return true;

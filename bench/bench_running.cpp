@@ -4,22 +4,13 @@
 // command repeated; both figures are per step.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
-#include "data/field_kind_file.h"
-#include "data/vault_file.h"
-#include "data/wilderness_kind_file.h"
 #include "game/game_loop.h"
 #include "game/map_panel.h"
 #include "game/options.h"
-#include "game/startup.h"
 #include "level/field_pool.h"
 #include "level/grid.h"
-#include "level/level_gen.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
-#include "terminal/message_log.h"
-#include "terminal/rng.h"
 #include "bench_game_data.h"
 #include "bench_ratios.h"
 #include "bench_steady_world.h"
@@ -36,22 +27,7 @@ void prepare_game() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    start_on_a_lib_copy("run");
-    load_wilderness_types();
-    load_field_kinds();
-    load_vault_templates();
-
-    wipe_player_record();
-    player->hp = player->max_hp = 20;
-    player->speed = 110;
-    player->depth = 5;
-    player->playing = 1;
-    // A message at the corridor's end must not wait for a key.
-    player->skip_more = 1;
-    random_state = RandomState{};
-    rng_seed(20261227);
-    random_state.rng_quick_mode = 0;
-    generate_level();
+    start_on_a_fixed_level("run");
     field_wipe_all();
     // A straight corridor, walls known on both sides and at its end.
     for (int x = corridor_start - 1; x <= corridor_start + corridor_length + 1; ++x)
@@ -63,11 +39,8 @@ void prepare_game() {
             cell.monster = 0;
             cell.object_head = 0;
         }
-    character_in_play = 1;
-    option_byte(opt::fresh_after) = 1;
     // The panel scrolls under a long run; that must not stop it.
     option_byte(opt::disturb_panel) = 0;
-    resize_map_buffers();
     steady.remember();
 }
 

@@ -37,6 +37,7 @@
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "records/player_name.h"
+#include "support/key_and_message_state.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/quit.h"
@@ -82,16 +83,7 @@ void prepare() {
 void reset_for_a_game() {
     option_table = loaded_table;
     std::memcpy(player->options, loaded_options, sizeof loaded_options);
-    no_wait_read = command_wait = flush_requested = raw_read = false;
-    pending_keymap_text = nullptr;
-    macro_in_progress = skipping_trigger = false;
-    clear_message_log();
-    message_line_busy = 0;
-    message_column = 0;
-    character_in_play = 0;
-    screen_save_depth = 0;
-    screen_busy = 0;
-    repeat_queue = RepeatQueue{};
+    reset_key_and_message_state();
     random_state = RandomState{};
     previous_character = PreviousCharacterRecord{};
     player_name[0] = '\0';

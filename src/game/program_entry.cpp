@@ -59,22 +59,23 @@ void apply_dir_option(const char* text) {
     set_lib_dir_path(dir, equals + 1);
 }
 
+const char program_usage_text[] =
+    "Usage: dremoor [options] [-- subopts]\n"
+    "  -n       Start a new character\n"
+    "  -f       Request fiddle mode\n"
+    "  -w       Request wizard mode\n"
+    "  -v       Request sound mode\n"
+    "  -g       Request graphics mode\n"
+    "  -o       Request original keyset\n"
+    "  -r       Request rogue-like keyset\n"
+    "  -M       Request monochrome mode\n"
+    "  -s<num>  Show <num> high scores\n"
+    "  -u<who>  Use your <who> savefile\n"
+    "  -d<def>  Define a 'lib' dir sub-path\n"
+    "  -mibm    To use IBM (BIOS text mode)\n";
+
 void show_usage_and_quit() {
-    std::fputs(
-        "Usage: dremoor [options] [-- subopts]\n"
-        "  -n       Start a new character\n"
-        "  -f       Request fiddle mode\n"
-        "  -w       Request wizard mode\n"
-        "  -v       Request sound mode\n"
-        "  -g       Request graphics mode\n"
-        "  -o       Request original keyset\n"
-        "  -r       Request rogue-like keyset\n"
-        "  -M       Request monochrome mode\n"
-        "  -s<num>  Show <num> high scores\n"
-        "  -u<who>  Use your <who> savefile\n"
-        "  -d<def>  Define a 'lib' dir sub-path\n"
-        "  -mibm    To use IBM (BIOS text mode)\n",
-        stdout);
+    std::fputs(program_usage_text, stdout);
     quit_with_message(nullptr);
 }
 

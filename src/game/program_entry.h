@@ -13,6 +13,9 @@ extern bool monochrome_requested;
 
 inline constexpr int lib_path_max_length = 511;
 
+// What a command line the program does not understand prints.
+extern const char program_usage_text[];
+
 void choose_lib_path();
 void apply_dir_option(const char* text);
 [[noreturn]] void show_usage_and_quit();

@@ -1,24 +1,10 @@
 // The command line as a player meets it: the built binary, run as a child.
 #include <gtest/gtest.h>
 
+#include "game/program_entry.h"
 #include "support/run_program.h"
 
 namespace {
-
-const char* const usage_text =
-    "Usage: dremoor [options] [-- subopts]\n"
-    "  -n       Start a new character\n"
-    "  -f       Request fiddle mode\n"
-    "  -w       Request wizard mode\n"
-    "  -v       Request sound mode\n"
-    "  -g       Request graphics mode\n"
-    "  -o       Request original keyset\n"
-    "  -r       Request rogue-like keyset\n"
-    "  -M       Request monochrome mode\n"
-    "  -s<num>  Show <num> high scores\n"
-    "  -u<who>  Use your <who> savefile\n"
-    "  -d<def>  Define a 'lib' dir sub-path\n"
-    "  -mibm    To use IBM (BIOS text mode)\n";
 
 std::string diagnostic(const std::string& text) { return program_path() + ": " + text + "\n"; }
 
@@ -28,7 +14,7 @@ TEST(CommandLine, BadOptionsPrintTheUsageAndExitZero) {
         ProgramRun run = run_program(args);
         SCOPED_TRACE(args[0]);
         EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.out, usage_text);
+        EXPECT_EQ(run.out, program_usage_text);
         EXPECT_EQ(run.err, "");
     }
 }

@@ -13,6 +13,7 @@
 #include "object/inventory.h"
 #include "player/player_record.h"
 #include "support/game_harness.h"
+#include "support/key_and_message_state.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/string_pool.h"
@@ -34,16 +35,7 @@ inline void reset_terminal_modules() {
     clear_macro_table();
     for (int set = 0; set < keymap_key_set_count; ++set)
         for (int key = 0; key < 256; ++key) set_keymap_action(set, static_cast<uint8_t>(key), nullptr);
-    no_wait_read = command_wait = flush_requested = raw_read = false;
-    pending_keymap_text = nullptr;
-    macro_in_progress = skipping_trigger = false;
-    clear_message_log();
-    message_line_busy = 0;
-    message_column = 0;
-    character_in_play = 0;
-    screen_save_depth = 0;
-    screen_busy = 0;
-    repeat_queue = RepeatQueue{};
+    reset_key_and_message_state();
     clear_inventory();
     player->skip_more = 0;
     player->command_code = player->command_count = player->command_dir = player->command_queued = 0;
