@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "data/pref_file.h"
 #include "support/option_snapshot.h"
@@ -93,6 +96,25 @@ TEST_F(ProjectionColourTest, StepDirectionChoosesTheRow) {
     }
     const GlyphPicture untyped = projection_bolt_picture(5, 5, 4, 6, 0);
     EXPECT_EQ(untyped.attr, 96 + 1) << "type 0 is white";
+}
+
+// The shipped preference file's colour letters and bolt pictures, read by
+// their own lines alone so that nothing else it sets stays behind.
+TEST_F(ProjectionColourTest, TheShippedPicturesOfAMissile) {
+    std::ifstream in(std::string(DREMOOR_SOURCE_DIR) + "/lib/pref/pref.prf");
+    ASSERT_TRUE(in);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("S:", 0) == 0 || line.rfind("Z:", 0) == 0) {
+            std::vector<char> text(line.begin(), line.end());
+            text.push_back('\0');
+            EXPECT_EQ(apply_pref_line(text.data()), 0) << line;
+        }
+    const GlyphPicture step = projection_bolt_picture(5, 5, 4, 6, GF_MISSILE);
+    EXPECT_EQ(step.ch, '/');
+    EXPECT_EQ(step.attr, 0x0A) << "violet, from row 0x6A";
+    const GlyphPicture point = projection_bolt_picture(5, 5, 5, 5, GF_MISSILE);
+    EXPECT_EQ(point.ch, '*');
+    EXPECT_EQ(point.attr, 0x0A) << "from row 0x3A";
 }
 
 }  // namespace

@@ -7,7 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "data/artifact_file.h"
+#include "data/field_kind_file.h"
+#include "data/item_kind_file.h"
 #include "data/quests.h"
+#include "data/temp_lib.h"
+#include "effect/ancient_curse.h"
+#include "effect/projection.h"
+#include "effect/projection_types.h"
+#include "data/array_limits.h"
+#include "level/field_actions.h"
+#include "level/field_handlers.h"
+#include "level/field_pool.h"
+#include "level/sight_tables.h"
+#include "monster/spell_choice.h"
+#include "object/item.h"
+#include "terminal/string_pool.h"
 #include "game/play_fixture.h"
 #include "monster/monster_death.h"
 #include "terminal/option_table.h"
@@ -31,7 +46,23 @@ int effect_number(const char* name) {
 class MonsterDamageTest : public PlayTest {
 protected:
     void SetUp() override {
+        // Last words and a crime for Brak (race 3) alone.
+        texts.copy_shipped_lib();
+        texts.write("file/mondeath.txt", "N:3\n1\nNot like this...\n");
+        texts.write("file/crime.txt", "N:3\n1\nstealing the warden's keys\n");
+        lib_dir = texts.root();
         PlayTest::SetUp();
+        saved_kinds = item_kinds;
+        kinds.assign(3, ItemKind{});
+        kinds[1].tval = 36;  // the shirt
+        kinds[2].tval = 23;  // the chaos blade
+        kinds[2].sval = 30;
+        item_kinds.records = kinds.data();
+        item_kinds.count = kinds.size();
+        saved_artifacts = artifacts;
+        artifact_records.assign(128, ArtifactRecord{});
+        artifacts.records = artifact_records.data();
+        artifacts.count = artifact_records.size();
         saved_random = random_state;
         saved_quests = quest_records;
         random_state.rng_quick_mode = 0;
@@ -51,6 +82,9 @@ protected:
     void TearDown() override {
         random_state = saved_random;
         quest_records = saved_quests;
+        item_kinds = saved_kinds;
+        artifacts = saved_artifacts;
+        allocate_field_kinds(0);
         PlayTest::TearDown();
     }
     // The slot is taken again once the last monster is gone, so loops stay in the list.
@@ -74,8 +108,34 @@ protected:
         return fear;
     }
 
+    // Kills the monster with one blow, as the player does.
+    void kill(int index) {
+        uint8_t afraid = 0;
+        act([&] { damage_monster(index, monster_list[index].hp + 1, afraid, nullptr); });
+    }
+    bool shown(const std::string& text) const {
+        const std::vector<std::string> all = messages();
+        return std::find(all.begin(), all.end(), text) != all.end();
+    }
+    // The objects lying on the level, in list order.
+    static std::vector<const Item*> floor_items() {
+        std::vector<const Item*> out;
+        for (int i = 1; i < item_list_capacity; ++i)
+            if (item_list[i].kind != 0 && item_list[i].held_by == 0) out.push_back(&item_list[i]);
+        return out;
+    }
+    static void clear_floor() {
+        for (int i = 1; i < item_list_capacity; ++i)
+            if (item_list[i].kind != 0) delete_item(i);
+    }
+
+    TempLib texts;
     RandomState saved_random;
     std::vector<QuestRecord> saved_quests;
+    InfoArray<ItemKind> saved_kinds{};
+    std::vector<ItemKind> kinds;
+    InfoArray<ArtifactRecord> saved_artifacts{};
+    std::vector<ArtifactRecord> artifact_records;
 };
 
 TEST_F(MonsterDamageTest, SurvivorsWakeAndMayTakeFright) {
@@ -257,6 +317,235 @@ TEST_F(MonsterDamageTest, KillLevelQuestsCompleteAndRaiseTheStairs) {
     monster_list[first].status |= STATUS_CLONE;
     act([&] { resolve_monster_kill(first, true); });
     EXPECT_EQ(any.current_count, 1) << "a clone counts for any-monster quests";
+}
+
+TEST_F(MonsterDamageTest, UnseenKillsAreNamedAsIt) {
+    const int index = monster(1, 5, 5);
+    set_monster_race(index, 1);
+    adjust_race_visible_count(1, -1);
+    monster_list[index].visible = 0;
+    kill(index);
+    EXPECT_TRUE(shown("You have killed it."));
+}
+
+TEST_F(MonsterDamageTest, SpeakersHaveLastWordsAndAPriceOnTheirHead) {
+    set_option(opt::speak_unique, true);
+    races[3].flags[1] = MONSTER2_CAN_SPEAK;
+    races[1].flags[1] = MONSTER2_CAN_SPEAK;
+    struct Case {
+        int level;
+        int least, most;
+    };
+    for (const Case& c : {Case{1, 250, 1500}, Case{127, 30750, 32000}}) {
+        SCOPED_TRACE(c.level);
+        races[3].level = static_cast<uint8_t>(c.level);
+        int bounties = 0;
+        for (int i = 0; i < 200; ++i) {
+            restart();
+            const int brak = monster(3, 5, 5);
+            monster_list[brak].visible = 1;
+            player->gold = 100;
+            kill(brak);
+            EXPECT_TRUE(shown("Brak, the test warden says: Not like this...")) << "the line from mondeath.txt";
+            if (!shown("There was a price on Brak, the test warden's head.")) {
+                EXPECT_EQ(player->gold, 100);
+                continue;
+            }
+            ++bounties;
+            EXPECT_TRUE(shown("Brak, the test warden was wanted for stealing the warden's keys"));
+            const int reward = player->gold - 100;
+            EXPECT_GE(reward, c.least);
+            EXPECT_LE(reward, c.most);
+            EXPECT_TRUE(shown("You collect a reward of " + std::to_string(reward) + " gold pieces."));
+        }
+        EXPECT_NEAR(bounties / 200.0, 0.1, 0.06);
+    }
+    // A speaker without a line in either file says nothing and is wanted by nobody.
+    for (int i = 0; i < 30; ++i) {
+        restart();
+        player->gold = 100;
+        kill(monster(1, 5, 5));
+        for (const std::string& text : messages()) EXPECT_EQ(text.find("says:"), std::string::npos) << text;
+        EXPECT_EQ(player->gold, 100);
+    }
+    // A friendly unique carries no price.
+    races[3].flags[6] = MONSTER7_FRIENDLY;
+    for (int i = 0; i < 60; ++i) {
+        restart();
+        kill(monster(3, 5, 5));
+        EXPECT_FALSE(shown("There was a price on Brak, the test warden's head."));
+    }
+}
+
+TEST_F(MonsterDamageTest, AnAmberitesBloodCurseFallsOneTimeInFive) {
+    races[2].flags[2] = MONSTER3_AMBERITE;
+    curse_equipment_calls = 0;
+    int curses = 0;
+    for (int i = 0; i < 300; ++i) {
+        restart();
+        const int before = ancient_curse_calls;
+        const int index = monster(2, 5, 5);
+        monster_list[index].visible = 1;
+        kill(index);
+        if (!shown("The barrow wight puts a terrible blood curse on you!")) {
+            EXPECT_EQ(ancient_curse_calls, before);
+            continue;
+        }
+        ++curses;
+        EXPECT_GE(ancient_curse_calls - before, 2);
+        EXPECT_LE(ancient_curse_calls - before, 4);
+        EXPECT_EQ(last_curse_chances[0], 100);
+        EXPECT_EQ(last_curse_chances[1], 50);
+    }
+    EXPECT_EQ(curse_equipment_calls, curses);
+    EXPECT_NEAR(curses / 300.0, 0.2, 0.07);
+}
+
+TEST_F(MonsterDamageTest, RemainsLieOnlyWhereTheTerrainTakesThem) {
+    const ArrayLimits limits = array_limits;
+    array_limits = {};
+    ASSERT_EQ(load_array_limits(), 0);
+    ASSERT_EQ(load_field_kinds(), 0);
+    array_limits = limits;
+    races[1].flags[8] = MONSTER9_DROP_CORPSE;
+    races[2].flags[8] = MONSTER9_DROP_SKELETON;
+    struct Case {
+        int race;
+        int feature;
+        int kind;  // 0: none
+    };
+    for (const Case& c : {Case{1, FEAT_FLOOR, 4}, Case{2, FEAT_FLOOR, 5}, Case{1, 8, 4}, Case{1, 15, 4},
+                          Case{1, 88, 4}, Case{1, 102, 4}, Case{1, 128, 4}, Case{1, 137, 4}, Case{1, 7, 0},
+                          Case{1, 16, 0}, Case{1, 87, 0}, Case{1, 103, 0}, Case{1, 138, 0}}) {
+        SCOPED_TRACE(std::to_string(c.race) + " on " + std::to_string(c.feature));
+        int left = 0;
+        for (int i = 0; i < 40; ++i) {
+            const int index = monster(c.race, 1, 1);
+            at(33, 100).feature = static_cast<uint8_t>(c.feature);
+            act([&] { resolve_monster_kill(index, true); });
+            remove_monster(index);
+            const int16_t field = at(33, 100).field_head;
+            if (field == 0) continue;
+            ++left;
+            EXPECT_EQ(field_list[field].kind, c.kind);
+            EXPECT_EQ(corpse_race(field_list[field]), c.race) << "the remains know their race";
+            field_clear_grid(33, 100);
+        }
+        if (c.kind == 0) {
+            EXPECT_EQ(left, 0);
+        } else {
+            EXPECT_GT(left, 0) << "half the kills leave remains";
+        }
+    }
+    at(33, 100).feature = FEAT_FLOOR;
+}
+
+TEST_F(MonsterDamageTest, ParticularFoesDropParticularThings) {
+    auto kill_named = [&](const char* name, bool explode) {
+        name_race(2, 60, name);
+        const int index = monster(2, 1, 1);
+        act([&] { resolve_monster_kill(index, explode); });
+        remove_monster(index);
+    };
+
+    kill_named("Stormbringer's bearer", true);
+    std::vector<const Item*> items = floor_items();
+    ASSERT_EQ(items.size(), 1u);
+    const Item& sword = *items[0];
+    EXPECT_EQ(sword.tval, 23);
+    EXPECT_EQ(sword.sval, 30);
+    EXPECT_STREQ(interned_string_text(sword.name), "'Stormbringer'");
+    EXPECT_EQ(sword.to_h, 16);
+    EXPECT_EQ(sword.to_d, 16);
+    EXPECT_EQ(sword.dd, 6);
+    EXPECT_EQ(sword.ds, 6);
+    EXPECT_EQ(sword.pval, 2);
+    EXPECT_TRUE(sword.ident & IDENT_CURSED);
+    EXPECT_EQ(sword.flags1 & (ITEM1_STR | ITEM1_CON | ITEM1_VAMPIRIC), ITEM1_STR | ITEM1_CON | ITEM1_VAMPIRIC);
+    EXPECT_TRUE(sword.flags3 & ITEM3_HEAVY_CURSE);
+    EXPECT_TRUE(sword.flags3 & ITEM3_NO_TELE);
+    clear_floor();
+
+    for (const char* foe : {"Gandalf", "Cthulhu"}) {
+        kill_named(foe == std::string("Gandalf") ? "Gandalf the Grey" : "Cthulhu, the dreamer", true);
+        items = floor_items();
+        ASSERT_EQ(items.size(), 1u) << foe;
+        EXPECT_EQ(items[0]->tval, 36);
+        EXPECT_EQ(std::string(interned_string_text(items[0]->name)),
+                  std::string("'I killed ") + foe + " and all I got was this lousy T-shirt!'");
+        const uint32_t ignore = ITEM3_IGNORE_ACID | ITEM3_IGNORE_ELEC | ITEM3_IGNORE_FIRE | ITEM3_IGNORE_COLD;
+        EXPECT_EQ(items[0]->flags3 & ignore, ignore);
+        clear_floor();
+    }
+
+    // The Unmaker bursts in chaos only where explosions are allowed.
+    build_path_tables();
+    struct Ball {
+        int grids = 0, damage = 0, type = 0;
+    };
+    static Ball ball;
+    const ProjectionRoutines saved = projection_routines;
+    projection_routines = {[](int, int, int, int, int damage, int type) {
+                               ++ball.grids, ball.damage = damage, ball.type = type;
+                               return false;
+                           },
+                           [](int, int, int, int, int, int) { return false; },
+                           [](int, int, int, int, int, int) { return false; },
+                           [](int, int, int, int, int, int, int) { return false; }};
+    ball = Ball{};
+    kill_named("The Unmaker", false);
+    EXPECT_EQ(ball.grids, 0);
+    kill_named("The Unmaker", true);
+    EXPECT_EQ(ball.type, GF_CHAOS);
+    EXPECT_EQ(ball.damage, 100);
+    EXPECT_GT(ball.grids, 100) << "a ball of radius 6 on open floor";
+    projection_routines = saved;
+
+    int blades = 0;
+    for (int i = 0; i < 1000; ++i) {
+        kill_named("Bloodletter", true);
+        blades += static_cast<int>(floor_items().size());
+        clear_floor();
+    }
+    EXPECT_NEAR(blades / 1000.0, 0.14, 0.035);
+}
+
+TEST_F(MonsterDamageTest, ChosenFoesGiveTheirArtifactOnce) {
+    name_race(2, 60, "Groo the Wanderer");
+    races[2].flags[0] = MONSTER1_DROP_CHOSEN;
+    int made = 0, kills = 0;
+    while (artifact_records[81].created == 0 && kills < 200) {
+        const int index = monster(2, 1, 1);
+        act([&] { resolve_monster_kill(index, true); });
+        remove_monster(index);
+        ++kills;
+    }
+    EXPECT_EQ(artifact_records[81].created, 1) << "three kills in four make it";
+    EXPECT_LT(kills, 10);
+    artifact_records[81].created = 0;
+    player->wizard = 1;
+    for (int i = 0; i < 3; ++i) {
+        const int index = monster(2, 1, 1);
+        act([&] { resolve_monster_kill(index, true); });
+        remove_monster(index);
+        made += artifact_records[81].created;
+        if (i == 0) {
+            EXPECT_EQ(artifact_records[81].created, 1) << "always in wizard mode";
+        }
+    }
+    player->wizard = 0;
+    EXPECT_EQ(made, 3) << "and it stays made";
+}
+
+TEST_F(MonsterDamageTest, TheSerpentOfChaosWinsTheGame) {
+    name_race(2, 60, "Serpent of Chaos");
+    races[2].flags[0] = MONSTER1_QUESTOR;
+    const int index = monster(2, 1, 1);
+    act([&] { resolve_monster_kill(index, true); });
+    EXPECT_EQ(player->has_won, 1);
+    for (const char* text : {"*** CONGRATULATIONS ***", "You have won the game!",
+                             "You may retire (commit suicide) when you are ready."})
+        EXPECT_TRUE(shown(text)) << text;
 }
 
 }  // namespace
