@@ -31,7 +31,7 @@ constexpr Element cold{&PlayerRecord::immune_cold, &PlayerRecord::resist_cold_pe
 
 void harm_player(const Element& element, int damage, const char* killer) {
     if (player->*element.immunity || damage <= 0) return;
-    if (holds_mutation(elements_mutation_row)) damage *= 2;
+    if (has_mutation(elements_mutation_row)) damage *= 2;
     const bool resists = player->*element.resistance != 0;
     const bool resists_for_now = player->*element.timed_resistance > 0;
     if (resists) damage = (damage + 2) / 3;

@@ -22,6 +22,7 @@
 #include "level/map_display.h"
 #include "level/view.h"
 #include "monster/monster_list.h"
+#include "monster/monster_turns.h"
 #include "monster/monster_placement.h"
 #include "object/item.h"
 #include "object/item_placement.h"
@@ -93,15 +94,6 @@ bool create_wilderness() { return true; }
 void populate_wild_blocks() {}
 // The potion-mixing table: the seed is drawn and kept.
 void build_potion_mix_table() {}
-// Monsters: the monster pass takes 100 energy from every monster that
-// holds the minimum and does nothing else.
-void process_monsters(int minimum_energy) {
-    for (int i = monster_top - 1; i >= 1; --i) {
-        MonsterRecord& monster = monster_list[i];
-        if (monster.race != 0 && monster.energy >= minimum_energy)
-            monster.energy = static_cast<uint8_t>(monster.energy - 100);
-    }
-}
 // ---- End of stand-ins.
 
 
@@ -380,7 +372,7 @@ void advance_game_turn() {
         monster.energy = static_cast<uint8_t>(monster.energy + monster_energy_gain(monster.speed, nightmare));
     }
     while (player->energy >= 100 && !player->leaving) {
-        process_monsters(player->energy + 1);
+        run_monster_turns(player->energy + 1);
         if (!player->leaving) run_player_turns();
     }
     field_process_turn();
@@ -394,7 +386,7 @@ bool run_game_turn() {
     advance_game_turn();
     fixed_point();
     if (!level_goes_on()) return false;
-    process_monsters(100);
+    run_monster_turns(100);
     fixed_point();
     if (!level_goes_on_here()) return false;
     run_world_upkeep();

@@ -133,10 +133,10 @@ void sense_inventory() {
         if (item.kind == 0 || !sensed_class(item.tval, heavy)) continue;
         if ((item.ident & (IDENT_SENSED | IDENT_KNOWN)) || kind_is_obvious(item)) continue;
         if (slot < INVEN_WIELD && rng_below(5) != 0) continue;
-        if (holds_mutation(white_aura_row) && rng_below(13) == 0) heavy = true;
+        if (has_mutation(white_aura_row) && rng_below(13) == 0) heavy = true;
         uint8_t feeling = heavy ? sense_item_heavy(item) : sense_item_light(item);
         if (feeling == FEEL_NONE) continue;
-        if (holds_mutation(black_aura_row)) feeling = distorted(feeling);
+        if (has_mutation(black_aura_row)) feeling = distorted(feeling);
         report_feeling(slot, item, feeling);
         mark_sensed(item, feeling);
         player->window |= WINDOW_PACK | WINDOW_EQUIPMENT;

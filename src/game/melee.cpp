@@ -232,7 +232,7 @@ bool player_spares_monster(const MonsterRecord& monster) {
     const bool companion = (monster.status & STATUS_PET) ||
                            ((monster.status & STATUS_FRIENDLY) && !(player->pet_flags & PET_ATTACK_FRIENDS));
     const bool in_control = !player->stun && !player->confusion && !player->hallucination &&
-                            !(holds_mutation(berserker_fits_row) && player->berserk);
+                            !(has_mutation(berserker_fits_row) && player->berserk);
     return companion && in_control && monster.visible;
 }
 
@@ -559,7 +559,7 @@ void attack_monster_at(int y, int x) {
     if (two_weapons && weapon_blows(y, x, INVEN_ARM, fear, died, sneak_bonus, second_blows)) return;
     for (NaturalWeapon kind : natural_weapons) {
         if (died) return;
-        if (!holds_mutation(natural_weapon_rows[static_cast<size_t>(kind)].mutation_row)) continue;
+        if (!has_mutation(natural_weapon_rows[static_cast<size_t>(kind)].mutation_row)) continue;
         const int target = grid_at(y, x).monster;
         if (!monster_is_live(target)) return;
         mutation_blow(target, kind, fear, died);

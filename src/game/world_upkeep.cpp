@@ -35,15 +35,13 @@
 #include "records/save_load.h"
 #include "records/text_tables.h"
 #include "terminal/format.h"
+#include "monster/monster_turns.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
 #include "terminal/string_pool.h"
 #include "world/wild_blocks.h"
-
-int pet_count = 0;
-int pet_level_total = 0;
 
 namespace {
 

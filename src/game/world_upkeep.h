@@ -3,10 +3,6 @@
 
 #include "object/item.h"
 
-// The pets as the monster pass counts them: how many, and their levels summed.
-extern int pet_count;
-extern int pet_level_total;
-
 // Once per game turn, after the monster pass.
 void run_world_upkeep();
 

@@ -1,5 +1,7 @@
 #include "player/bonuses.h"
 
+#include "monster/monster_turns.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -20,7 +22,6 @@
 uint8_t silent_update = 0;
 
 // ---- Temporary stand-ins, until the modules that own these land. ----
-int32_t pet_alignment_sum = 0;  // the monster pass keeps it
 
 namespace {
 // The mutation module.
@@ -741,7 +742,7 @@ void recompute_bonuses() {
     apply_skills();
 
     if (!silent_update) report_state_changes(old);
-    p.alignment = pet_alignment_sum;
+    p.alignment = pet_alignment;
 }
 
 void recompute_light_radius() {

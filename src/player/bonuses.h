@@ -31,6 +31,3 @@ int weight_limit();
 int class_weapon_skill_adjustment(int class_id, int weapon_weight, const Item& weapon);
 int class_missile_skill_adjustment(int class_id);
 
-// ---- Temporary stand-in, until the monster pass lands: the pets'
-// alignment sum that the bonus calculation copies. ----
-extern int32_t pet_alignment_sum;

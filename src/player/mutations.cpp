@@ -14,11 +14,6 @@ bool lose_mutation(int) { return false; }
 bool write_mutation_list(FILE*) { return true; }
 // ---- End of stand-ins. ----
 
-bool holds_mutation(int row) {
-    if (row < 0 || row >= 96) return false;
-    return (player->mutations[row / 32] >> (row % 32)) & 1u;
-}
-
 int mutation_regen_factor() {
     int held = 0;
     for (uint32_t word : player->mutations) held += std::popcount(word);

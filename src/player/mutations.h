@@ -15,9 +15,6 @@ bool lose_mutation(int choice);
 bool write_mutation_list(FILE* file);
 // ---- End of stand-ins. ----
 
-// Whether the character holds the mutation of that row (0..95).
-bool holds_mutation(int row);
-
 // The regeneration percentage the held mutations leave: 10 points less for
 // each (a Beastman's first ten and then 5 each), never below 10.
 int mutation_regen_factor();

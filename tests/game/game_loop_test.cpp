@@ -355,8 +355,9 @@ int kill_player(int) {
 TEST_F(GameRun, DeathInWizardModeCanBeCheatedAndTheGameGoesOnAtDepthOne) {
     wizard_requested = true;
     terminal_windows[0]->user_hook = kill_player;
-    // The wizard confirmation before the first level, then death and "n" at "Die? ".
-    const RunOutcome outcome = play("  y! n \x18");
+    // The wizard confirmation before the first level, then death and "n" at
+    // "Die? "; the Escapes pass the "-more-" of whatever the monsters do.
+    const RunOutcome outcome = play("  y\x1b! n \x1b\x1b\x18");
     ASSERT_EQ(outcome.end, RunEnd::Quit) << row(0);
     EXPECT_EQ(player->wizard, 1);
     EXPECT_EQ(player->not_scored, NOT_SCORED_WIZARD | NOT_SCORED_CHEATED);
