@@ -16,6 +16,7 @@
 #include "level/level_gen_rooms.h"
 #include "level/level_gen_tunnels.h"
 #include "level/traps.h"
+#include "level/view.h"
 #include "monster/monster_list.h"
 #include "monster/monster_placement.h"
 #include "object/item.h"
@@ -229,6 +230,7 @@ bool grid_is_empty_floor_like(const GridCell& cell) {
 
 void generate_level() {
     item_theme = {20, 20, 20, 20};
+    forget_sound_flow();
     if (player->depth == 0) {
         player->x = static_cast<int16_t>(player->wild_x);
         player->y = static_cast<int16_t>(player->wild_y);

@@ -311,6 +311,11 @@ void recompute_monster_lights() {
     temp_list.count = 0;
 }
 
+void forget_sound_flow() {
+    flow_centre_y = -1;
+    flow_centre_x = -1;
+}
+
 void update_flow_from_player() {
     if (temp_list.count != 0) return;
     // Recomputed only once the player has lost sight of the old centre.

@@ -43,6 +43,9 @@ inline constexpr int monster_light_range = 23;
 void recompute_view();
 void recompute_monster_lights();
 void update_flow_from_player();
+// A new level has no flow yet: the next update computes one wherever the
+// player stands, even on the grid the last level's flow started from.
+void forget_sound_flow();
 
 // Forgets the view (entering a store or building, leaving a level).
 void clear_view_grids();

@@ -137,6 +137,19 @@ protected:
         return after;
     }
 
+    // Escape until the game waits for a command again, with the screen then.
+    Screen pass_monster_messages() {
+        Screen s;
+        for (int tries = 0; tries < 20; ++tries) {
+            send("Escape");
+            if (wait_until([](const Screen& t) { return t.awaiting_command() && !t.more(); }, &s, 2000) &&
+                wait_for_player())
+                return screen();
+        }
+        ADD_FAILURE() << "the monsters' messages do not end\n" << game->tmux().screen();
+        return s;
+    }
+
     // Sends a walking key and checks that the step, a scroll or a refusal shows.
     void expect_walk(const std::string& key, int dy, int dx) {
         static const std::vector<std::string> blocked_messages = {
@@ -154,6 +167,9 @@ protected:
             EXPECT_TRUE(wait_until([](const Screen& s) { return s.awaiting_command(); }, &after))
                 << game->tmux().screen();
         }
+        // The monsters act after a step: their "-more-" is passed before the
+        // screen is read.
+        if (after.more()) after = pass_monster_messages();
         if (after.x == before.x + dx && after.y == before.y + dy) return;
         const bool scrolled = after.x - before.x - dx == 33 || before.x + dx - after.x == 33 ||
                               after.y - before.y - dy == 11 || before.y + dy - after.y == 11;
