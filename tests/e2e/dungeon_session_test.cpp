@@ -218,18 +218,15 @@ TEST_F(DungeonSession, SearchingAndRestingShowInTheStateField) {
     s = clear_top();
     EXPECT_EQ(answer("R", s).top(), "Rest (0-9999, '*' for HP/SP, '&' as needed): &");
     send("Escape");
-    EXPECT_TRUE(wait_until([&](const Screen& t) { return t.awaiting_command() && t.top().empty(); }))
-        << game->tmux().screen();
-    ASSERT_TRUE(wait_for_player());
+    // Monsters act meanwhile: their messages are passed.
+    pass_monster_messages();
     EXPECT_EQ(screen().x, s.x);
     EXPECT_EQ(screen().y, s.y);
 
     // At full hit points resting as needed ends at once.
     EXPECT_EQ(answer("R", clear_top()).top(), "Rest (0-9999, '*' for HP/SP, '&' as needed): &");
     send("Enter");
-    EXPECT_TRUE(wait_until([&](const Screen& t) { return t.awaiting_command() && t.top().empty(); }))
-        << game->tmux().screen();
-    ASSERT_TRUE(wait_for_player());
+    pass_monster_messages();
     EXPECT_EQ(state_field(screen()).find_first_not_of(' '), std::string::npos) << screen().rows[23];
     quit();
 }
