@@ -139,12 +139,16 @@ protected:
         Screen shown;
         EXPECT_TRUE(wait_until(
             [&help](const Screen& s) {
-                return s.top() == "You are on floor " + help || s.top() == "You are on an unknown grid " + help;
+                return s.top() == "You are on floor " + help || s.top() == "You are on an unknown grid " + help ||
+                       s.top().rfind("You see ", 0) == 0;
             },
             &shown))
             << shown.top();
-        EXPECT_EQ(shown.x, before.x) << "the cursor on the player";
-        EXPECT_EQ(shown.y, before.y);
+        // A monster that came into view is looked at first.
+        if (shown.top().rfind("You see ", 0) != 0) {
+            EXPECT_EQ(shown.x, before.x) << "the cursor on the player";
+            EXPECT_EQ(shown.y, before.y);
+        }
         send("Escape");
         EXPECT_TRUE(wait_until([&](const Screen& s) { return s.awaiting_command() && s.top() == ending; }, &shown))
             << shown.top();

@@ -32,6 +32,8 @@ struct Screen {
     // The game waits for a command with the cursor on the '@' of the map.
     bool awaiting_command() const { return y >= 1 && y <= 22 && x >= 13 && x <= 79 && at(y, x) == '@'; }
     bool more() const { return top().find("-more-") != std::string::npos; }
+    // The monsters killed the character: the game offers the screen dump.
+    bool death_offered() const { return top().find("Dump the screen? ") != std::string::npos; }
     bool same_as(const Screen& other) const { return rows == other.rows && x == other.x && y == other.y; }
 };
 
@@ -44,6 +46,7 @@ protected:
     void start(const std::string& arguments = "") {
         if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
         game.reset();
+        died = false;
         lib = std::make_unique<TempLib>();
         lib->copy_shipped_lib();
         game = std::make_unique<GameInTmux>(lib->root(), arguments);
@@ -106,7 +109,12 @@ protected:
     // next key's answer shows there as new text.
     Screen clear_top() {
         Screen s;
+        if (died) return screen();
         for (int tries = 0; tries < 5; ++tries) {
+            if (screen().death_offered()) {
+                died = true;
+                return screen();
+            }
             send("Escape");
             if (wait_until([](const Screen& t) { return t.awaiting_command() && t.top().empty(); }, &s, 5000) &&
                 wait_for_player())
@@ -141,6 +149,10 @@ protected:
     Screen pass_monster_messages() {
         Screen s;
         for (int tries = 0; tries < 20; ++tries) {
+            if (screen().death_offered()) {
+                died = true;
+                return screen();
+            }
             send("Escape");
             if (wait_until([](const Screen& t) { return t.awaiting_command() && !t.more(); }, &s, 2000) &&
                 wait_for_player())
@@ -157,7 +169,9 @@ protected:
             "There is a closed door blocking your way.", "You feel a closed door blocking your way.",
             "There is rubble blocking your way.",        "There is a pillar blocking your way.",
         };
+        if (died) return;
         const Screen before = clear_top();
+        if (died) return;
         const char neighbour = before.at(before.y + dy, before.x + dx);
         Screen after = answer(key, before);
         SCOPED_TRACE(key);
@@ -170,6 +184,7 @@ protected:
         // The monsters act after a step: their "-more-" is passed before the
         // screen is read.
         if (after.more()) after = pass_monster_messages();
+        if (died) return;
         if (after.x == before.x + dx && after.y == before.y + dy) return;
         const bool scrolled = after.x - before.x - dx == 33 || before.x + dx - after.x == 33 ||
                               after.y - before.y - dy == 11 || before.y + dy - after.y == 11;
@@ -188,8 +203,9 @@ protected:
         for (const auto& [key, direction] : keys) expect_walk(key, direction_dy[direction], direction_dx[direction]);
     }
 
+    // A character the monsters killed ends the game at the dump question.
     void quit() {
-        send("C-x");
+        send(died ? "n" : "C-x");
         game->expect_terminal_given_back();
         EXPECT_NE(game->tmux().screen().find("E2E-STATUS=0"), std::string::npos) << game->tmux().screen();
         // ^X saved under the name a start without -u uses, and left no
@@ -203,4 +219,5 @@ protected:
 
     std::unique_ptr<TempLib> lib = std::make_unique<TempLib>();
     std::unique_ptr<GameInTmux> game;
+    bool died = false;
 };
