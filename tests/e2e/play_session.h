@@ -133,7 +133,7 @@ protected:
         Screen last;
         const bool answered = wait_until(
             [&before, &last](const Screen& s) {
-                if (s.more()) return true;
+                if (s.more() || s.death_offered()) return true;
                 if (s.awaiting_command()) return s.x != before.x || s.y != before.y || !s.top().empty();
                 // A prompt: the cursor waits on the message line.
                 const bool prompt = s.y == 0 && !s.top().empty() && s.same_as(last) && !s.same_as(before);
@@ -183,8 +183,11 @@ protected:
         }
         // The monsters act after a step: their "-more-" is passed before the
         // screen is read.
-        if (after.more()) after = pass_monster_messages();
-        if (died) return;
+        // A blow at a monster unseen on the grid, then whatever it does back.
+        const bool blow = after.top().rfind("You punch ", 0) == 0 || after.top().rfind("You hit ", 0) == 0 ||
+                          after.top().rfind("You miss ", 0) == 0 || after.top().rfind("You claw ", 0) == 0;
+        if (after.more() || after.death_offered()) after = pass_monster_messages();
+        if (died || blow) return;
         if (after.x == before.x + dx && after.y == before.y + dy) return;
         const bool scrolled = after.x - before.x - dx == 33 || before.x + dx - after.x == 33 ||
                               after.y - before.y - dy == 11 || before.y + dy - after.y == 11;
