@@ -73,14 +73,23 @@ protected:
         EXPECT_EQ(asked.y, 0);
         send(std::to_string(direction));
         Screen after;
-        EXPECT_TRUE(wait_until([&text](const Screen& s) { return s.top().find(text) != std::string::npos; }, &after))
+        EXPECT_TRUE(wait_until(
+            [&text](const Screen& s) {
+                return s.top().find(text) != std::string::npos && (s.more() || s.awaiting_command());
+            },
+            &after))
             << game->tmux().screen();
-        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
-        after = screen();
-        // Nothing here uses the turn but a blow at the air, after which a
-        // monster may speak on the same line.
+        const std::string answered = after.top();
+        // Nothing here uses the turn but a blow at the air, after which the
+        // monsters act: what they do may follow on the same line.
+        if (after.more()) {
+            after = pass_monster_messages();
+        } else {
+            ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+            after = screen();
+        }
         if (command == "+") {
-            EXPECT_EQ(after.top().rfind(text, 0), 0u) << after.top();
+            EXPECT_EQ(answered.rfind(text, 0), 0u) << answered;
         } else {
             EXPECT_EQ(after.top(), text);
         }
