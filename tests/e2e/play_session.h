@@ -186,8 +186,11 @@ protected:
         // A blow at a monster unseen on the grid, then whatever it does back.
         const bool blow = after.top().rfind("You punch ", 0) == 0 || after.top().rfind("You hit ", 0) == 0 ||
                           after.top().rfind("You miss ", 0) == 0 || after.top().rfind("You claw ", 0) == 0;
+        // A monster's confusion sends the step anywhere.
+        const bool confused = after.top().find("You are confused") != std::string::npos ||
+                              (before.rows.size() > 23 && before.rows[23].find("Confused") != std::string::npos);
         if (after.more() || after.death_offered()) after = pass_monster_messages();
-        if (died || blow) return;
+        if (died || blow || confused) return;
         if (after.x == before.x + dx && after.y == before.y + dy) return;
         const bool scrolled = after.x - before.x - dx == 33 || before.x + dx - after.x == 33 ||
                               after.y - before.y - dy == 11 || before.y + dy - after.y == 11;
