@@ -21,6 +21,7 @@
 #include "object/inventory.h"
 #include "object/item.h"
 #include "object/item_knowledge.h"
+#include "object/magic_application.h"
 #include "object/pack.h"
 #include "player/bonuses.h"
 #include "player/deferred_work.h"
@@ -58,17 +59,6 @@ constexpr int birth_options_mask = OPTION_SYNC_ALL;
 constexpr const char* stat_labels[stat_count] = {"STR: ", "INT: ", "WIS: ", "DEX: ", "CON: ", "CHR: "};
 constexpr const char* accept_prompt = "['Q' to suicide, 'S' to start over, or ESC to continue]";
 
-// ---- Stand-ins, until the modules that own these land. ----
-// Object creation and carrying, as far as the starting kit uses it.
-void apply_ego_flags(Item& item, int ego_index) {
-    if (ego_index <= 0 || static_cast<size_t>(ego_index) >= ego_item_kinds.count) return;
-    const EgoItemKind& ego = ego_item_kinds.records[ego_index];
-    item.flags1 |= ego.flags[0];
-    item.flags2 |= ego.flags[1];
-    item.flags3 |= ego.flags[2];
-    item.cost += ego.cost;
-}
-// ---- End of stand-ins. ----
 
 // The stat adjustments, hit die and experience factor of a race or class.
 void show_choice_info(int column, const int16_t* adjust, int hit_die, int exp_factor) {

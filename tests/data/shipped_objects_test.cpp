@@ -115,8 +115,17 @@ TEST_F(ShippedObjects, FixedKindIndexes) {
         const ItemKind& coin = item_kinds.records[index];
         EXPECT_EQ(coin.tval, 100) << index;
         EXPECT_GT(coin.cost, previous) << "coin kinds must rise in worth at " << index;
+        // The largest heap, 9 times the cost and 8 more, must fit 16 bits.
+        EXPECT_LE(coin.cost, 3639) << index;
         previous = coin.cost;
     }
+    // Magic reads minus these kinds' modifier as the size of their curse.
+    std::vector<std::pair<int, int>> negative = {{TV_RING, 0}, {TV_RING, 2}, {TV_RING, 3}, {TV_AMULET, 0}};
+    for (const auto& [tval, sval] : negative)
+        for (size_t i = 1; i < item_kinds.count; ++i)
+            if (item_kinds.records[i].tval == tval && item_kinds.records[i].sval == sval) {
+                EXPECT_LT(item_kinds.records[i].pval, 0) << "kind (" << tval << "," << sval << ")";
+            }
 }
 
 TEST_F(ShippedObjects, KindsFitFlavoursAndAllocation) {
@@ -158,6 +167,7 @@ TEST_F(ShippedObjects, ArtifactsStandOnKinds) {
         if (artifact.name == 0) continue;
         EXPECT_TRUE(has(artifact.tval, artifact.sval)) << "artifact " << i << " has no kind";
         EXPECT_GE(artifact.rarity, 1) << "artifact " << i;
+        EXPECT_TRUE(artifact.flags[2] & ITEM3_INSTA_ART) << "artifact " << i << " would be made as a plain object";
     }
     // Indexes with a behaviour of their own: monster drops, own activation
     // effects, extra powers and the two blades known by their code.

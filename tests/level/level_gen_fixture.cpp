@@ -7,6 +7,7 @@
 
 #include "data/alloc_tables.h"
 #include "data/array_limits.h"
+#include "data/artifact_file.h"
 #include "data/ego_item_file.h"
 #include "data/field_kind_file.h"
 #include "data/item_kind_file.h"
@@ -108,6 +109,9 @@ void LevelGenFixture::SetUpTestSuite() {
         parse_record_text(item_kinds, parse_item_kind_text_file, limits.item_kind_count, shipped("k_info.txt")).code,
         0);
     ASSERT_EQ(parse_record_text(ego_item_kinds, parse_ego_text_file, limits.ego_count, shipped("e_info.txt")).code, 0);
+    // Fixed artifacts may be made in place of objects.
+    ASSERT_EQ(parse_record_text(artifacts, parse_artifact_text_file, limits.artifact_count, shipped("a_info.txt")).code,
+              0);
     build_monster_allocation_table();
     // Generation places real traps and locks.
     load_field_kinds();
@@ -122,6 +126,7 @@ void LevelGenFixture::TearDownTestSuite() {
     ego_alloc_table = static_cast<ItemAllocEntry*>(mem_release(ego_alloc_table, ego_alloc_count * sizeof(ItemAllocEntry)));
     ego_alloc_count = 0;
     ego_item_kinds.release();
+    artifacts.release();
     item_kinds.release();
     vault_templates.release();
     monster_races.release();
@@ -188,6 +193,7 @@ void LevelGenFixture::generate_at(uint32_t seed, int depth) {
     field_wipe_all();
     wipe_item_list();
     wipe_monster_list();
+    for (size_t i = 0; i < artifacts.count; ++i) artifacts.records[i].created = 0;
     // The seeding warm-up starts from the current index: fix it too.
     random_state.rng_quick_mode = 0;
     random_state.rng_index = 0;

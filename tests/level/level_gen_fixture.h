@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/alloc_tables.h"
+#include "data/artifact_file.h"
 #include "data/quests.h"
 #include "level/grid.h"
 #include "player/player_record.h"
@@ -30,12 +31,16 @@ private:
     size_t saved_count_;
 };
 
-// While it lives, object placement finds no kind to make, so that the level
-// rating shows what the rooms alone give.
+// While it lives, object placement finds no kind and no fixed artifact to
+// make, so that the level rating shows what the rooms alone give.
 struct NoLevelObjects {
     size_t saved = item_alloc_count;
-    NoLevelObjects() { item_alloc_count = 0; }
-    ~NoLevelObjects() { item_alloc_count = saved; }
+    size_t saved_artifacts = artifacts.count;
+    NoLevelObjects() { item_alloc_count = artifacts.count = 0; }
+    ~NoLevelObjects() {
+        item_alloc_count = saved;
+        artifacts.count = saved_artifacts;
+    }
 };
 
 class LevelGenFixture : public ::testing::Test {

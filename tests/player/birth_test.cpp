@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ego_item_file.h"
 #include "data/field_kind_file.h"
 #include "data/monster_race_file.h"
 #include "data/quests.h"
@@ -672,6 +673,12 @@ TEST_F(Birth, StartingKitByRaceAndClass) {
             EXPECT_EQ(pack_count_of(c.absent_tval), 0) << c.race << "/" << c.class_id;
         }
     }
+    // The rogue of death's blade is a named ego-item of venom.
+    const Item* sword = pack_item(TV_SWORD);
+    ASSERT_NE(sword, nullptr);
+    ASSERT_NE(interned_string_text(sword->name), nullptr);
+    EXPECT_STREQ(interned_string_text(sword->name), ego_item_kinds.name_of(ego_item_kinds.records[EGO_VENOM]));
+    EXPECT_TRUE(item_is_ego(*sword));
     const Item* torches = nullptr;
     clear_inventory();
     player->race_id = RACE_HUMAN;

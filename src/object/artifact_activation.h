@@ -1,0 +1,26 @@
+// What the numbered activations of artifacts and ego-items need to recharge,
+// and what makes a fixed artifact: its object from its record, with the extra
+// powers some of them gain.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "object/item.h"
+
+// Turns until a numbered activation is ready again: base plus a roll of
+// 0..dice - 1. Row 0 is no activation.
+struct ActivationRecharge {
+    int32_t base;
+    int32_t dice;
+};
+inline constexpr int ACTIVATION_RECHARGE_ROWS = 78;
+extern const std::array<ActivationRecharge, ACTIVATION_RECHARGE_ROWS> activation_recharge;
+
+// The random ability or resistance that particular fixed artifacts gain
+// when they are made; artifact 41 turns on anyone but a Warrior.
+void grant_artifact_extra_power(Item& item, int artifact_index);
+
+// Makes fixed artifact index as an object, marking it made: false, with the
+// item untouched, for an index without a record, a name or an object kind.
+bool init_item_from_artifact(Item& item, int artifact_index);
