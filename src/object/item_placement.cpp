@@ -191,7 +191,7 @@ bool make_random_item(Item& item, int goodness, const uint8_t* theme) {
     init_item_from_kind(item, kind_index);
     const int kind_level = item_kinds.records[kind_index].level;
     apply_magic_for_level(item, level, level - kind_level,
-                          goodness_now < 16 ? MAGIC_ROLL_QUALITY : MAGIC_ROLL_QUALITY | MAGIC_GOOD);
+                          goodness_now < 16 ? MAGIC_ROLL_QUALITY : MAGIC_GOOD);
 
     if (item.tval == TV_SPIKE || (item.tval >= TV_SHOT && item.tval <= TV_BOLT))
         item.number = static_cast<uint8_t>(dice_sum(6, 7));
