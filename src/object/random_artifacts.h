@@ -2,6 +2,8 @@
 // powers that share a theme, a name and a price.
 #pragma once
 
+#include <cstddef>
+
 #include "object/item.h"
 
 // The theme that steers one artifact's later powers; it lives for one
@@ -21,6 +23,20 @@ inline constexpr int RESISTANCE_ENTRIES = 41;
 // with a message and 0.
 int random_resistance(Item& item, int specific, int bias);
 
-// ---- Stand-in, until random artifacts are made: the object stays as it is.
+// Makes the object a random artifact; by scroll the player's class may set
+// its theme, the player sees what it does and may name it. False, with
+// nothing changed, under ironman_drusk.
 bool make_random_artifact(Item& item, bool by_scroll);
-// ---- End of stand-in.
+
+// Each adds one power of its sort, steered by the bias, and gives the bias
+// it leaves.
+int add_random_pval_power(Item& item, int bias);
+int add_random_misc_power(Item& item, int bias);
+int add_random_slay(Item& item, int bias);
+// A numbered activation of the bias's theme, or a random one, with its recharge.
+void give_random_activation(Item& item, int bias);
+// Negative bonuses and a set of curses.
+void curse_random_artifact(Item& item);
+// A made-up quoted name or a line of the name file of the class group and
+// tier: 0 cursed, 1 low, 2 medium, 3 high.
+void pick_random_artifact_name(char* out, size_t size, int tval, int tier);
