@@ -5,6 +5,7 @@
 #include "object/item_knowledge.h"
 #include "object/magic_application.h"
 #include "player/player_record.h"
+#include "player/player_tables.h"
 #include "terminal/rng.h"
 #include "terminal/string_pool.h"
 
@@ -91,7 +92,6 @@ const std::array<ActivationRecharge, ACTIVATION_RECHARGE_ROWS> activation_rechar
 
 namespace {
 
-constexpr int warrior_class = 0;
 constexpr int turncoat_artifact = 41;
 
 enum class ExtraPower { none, ability_and_resistance, resistance, either, ability };
@@ -112,7 +112,7 @@ ExtraPower extra_power_of(int index) {
 void grant_artifact_extra_power(Item& item, int artifact_index) {
     ExtraPower power = extra_power_of(artifact_index);
     if (artifact_index == turncoat_artifact) {
-        if (player->class_id != warrior_class) {
+        if (player->class_id != CLASS_WARRIOR) {
             item.flags3 |= ITEM3_TY_CURSE | ITEM3_AGGRAVATE | ITEM3_LIGHT_CURSE | ITEM3_HEAVY_CURSE;
             item.ident |= IDENT_CURSED;
             return;

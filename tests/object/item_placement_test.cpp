@@ -63,10 +63,6 @@ protected:
         item_list[index].next_item = grid_at(y, x).object_head;
         grid_at(y, x).object_head = index;
     }
-    static void fill_list() {
-        while (take_item_slot() != 0) {
-        }
-    }
 
     ObjectWorld world;
     int16_t saved_object_level = 0;

@@ -386,4 +386,18 @@ TEST_F(MagicApplication, GoodnessRaisesTheSpecialArtifactChance) {
     }
 }
 
+// With nowhere to put it, a fixed artifact made for a grid is lost; under
+// preserve_mode it may be made again later.
+TEST_F(MagicApplication, AnArtifactWithoutRoomIsMadeAgainUnderPreserveMode) {
+    for (int16_t slot = take_item_slot(); slot != 0; slot = take_item_slot()) item_list[slot].kind = RATION;
+    for (bool preserve : {true, false}) {
+        SCOPED_TRACE(preserve);
+        set_option(opt::preserve_mode, preserve);
+        only_artifact_left(1);
+        for (int i = 0; i < 400 && artifacts.records[1].created == 0; ++i) place_random_item_at(10, 30, true, true);
+        EXPECT_EQ(artifacts.records[1].created, preserve ? 0 : 1);
+        EXPECT_EQ(grid_at(10, 30).object_head, 0);
+    }
+}
+
 }  // namespace
