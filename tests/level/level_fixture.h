@@ -23,4 +23,7 @@ inline void fill_dungeon_level(uint8_t feature) {
         for (int x = 0; x < DUNGEON_COLUMNS; ++x) dungeon_rows[y][x] = GridCell{0, feature, 0, 0, 0, 0, 0};
     for (int i = 1; i < item_list_capacity; ++i) clear_item(item_list[i]);
     item_high_water = 1;
+    // A live count left by a test that took slots would send compaction
+    // looking for objects that are not there.
+    item_live_count = 0;
 }

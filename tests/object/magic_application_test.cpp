@@ -398,6 +398,8 @@ TEST_F(MagicApplication, AnArtifactWithoutRoomIsMadeAgainUnderPreserveMode) {
         EXPECT_EQ(artifacts.records[1].created, preserve ? 0 : 1);
         EXPECT_EQ(grid_at(10, 30).object_head, 0);
     }
+    // The list as later tests expect it: empty, with no live count left over.
+    wipe_item_list();
 }
 
 }  // namespace
