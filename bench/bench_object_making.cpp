@@ -4,16 +4,11 @@
 // shipped lib.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
+#include "bench_game_data.h"
 #include "bench_ratios.h"
 #include "data/field_kind_file.h"
-#include "data/lib_paths.h"
-#include "game/floor_hooks.h"
-#include "game/startup.h"
 #include "level/grid.h"
 #include "level/level_gen.h"
 #include "level/sight_tables.h"
@@ -24,25 +19,17 @@
 #include "terminal/option_table.h"
 #include "terminal/rng.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr uint8_t theme[4] = {20, 40, 30, 10};
 constexpr int spot_y = 30;
 constexpr int spot_x = 90;
 
-// The shipped lib, copied so that the caches written are our own, loaded as
-// start-up loads it, on an open floor level.
+// The shipped lib as every game-level benchmark starts on it, on an open
+// floor level.
 void prepare_game() {
     static const bool ready = [] {
-        install_floor_hooks();
-        char name[] = "/tmp/dremoor-bench-objects-XXXXXX";
-        static std::string dir = std::string(mkdtemp(name)) + "/";
-        fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", dir, fs::copy_options::recursive);
-        std::atexit([] { fs::remove_all(dir); });
-        build_lib_paths(dir.c_str());
-        init_game_data();
+        start_on_a_lib_copy("objects");
         load_field_kinds();
         build_path_tables();
         for (int row = 0; row < option_row_count; ++row) option_byte(row) = 0;
