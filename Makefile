@@ -35,12 +35,9 @@ test-plain: build
 	$(MAKE) --no-print-directory test-shuffled
 
 # The whole test binary once more in one process, in a random order, so that
-# a test leaning on what another left behind shows; SHUFFLE_SEED=N replays one,
-# SHUFFLE_SEED=random draws one. The default is an order known to pass, so that
-# `make test` stays a verdict on the change while some orders still fail: a
-# few seeds still find fixtures leaving monsters behind (17845, 28558, 32129,
-# 99989); once those are mended the default goes back to a random seed.
-SHUFFLE_SEED ?= 7362
+# a test leaning on what another left behind shows. Each run draws its seed
+# and prints it; SHUFFLE_SEED=N replays that order.
+SHUFFLE_SEED ?= random
 ifeq ($(SHUFFLE_SEED),random)
 override SHUFFLE_SEED := $(shell echo $$(( $$(od -An -N2 -tu2 /dev/urandom) % 99999 + 1 )))
 endif
