@@ -16,6 +16,7 @@
 #include "data/record_file_support.h"
 #include "data/terrain_file.h"
 #include "data/vault_file.h"
+#include "game/game_loop.h"
 #include "game/options.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
@@ -142,6 +143,10 @@ void LevelGenFixture::SetUp() {
     // Sight through see-through walls draws from the coin ring: start it
     // where the stored maps were made, wherever earlier sight left it.
     coin_index = 0;
+    // The hour of the game turn weighs the nocturnal races: the stored maps
+    // were made at the first turn.
+    saved_turn_ = game_turn;
+    game_turn = 0;
     for (int row = 0; row < option_row_count; ++row) {
         saved_options_[row] = option_byte(row);
         option_byte(row) = 0;
@@ -182,6 +187,7 @@ void LevelGenFixture::TearDown() {
     random_state = saved_random_;
     coin_ring = saved_coins_;
     coin_index = saved_coin_index_;
+    game_turn = saved_turn_;
     log_hook = saved_log_hook_;
     current_terminal = saved_terminal_;
     messages.clear();

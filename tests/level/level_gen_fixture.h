@@ -83,6 +83,7 @@ private:
     RandomState saved_random_{};
     std::array<uint8_t, coin_ring_size> saved_coins_{};
     uint8_t saved_coin_index_ = 0;
+    int32_t saved_turn_ = 0;
     void (*saved_log_hook_)(const char*) = nullptr;
     Terminal* saved_terminal_ = nullptr;
 };
