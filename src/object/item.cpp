@@ -181,6 +181,14 @@ int run_compaction_pass(int pass) {
     return deleted;
 }
 
+// A live count out of step with the list (a damaged savefile, a stale
+// count) must not keep the passes going when no record is left to delete.
+bool list_holds_an_item() {
+    for (int i = 1; i < item_high_water; ++i)
+        if (item_list[i].kind != 0) return true;
+    return false;
+}
+
 }  // namespace
 
 void compact_item_list(int count) {
@@ -191,7 +199,7 @@ void compact_item_list(int count) {
     }
     // Ends also when nothing is left to delete: a small list limit can ask
     // for more than are live.
-    for (int pass = 1, deleted = 0; deleted < count && item_live_count > 0; ++pass)
+    for (int pass = 1, deleted = 0; deleted < count && item_live_count > 0 && list_holds_an_item(); ++pass)
         deleted += run_compaction_pass(pass);
     for (int j = item_high_water - 1; j >= 1; --j) {
         if (item_list[j].kind != 0) continue;

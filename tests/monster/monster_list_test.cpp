@@ -238,6 +238,14 @@ TEST_F(MonsterList, CompactingMoreThanAreLiveEnds) {
     expect_lists_consistent();
 }
 
+TEST_F(MonsterList, CompactionEndsWhenTheLiveCountIsOutOfStep) {
+    place(PLAIN, 10, 10, 0);
+    monster_live_count = 5;  // four more than the list holds
+    compact_monster_list(64);
+    EXPECT_EQ(monster_top, 1);
+    monster_live_count = 0;
+}
+
 TEST_F(MonsterList, WipeForgetsEveryMonsterButNotTheirObjects) {
     const int16_t a = place(PLAIN, 3, 3);
     place(BREEDER, 3, 4);

@@ -217,6 +217,14 @@ TEST_F(ItemList, CompactingMoreThanAreLiveEnds) {
     EXPECT_EQ(grid_at(30, 100).object_head, 0);
 }
 
+TEST_F(ItemList, CompactionEndsWhenTheLiveCountIsOutOfStep) {
+    drop(30, 100);
+    item_live_count = 5;  // four more than the list holds
+    compact_item_list(64);
+    EXPECT_EQ(item_high_water, 1);
+    EXPECT_EQ(grid_at(30, 100).object_head, 0);
+}
+
 TEST_F(ItemList, WipeUnderPreserveModeLetsUnfoundArtifactsBeMadeAgain) {
     for (bool preserve : {false, true}) {
         SCOPED_TRACE(preserve);
