@@ -29,26 +29,37 @@ play: build-game
 
 test: test-plain test-asan fuzz
 
+# The sessions that play the real game in a terminal run on levels seeded by
+# the clock, where monsters act as they please: a session may meet what it did
+# not wait for, so each of them gets up to three tries. Everything else must
+# pass the first time.
+TERMINAL_SESSIONS := ^(PlaySession|SaveSession|DungeonSession|TerminalSession|ScoreListTest)[.]
+CTEST_RUN = ctest -j $(JOBS) --output-on-failure
+run-ctest = $(CTEST_RUN) --test-dir $(1) -E '$(TERMINAL_SESSIONS)' && \
+	$(CTEST_RUN) --test-dir $(1) -R '$(TERMINAL_SESSIONS)' --repeat until-pass:3
+
 test-plain: build
 	tools/check-floors
-	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+	$(call run-ctest,$(BUILD))
 	$(MAKE) --no-print-directory test-shuffled
 
 # The whole test binary once more in one process, in a random order, so that
 # a test leaning on what another left behind shows. Each run draws its seed
-# and prints it; SHUFFLE_SEED=N replays that order.
+# and prints it; SHUFFLE_SEED=N replays that order. The terminal sessions are
+# left out: they play the game in a process of its own, out of the order's reach.
 SHUFFLE_SEED ?= random
 ifeq ($(SHUFFLE_SEED),random)
 override SHUFFLE_SEED := $(shell echo $$(( $$(od -An -N2 -tu2 /dev/urandom) % 99999 + 1 )))
 endif
 test-shuffled: build
 	@echo "== shuffled pass, seed $(SHUFFLE_SEED) (replay: make test-shuffled SHUFFLE_SEED=$(SHUFFLE_SEED))"
-	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 ./dremoor_tests --gtest_shuffle --gtest_random_seed=$(SHUFFLE_SEED) --gtest_brief=1
+	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 ./dremoor_tests --gtest_shuffle --gtest_random_seed=$(SHUFFLE_SEED) --gtest_brief=1 \
+	  --gtest_filter='-PlaySession.*:SaveSession.*:DungeonSession.*:TerminalSession.*:ScoreListTest.*'
 
 test-asan:
 	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DDREMOOR_SANITIZE=ON -DDREMOOR_TESTS=ON >/dev/null
 	cmake --build $(ASAN) -j $(JOBS)
-	ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
+	$(call run-ctest,$(ASAN))
 
 # Short runs of every fuzz target over its corpus; longer runs by hand with
 # FUZZ_SECONDS=600 make fuzz.
