@@ -20,6 +20,7 @@
 #include "level/map_display.h"
 #include "monster/monster_list.h"
 #include "monster/monster_names.h"
+#include "monster/monster_recall.h"
 #include "object/item.h"
 #include "object/item_names.h"
 #include "player/deferred_work.h"
@@ -260,12 +261,6 @@ constexpr int floor_pile_max = 23;
 
 // ---- Stand-ins until the monster and object modules describe these; each
 // ---- keeps the name its owner will give it.
-// The race's recall: its name as the header of a cleared top of the screen.
-void show_monster_recall(int race) {
-    for (int row = 0; row < 3; ++row) put_line("", row, 0);
-    const char* name = monster_races.name_of(monster_races.records[race]);
-    put_line(name ? name : "", 0, 0);
-}
 // The marked objects of a floor pile, in pile order.
 int scan_floor_pile(std::array<int16_t, floor_pile_max>& out, int y, int x, int) {
     int count = 0;
@@ -351,7 +346,7 @@ LookStep look_at_monster(LookState& s) {
     for (bool recall = false;;) {
         if (recall) {
             push_screen();
-            show_monster_recall(monster.race);
+            show_monster_recall(monster.race, false);
             char help[80];
             format_into(help, sizeof help, "  [r,%s]", s.help);
             terminal_emit_text(-1, static_cast<uint8_t>(recall_help_colour), help);

@@ -6,6 +6,7 @@
 #include "game/options.h"
 #include "game/spell_window.h"
 #include "level/map_display.h"
+#include "monster/monster_recall.h"
 #include "player/deferred_work.h"
 #include "player/mind_powers.h"
 #include "player/player_record.h"
@@ -22,9 +23,6 @@ namespace {
 void draw_pack_window() {}
 void draw_equipment_window() {}
 void show_kind_window(int) {}
-// The monster recall and the visible-monster list (monster module).
-void show_monster_recall_window(int) {}
-void draw_visible_monsters_window() {}
 // ---- End of stand-ins. ----
 
 template <typename Draw>

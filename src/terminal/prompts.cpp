@@ -1,5 +1,6 @@
 #include "terminal/prompts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,13 +57,15 @@ void flow_text_colour(int colour, const char* text) {
         }
         char ch = is_printable(static_cast<uint8_t>(c)) ? c : ' ';
         if (x >= w - 1 && ch != ' ') {
-            // Carry the word that would cross the edge over to the next row.
+            // Carry the word that would cross the edge over to the next row;
+            // after a space in the last column there is none to carry.
+            const int last = std::min(x, w) - 1;
             int start = w;
             uint8_t a = 0;
             char cell = 0;
-            terminal_read_cell(w - 2, y, &a, &cell);
+            terminal_read_cell(last, y, &a, &cell);
             if (cell != ' ') {
-                for (int i = w - 3; i >= 0; --i) {
+                for (int i = last - 1; i >= 0; --i) {
                     terminal_read_cell(i, y, &a, &cell);
                     if (cell == ' ') {
                         start = i + 1;
@@ -73,7 +76,7 @@ void flow_text_colour(int colour, const char* text) {
             uint8_t attrs[256];
             char chars[256];
             int carried = 0;
-            for (int i = start; i <= w - 2; ++i, ++carried)
+            for (int i = start; i <= last; ++i, ++carried)
                 terminal_read_cell(i, y, &attrs[carried], &chars[carried]);
             terminal_blank_run(start, y, 255);
             x = 0;

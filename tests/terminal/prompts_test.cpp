@@ -166,6 +166,16 @@ TEST_F(Prompts, FlowTextCarriesAWordThatWouldCrossTheEdge) {
     EXPECT_EQ(row(2), std::string(70, ' ') + "one two");
     EXPECT_EQ(row(3), "threefold");
     EXPECT_EQ(row(4), " next");
+
+    // A word that ends just before the last column leaves its space there
+    // and is not glued to the next word.
+    restart();
+    run_to_end([] {
+        place_cursor(2, 71);
+        flow_text("abcdefgh next");
+    });
+    EXPECT_EQ(row(2), std::string(71, ' ') + "abcdefgh");
+    EXPECT_EQ(row(3), "next");
 }
 
 }  // namespace
