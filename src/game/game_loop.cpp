@@ -35,7 +35,7 @@
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "player/timed_effects.h"
-#include "records/game_end.h"
+#include "records/end_of_game.h"
 #include "records/player_name.h"
 #include "records/save_load.h"
 #include "terminal/format.h"
@@ -438,6 +438,5 @@ void run_game(bool new_game) {
         take_surface_as_first_level();
         generate_level();
     }
-    finish_game();
-    quit_with_message(nullptr);
+    quit_with_message(finish_game());
 }

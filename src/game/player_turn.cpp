@@ -24,7 +24,7 @@
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "records/character_sheet.h"
-#include "records/game_end.h"
+#include "records/end_of_game.h"
 #include "records/save_load.h"
 #include "records/text_tables.h"
 #include "records/text_viewer.h"
@@ -192,7 +192,7 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     // Commands whose modules are not built yet.
     for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('I'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
                      '(', ')', '/', ':', '@', 'A', 'E', 'F', 'G', 'I',
-                     'L', 'Q', 'U', 'V', 'X', 'a', 'b', 'd', 'e', 'f', 'i', 'k',
+                     'L', 'U', 'V', 'X', 'a', 'b', 'd', 'e', 'f', 'i', 'k',
                      'p', 'q', 'r', 't', 'u', 'v', 'w', 'x', 'z', '{', '|', '}', '~'})
         set(code, command_not_built);
     set('<', command_stairs_up);
@@ -214,6 +214,7 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set(ctrl('S'), save_command);
     set(ctrl('W'), toggle_wizard_mode_command);
     set(ctrl('X'), quit_command);
+    set('Q', retire_or_suicide_command);
     set('!', user_hook_command);
     set(',', stay_command_pickup);
     set('g', stay_command_no_pickup);

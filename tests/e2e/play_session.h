@@ -209,9 +209,27 @@ protected:
         for (const auto& [key, direction] : keys) expect_walk(key, direction_dy[direction], direction_dx[direction]);
     }
 
-    // A character the monsters killed ends the game at the dump question.
+    // Past any "-more-" to the tombstone's menu, and out of it.
+    void leave_death_menu() {
+        for (int tries = 0; tries < 10 && !game->tmux().wait_for("(ESC) Exit", 1500); ++tries)
+            if (screen().more()) send("Escape");
+        ASSERT_TRUE(game->tmux().wait_for("(ESC) Exit")) << game->tmux().screen();
+        send("Escape");
+        ASSERT_TRUE(game->tmux().wait_for("Do you really want to exit?")) << game->tmux().screen();
+        send("y");
+    }
+
+    // A character the monsters killed ends the game at the dump question,
+    // then the tombstone's menu.
     void quit() {
-        send(died ? "n" : "C-x");
+        if (died) {
+            send("n");
+            leave_death_menu();
+        } else {
+            send("C-x");
+            ASSERT_TRUE(game->tmux().wait_for("Press Return (or Escape).")) << game->tmux().screen();
+            send("Escape");
+        }
         game->expect_terminal_given_back();
         EXPECT_NE(game->tmux().screen().find("E2E-STATUS=0"), std::string::npos) << game->tmux().screen();
         // ^X saved under the name a start without -u uses, and left no

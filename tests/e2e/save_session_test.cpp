@@ -140,6 +140,8 @@ TEST_F(SaveSession, ASavedGameGoesOnAtTheNextStart) {
 
     const std::string before = settled();
     send("C-x");
+    ASSERT_TRUE(game->tmux().wait_for("Press Return (or Escape).")) << game->tmux().screen();
+    send("Escape");
     ASSERT_TRUE(ended_with(0)) << game->tmux().screen();
     game->expect_terminal_given_back();
     // The top row is drawn in changes: the status, then what it gains.
@@ -160,6 +162,8 @@ TEST_F(SaveSession, ASavedGameGoesOnAtTheNextStart) {
     EXPECT_EQ(side_panel(after), side_panel(before));
     EXPECT_EQ(around_cursor(after), around_cursor(before)) << after << before;
     send("C-x");
+    ASSERT_TRUE(game->tmux().wait_for("Press Return (or Escape).")) << game->tmux().screen();
+    send("Escape");
     EXPECT_TRUE(ended_with(0)) << game->tmux().screen();
 }
 

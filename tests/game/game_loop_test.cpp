@@ -288,7 +288,7 @@ int note_cursor(int) {
 TEST_F(GameRun, ANewGameStartsOnTheFirstDungeonLevelAndCtrlXEndsIt) {
     cursor_port = &harness->port();
     terminal_windows[0]->user_hook = note_cursor;
-    const RunOutcome outcome = play("!\x18");
+    const RunOutcome outcome = play("!\x18\x1b");
     ASSERT_EQ(outcome.end, RunEnd::Quit);
     EXPECT_EQ(outcome.quit_text, "");
     EXPECT_EQ(player->depth, 1);
@@ -302,7 +302,7 @@ TEST_F(GameRun, ANewGameStartsOnTheFirstDungeonLevelAndCtrlXEndsIt) {
 }
 
 TEST_F(GameRun, TheNextStartWithTheSameNameGoesOnWhereThePlayerStopped) {
-    ASSERT_EQ(play("\x18").end, RunEnd::Quit);
+    ASSERT_EQ(play("\x18\x1b").end, RunEnd::Quit);
     const int y = player->y, x = player->x, depth = player->depth;
     const int32_t turn = game_turn;
     const std::string map_row = row(y - panel_row_offset);
@@ -310,7 +310,7 @@ TEST_F(GameRun, TheNextStartWithTheSameNameGoesOnWhereThePlayerStopped) {
     TearDown();
     SetUp();
     std::snprintf(savefile_path, sizeof savefile_path, "%s", path.c_str());
-    harness->type("\x18", 1);
+    harness->type("\x18\x1b", 1);
     ASSERT_EQ(harness->run([] { run_game(false); }).end, RunEnd::Quit) << row(0);
     EXPECT_STREQ(player_name, "Tester") << "no birth";
     EXPECT_EQ(std::make_tuple(player->depth, player->y, player->x), std::make_tuple(depth, y, x));
@@ -320,13 +320,13 @@ TEST_F(GameRun, TheNextStartWithTheSameNameGoesOnWhereThePlayerStopped) {
 }
 
 TEST_F(GameRun, TheSameClockGivesTheSameGame) {
-    ASSERT_EQ(play("\x18").end, RunEnd::Quit);
+    ASSERT_EQ(play("\x18\x1b").end, RunEnd::Quit);
     const int y = player->y;
     const int x = player->x;
     const std::string map_row = row(y - panel_row_offset);
     TearDown();
     SetUp();
-    ASSERT_EQ(play("\x18").end, RunEnd::Quit);
+    ASSERT_EQ(play("\x18\x1b").end, RunEnd::Quit);
     EXPECT_EQ(player->y, y);
     EXPECT_EQ(player->x, x);
     EXPECT_EQ(row(y - panel_row_offset), map_row);
@@ -335,7 +335,7 @@ TEST_F(GameRun, TheSameClockGivesTheSameGame) {
 TEST_F(GameRun, AClassPreferenceFileIsReadAtTheStartOfPlay) {
     lib->write("user/Warrior.prf", "Y:center_player\n");
     option_byte(opt::center_player) = 0;
-    ASSERT_EQ(play("\x18").end, RunEnd::Quit);
+    ASSERT_EQ(play("\x18\x1b").end, RunEnd::Quit);
     EXPECT_TRUE(option_on(opt::center_player));
     std::remove(lib->path("user/Warrior.prf").c_str());
     option_byte(opt::center_player) = 0;
@@ -357,7 +357,7 @@ TEST_F(GameRun, DeathInWizardModeCanBeCheatedAndTheGameGoesOnAtDepthOne) {
     terminal_windows[0]->user_hook = kill_player;
     // The wizard confirmation before the first level, then death and "n" at
     // "Die? "; the Escapes pass the "-more-" of whatever the monsters do.
-    const RunOutcome outcome = play("  y\x1b! n \x1b\x1b\x18");
+    const RunOutcome outcome = play("  y\x1b! n \x1b\x1b\x18\x1b");
     ASSERT_EQ(outcome.end, RunEnd::Quit) << row(0);
     EXPECT_EQ(player->wizard, 1);
     EXPECT_EQ(player->not_scored, NOT_SCORED_WIZARD | NOT_SCORED_CHEATED);

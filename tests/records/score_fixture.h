@@ -22,16 +22,17 @@
 #include "support/option_snapshot.h"
 #include "terminal/screen_fixture.h"
 
-// Noon on 27 December 2026, in the local time the date is written in.
-inline std::time_t pinned_score_clock() {
-    std::tm noon{};
-    noon.tm_year = 126;
-    noon.tm_mon = 11;
-    noon.tm_mday = 27;
-    noon.tm_hour = 12;
-    noon.tm_isdst = -1;
-    return std::mktime(&noon);
+// The hour on 27 December 2026, in the local time dates are written in.
+inline std::time_t pinned_day_at(int hour) {
+    std::tm when{};
+    when.tm_year = 126;
+    when.tm_mon = 11;
+    when.tm_mday = 27;
+    when.tm_hour = hour;
+    when.tm_isdst = -1;
+    return std::mktime(&when);
 }
+inline std::time_t pinned_score_clock() { return pinned_day_at(12); }
 
 // Who the record is of; the points are max_exp as long as the birth options
 // are off, the race is Human and nothing is carried.
