@@ -17,6 +17,7 @@
 #include "player/player_tables.h"
 #include "records/player_name.h"
 #include "records/save_state.h"
+#include "records/signals.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/option_table.h"
@@ -51,11 +52,11 @@ bool edit_game_variable(const char* name, std::string& value) {
 
 void mark_message_window() { player->window |= WINDOW_MESSAGES; }
 
-// A pause for the player: the game on disk is no longer current, and the
+// A key from the player: the game on disk is no longer current, and the
 // interrupts counted so far are forgiven.
-void on_key_wait() {
+void on_key_read() {
     save_is_current = 0;
-    interrupt_count = 0;
+    forget_interrupts();
 }
 
 }  // namespace
@@ -64,7 +65,7 @@ void install_floor_hooks() {
     option_stores = {player->options, player->birth_options};
     message_line_hooks = {&player->skip_more, mark_message_window};
     typed_command_count = &player->command_count;
-    key_wait_hook = on_key_wait;
+    key_read_hook = on_key_read;
     condition_variable_hooks = {shared_game_variable, edit_game_variable};
     projection_type_lookup = projection_type_by_name;
     field_kind_hooks = {find_field_action, allocate_field_list};

@@ -51,6 +51,7 @@ public:
     // Whether a key is waiting, without taking it.
     virtual bool key_waiting() = 0;
     // Waits for a key and takes it: scan code in the high byte, character low.
+    // 0 when a signal cut the wait short, so that the game can act on it.
     virtual uint16_t read_key() = 0;
     // The shift state that went with the key last read.
     virtual uint8_t read_shift_state() = 0;

@@ -1,11 +1,17 @@
 #include "platform/port_memory.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 
 void MemoryPort::add_key(PcKeyEvent event, uint64_t after_ms) {
     uint64_t base = script_.empty() ? clock_ms_ : std::max(clock_ms_, script_.back().due_ms);
     script_.push_back({event, base + after_ms});
+}
+
+void MemoryPort::add_signal(int signal_number, uint64_t after_ms) {
+    add_key(PcKeyEvent{}, after_ms);
+    script_.back().signal_number = signal_number;
 }
 
 void MemoryPort::add_text(std::string_view text, uint64_t gap_ms) {
@@ -50,6 +56,11 @@ uint16_t MemoryPort::read_key() {
     script_.pop_front();
     // Waiting for a key that is not due yet lets the time pass.
     clock_ms_ = std::max(clock_ms_, key.due_ms);
+    if (key.signal_number != 0) {
+        last_shift_ = 0;
+        std::raise(key.signal_number);
+        return 0;
+    }
     last_shift_ = key.event.shift;
     return static_cast<uint16_t>(key.event.scan << 8 | key.event.ch);
 }

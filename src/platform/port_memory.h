@@ -22,6 +22,7 @@ public:
     struct ScriptedKey {
         PcKeyEvent event;
         uint64_t due_ms;  // on the virtual clock
+        int signal_number = 0;  // not a key: the read raises it and returns 0
     };
 
     explicit MemoryPort(bool vga = true) : vga_(vga) {}
@@ -31,6 +32,9 @@ public:
     void add_key(PcKeyEvent event, uint64_t after_ms = 0);
     void add_text(std::string_view text, uint64_t gap_ms = 0);
     void add_special(PcKey key, uint8_t shift = 0, uint64_t after_ms = 0);
+    // A signal in the script: raised by the read that reaches it, as a
+    // signal arriving while the game waits for a key.
+    void add_signal(int signal_number, uint64_t after_ms = 0);
     size_t keys_left() const { return script_.size(); }
 
     // What is on the screen: a row as text (character 0 read as a space),

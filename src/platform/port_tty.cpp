@@ -16,6 +16,8 @@
 
 #include "terminal/quit.h"
 
+void (*tty_input_lost_hook)() = nullptr;
+
 namespace {
 
 // Code page 437 as UTF-8; 0 shows as a space, since a NUL must never reach the terminal.
@@ -148,8 +150,11 @@ void install_fallback_handlers() {
 void give_terminal_back_at_exit() { give_terminal_back(); }
 
 // The terminal is gone (end of input, or an error reading it): waiting on
-// would spin for ever.
-[[noreturn]] void hang_up() { quit_with_message("+1"); }
+// would spin for ever, so the game's hook ends it, or the port does.
+void hang_up() {
+    if (!tty_input_lost_hook) quit_with_message("+1");
+    tty_input_lost_hook();
+}
 
 template <typename Code>
 struct KeyCode {
@@ -400,25 +405,35 @@ int TtyPort::escape_wait_left() const {
     return waited >= tty_escape_timeout_ms ? 0 : static_cast<int>(tty_escape_timeout_ms - waited) + 1;
 }
 
-void TtyPort::read_input(int timeout_ms) {
-    if (input_length_ == sizeof input_) return;
+bool TtyPort::read_input(int timeout_ms) {
+    if (input_length_ == sizeof input_) return true;
     pollfd p{in_fd_, POLLIN, 0};
     int ready = poll(&p, 1, timeout_ms);
     if (ready < 0) {
-        if (errno == EINTR || errno == EAGAIN) return;
+        if (errno == EINTR) return false;
+        if (errno == EAGAIN) return true;
         hang_up();
+        return false;
     }
-    if (ready == 0) return;
-    if (p.revents & POLLNVAL) hang_up();
+    if (ready == 0) return true;
+    if (p.revents & POLLNVAL) {
+        hang_up();
+        return false;
+    }
     ssize_t n = read(in_fd_, input_ + input_length_, sizeof input_ - input_length_);
     if (n > 0) {
         input_length_ += static_cast<size_t>(n);
         last_input_ms_ = now_ms();
         empty_reads_ = 0;
-        return;
+        return true;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n < 0 || ++empty_reads_ >= empty_reads_for_hang_up) hang_up();
+    if (n < 0 && errno == EINTR) return false;
+    if (n < 0 && errno == EAGAIN) return true;
+    if (n < 0 || ++empty_reads_ >= empty_reads_for_hang_up) {
+        hang_up();
+        return false;
+    }
+    return true;
 }
 
 bool TtyPort::decode_buffered(PcKeyEvent* event) {
@@ -440,11 +455,12 @@ bool TtyPort::next_event(PcKeyEvent* event, bool wait) {
     for (;;) {
         // Take in what has come first, so that the escape timeout never splits
         // a sequence whose rest is already waiting.
-        read_input(0);
+        const bool whole = read_input(0);
         if (decode_buffered(event)) return true;
+        if (!whole && wait) return false;
         if (!wait) return false;
         flush_output();
-        read_input(input_length_ > 0 ? escape_wait_left() : -1);
+        if (!read_input(input_length_ > 0 ? escape_wait_left() : -1)) return false;
     }
 }
 
@@ -454,7 +470,10 @@ bool TtyPort::key_waiting() {
 }
 
 uint16_t TtyPort::read_key() {
-    if (!has_pending_) next_event(&pending_, true);
+    if (!has_pending_ && !next_event(&pending_, true)) {
+        last_shift_ = 0;
+        return 0;
+    }
     has_pending_ = false;
     last_shift_ = pending_.shift;
     return static_cast<uint16_t>(pending_.scan << 8 | pending_.ch);

@@ -24,6 +24,10 @@ TtyKeyDecode tty_decode_key(const uint8_t* bytes, size_t n, bool timed_out);
 // What the terminal shows for a code page 437 byte, as UTF-8; 0 is a space.
 const char* cp437_glyph(uint8_t ch);
 
+// Run when the terminal has gone (end of input, or an error reading it); the
+// wait then returns without a key. Without a hook the program quits, status 1.
+extern void (*tty_input_lost_hook)();
+
 class TtyPort : public PcServices {
 public:
     // Works on the descriptors as they are: tty_port_open sets the modes.
@@ -54,7 +58,8 @@ public:
 private:
     bool next_event(PcKeyEvent* event, bool wait);
     bool decode_buffered(PcKeyEvent* event);
-    void read_input(int timeout_ms);
+    // False when a signal or the loss of the terminal cut the wait short.
+    bool read_input(int timeout_ms);
     int escape_wait_left() const;
     void emit_span(int row, int first, int last);
     void set_colour(uint8_t colour);

@@ -1,7 +1,7 @@
 #include "records/save_state.h"
 
-uint8_t save_is_current = 0;
-int16_t interrupt_count = 0;
+volatile std::sig_atomic_t save_is_current = 0;
+volatile std::sig_atomic_t interrupt_count = 0;
 bool character_loaded = false;
 uint16_t savefile_lives = 0;
 uint16_t savefile_save_count = 0;

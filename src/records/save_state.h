@@ -2,12 +2,15 @@
 // and the counters that every savefile carries.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
-// Set by the savefile writer; while set, the signal handlers quit at once.
-extern uint8_t save_is_current;
-// The interrupt handler rings from the second, warns at the fourth, ends at the fifth.
-extern int16_t interrupt_count;
+// Set by the savefile writer, cleared by every key read; while set, the
+// signal handlers quit at once. Read inside the handlers.
+extern volatile std::sig_atomic_t save_is_current;
+// Interrupts since the last key read: the game rings from the second, warns
+// at the fourth and ends at the fifth. Counted inside the handler.
+extern volatile std::sig_atomic_t interrupt_count;
 
 // Set when a character was loaded or has been saved: the game loop makes a
 // new character when it is clear after loading.

@@ -14,7 +14,7 @@ std::array<uint8_t, 256> macro_first_key = {};
 
 bool no_wait_read = false;
 bool command_wait = false;
-void (*key_wait_hook)() = nullptr;
+void (*key_read_hook)() = nullptr;
 bool flush_requested = false;
 bool raw_read = false;
 const char* pending_keymap_text = nullptr;
@@ -291,7 +291,10 @@ static uint8_t filter_key(uint8_t key) {
     return key;
 }
 
-static void finish_read() {
+static void finish_read(uint8_t key) {
+    // A key typed ahead counts as much as one waited for: what follows it
+    // changes the game a save holds.
+    if (key != 0 && key_read_hook) key_read_hook();
     no_wait_read = false;
     command_wait = false;
     flush_requested = false;
@@ -301,7 +304,7 @@ static void finish_read() {
 uint8_t read_key() {
     if (pending_keymap_text && *pending_keymap_text && !flush_requested) {
         uint8_t key = static_cast<uint8_t>(*pending_keymap_text++);
-        finish_read();
+        finish_read(key);
         return key;
     }
     pending_keymap_text = nullptr;
@@ -328,7 +331,6 @@ uint8_t read_key() {
             terminal_make_current(remembered);
             terminal_refresh();
             terminal_make_current(terminal_windows[0]);
-            if (key_wait_hook) key_wait_hook();
         }
         if (raw_read) {
             key = no_wait_read ? look_for_raw_key() : wait_for_key();
@@ -339,7 +341,7 @@ uint8_t read_key() {
 
     terminal_make_current(remembered);
     terminal_set_cursor_visible(cursor_was_visible);
-    finish_read();
+    finish_read(key);
     return key;
 }
 

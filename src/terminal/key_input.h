@@ -33,10 +33,10 @@ extern bool command_wait;     // the read is for the next command
 extern bool flush_requested;  // discard queued input before reading
 extern bool raw_read;         // next key as it comes: no macros, no special codes
 
-// Run by read_key each time it has to wait for the player: the game installs
-// what a pause means above this floor (the saved game is no longer current,
-// the interrupt count starts again). Null does nothing.
-extern void (*key_wait_hook)();
+// Run by read_key each time it returns a key: the game installs what a key
+// means above this floor (the saved game is no longer current, the interrupt
+// count starts again). Null does nothing.
+extern void (*key_read_hook)();
 
 // The rest of a keymap action that read_key hands out before reading anything
 // else. Null means none is pending; an empty text still counts as pending (the

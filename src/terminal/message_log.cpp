@@ -19,7 +19,7 @@ uint16_t message_text_tail = message_text_size;
 
 uint8_t message_line_busy = 0;
 int message_column = 0;
-uint8_t character_in_play = 0;
+volatile std::sig_atomic_t character_in_play = 0;
 
 static uint8_t own_skip_more = 0;
 MessageLineHooks message_line_hooks = {&own_skip_more, nullptr};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 
 inline constexpr int message_slot_count = 2048;
@@ -27,8 +28,9 @@ extern uint16_t message_text_tail;  // end of the text that may be overwritten f
 // The message line.
 extern uint8_t message_line_busy;
 extern int message_column;
-// Set by the game loop once a character is in play; only then are messages logged.
-extern uint8_t character_in_play;
+// Set by the game loop once a character is in play; only then are messages
+// logged. The signal handlers read it.
+extern volatile std::sig_atomic_t character_in_play;
 
 // What the message line shares with the game above it. skip_more is the
 // player record's (Escape at "-more-" skips the rest until a question or

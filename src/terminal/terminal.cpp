@@ -519,8 +519,15 @@ int terminal_unread_key(char key) {
     return t->key_read == t->key_write ? 1 : 0;
 }
 
+void (*terminal_safe_point_hook)() = nullptr;
+
+static void reach_safe_point() {
+    if (terminal_safe_point_hook) terminal_safe_point_hook();
+}
+
 int terminal_next_key(char* key, bool wait, bool take) {
     *key = 0;
+    reach_safe_point();
     Terminal* t = drawable();
     if (!t) return 1;
     if (!t->no_idle_signal) send_control(t, terminal_control_idle, 0);
@@ -528,7 +535,10 @@ int terminal_next_key(char* key, bool wait, bool take) {
         if (wait) {
             // Without a control hook no key can ever arrive: waiting would hang.
             if (!t->control_hook) return 1;
-            while (t->key_read == t->key_write) t->control_hook(terminal_control_event, 1);
+            while (t->key_read == t->key_write) {
+                reach_safe_point();
+                t->control_hook(terminal_control_event, 1);
+            }
         } else {
             send_control(t, terminal_control_event, 0);
             if (t->key_read == t->key_write) return 1;

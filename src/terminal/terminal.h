@@ -125,6 +125,10 @@ int terminal_repaint_all();
 int terminal_enqueue_key(char key);
 int terminal_unread_key(char key);
 int terminal_next_key(char* key, bool wait, bool take);
+// Run at the start of every terminal_next_key and before each wait inside
+// it: where the game acts on what its signal handlers only noted. Null does
+// nothing.
+extern void (*terminal_safe_point_hook)();
 int terminal_discard_keys();
 
 // Hooks: -1 when the current terminal has none.

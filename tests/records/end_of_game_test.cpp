@@ -163,7 +163,9 @@ TEST_F(EndOfGame, DeathMenuSavesAsTheAnswersAndFailuresSay) {
                 continue;
             }
             EXPECT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text << " / " << row(0);
-            if (c.message) EXPECT_TRUE(logged(c.message)) << c.message;
+            if (c.message) {
+                EXPECT_TRUE(logged(c.message)) << c.message;
+            }
             EXPECT_TRUE(saved_dead()) << "a save stands, with the dead flag";
         }
     }

@@ -39,6 +39,12 @@ GameHarness& GameHarness::press(PcKey key, uint8_t shift) {
     return *this;
 }
 
+GameHarness& GameHarness::signal(int signal_number, uint64_t gap_ms) {
+    port_->add_signal(signal_number, gap_before_next_ + gap_ms);
+    gap_before_next_ = 0;
+    return *this;
+}
+
 GameHarness& GameHarness::pause(uint64_t ms) {
     gap_before_next_ += ms;
     return *this;

@@ -41,6 +41,8 @@ public:
     GameHarness& type(std::string_view text, uint64_t gap_ms = 0);
     GameHarness& press(PcKey key, uint8_t shift = 0);
     GameHarness& pause(uint64_t ms);
+    // A signal that reaches the game at that point of the script.
+    GameHarness& signal(int signal_number, uint64_t gap_ms = 0);
 
     // Runs game code until it returns, quits, or wants a key beyond the script.
     RunOutcome run(const std::function<void()>& game);

@@ -134,16 +134,26 @@ TEST_F(KeyReader, ActionTooLongForTheQueueIsLostButMacrosGoOn) {
     EXPECT_EQ(read_keys(2), "Wz");
 }
 
-TEST_F(KeyReader, SignalStateClearsOnlyWhenTheReadHasToWait) {
-    harness->type("a").pause(100).type("b");
+TEST_F(KeyReader, SignalStateClearsWithEveryKeyReadTypedAheadOrNot) {
+    harness->type("ab");
+    for (int key = 0; key < 2; ++key) {
+        save_is_current = 1;
+        interrupt_count = 3;
+        run_to_end([] { read_key(); });
+        EXPECT_EQ(save_is_current, 0) << key;
+        EXPECT_EQ(interrupt_count, 0) << key;
+    }
+    // A read that finds no key leaves them.
     save_is_current = 1;
-    interrupt_count = 3;
-    run_to_end([] { read_key(); });
+    interrupt_count = 2;
+    run_to_end([] {
+        no_wait_read = true;
+        read_key();
+    });
     EXPECT_EQ(save_is_current, 1);
-    EXPECT_EQ(interrupt_count, 3);
-    run_to_end([] { read_key(); });
-    EXPECT_EQ(save_is_current, 0);
-    EXPECT_EQ(interrupt_count, 0);
+    EXPECT_EQ(interrupt_count, 2);
+    save_is_current = 0;
+    interrupt_count = 0;
 }
 
 }  // namespace
