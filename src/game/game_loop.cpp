@@ -263,6 +263,7 @@ void end_level() {
 // Every way a game starts: the window, the character, the first level.
 void start_game(bool new_game) {
     mutation_on_first_turn = false;
+    game_end_begun = false;
     screen_busy = 1;
 
     if (!terminal_windows[0]) quit_with_message("main window does not exist");

@@ -39,8 +39,6 @@ constexpr int dump_name_max = 60;
 constexpr int home_page_size = 12;
 constexpr int magnificent_above_level = 50;
 
-bool end_started = false;
-
 uint8_t read_menu_key() {
     request_input_flush();
     return read_key();
@@ -174,10 +172,10 @@ void retire_or_suicide_command() {
     format_into(player->death_cause, sizeof player->death_cause, "%s", "Quitting");
 }
 
-bool game_end_started() { return end_started; }
+bool game_end_begun = false;
 
 const char* finish_game() {
-    end_started = true;
+    game_end_begun = true;
     run_pending_updates_and_redraws();
     show_message(nullptr);
     request_input_flush();

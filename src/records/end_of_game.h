@@ -12,9 +12,8 @@ void retire_or_suicide_command();
 // preview of a living one. What the caller quits with: null, or "+1" when
 // the living character's save failed.
 const char* finish_game();
-// Whether finish_game has begun in this run; a second end must not record
-// the game again.
-bool game_end_started();
+// Set once finish_game has begun; a second end must not record the game again.
+extern bool game_end_begun;
 
 // The death path of finish_game.
 void run_death_menu();

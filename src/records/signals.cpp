@@ -94,7 +94,7 @@ void panic_save() {
 [[noreturn]] void end_by_interrupt() {
     ignore_signals(std::begin(interrupt_signals), std::end(interrupt_signals));
     // A game already ending (the death menu) is not recorded again.
-    if (!game_end_started()) {
+    if (!game_end_begun) {
         if (player->is_dead) {
             std::strncpy(player->death_cause, "Abortion", sizeof player->death_cause - 1);
         } else {

@@ -40,10 +40,12 @@ protected:
         for (int row : {opt::take_notes, opt::munchkin_death, opt::quick_messages}) option_byte(row) = 0;
         std::filesystem::remove(lib->path("apex/scores.raw"));
         std::filesystem::remove(notes_file_path());
+        game_end_begun = false;
     }
     void TearDown() override {
         for (FileOperation op : {FileOperation::create, FileOperation::rename}) fail_file_operation(op, 0);
         close_score_file();
+        game_end_begun = false;
         last_score_rank = -1;
         std::error_code ignored;
         std::filesystem::remove(savefile_path, ignored);

@@ -34,6 +34,7 @@ protected:
         std::snprintf(player_name, sizeof player_name, "%s", "Tester");
         for (size_t i = 0; i < std::size(handled_signals); ++i) sigaction(handled_signals[i], nullptr, &saved_actions[i]);
         install_signal_handlers();
+        game_end_begun = false;
         character_in_play = 1;
         save_is_current = 0;
         player->skip_more = 0;
@@ -46,6 +47,7 @@ protected:
         terminal_safe_point_hook = nullptr;
         tty_input_lost_hook = nullptr;
         forget_interrupts();
+        game_end_begun = false;
         close_score_file();
         last_score_rank = -1;
         std::error_code ignored;
