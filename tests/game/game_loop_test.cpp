@@ -407,4 +407,86 @@ TEST_F(GameRun, ABrokenWildernessFieldOrVaultFileEndsTheStart) {
     }
 }
 
+// The terminal's user hook ('!') puts a staircase under the player and sets
+// the options of a case, as a level and a birth would have them.
+struct StairCase {
+    uint8_t feature;
+    bool dungeon_stair, confirm_stairs, ironman_downward, ironman_nightmare;
+};
+StairCase stair_case{};
+int put_stairs_under_player(int) {
+    dungeon_rows[player->y][player->x].feature = stair_case.feature;
+    option_byte(opt::dungeon_stair) = stair_case.dungeon_stair;
+    option_byte(opt::confirm_stairs) = stair_case.confirm_stairs;
+    option_byte(opt::ironman_downward) = stair_case.ironman_downward;
+    option_byte(opt::ironman_nightmare) = stair_case.ironman_nightmare;
+    return 0;
+}
+
+TEST_F(GameRun, StairsLeadToANewLevelWithAConnectedStaircaseUnderThePlayer) {
+    struct Case {
+        StairCase stairs;
+        const char* keys;
+        const char* message;
+        int depth;
+        const char* depth_shown;
+        uint8_t arrival;  // the feature under the player on the new level, 0 none of the stairs
+    };
+    const Case cases[] = {
+        {{FEAT_DOWN_STAIRS, true, false, false, false}, ">", "You enter a maze of down staircases.", 2, "100 ft",
+         FEAT_UP_STAIRS},
+        {{FEAT_DOWN_STAIRS, false, false, false, false}, ">", "You enter a maze of down staircases.", 2, "100 ft", 0},
+        {{FEAT_DOWN_STAIRS, true, false, true, false}, ">", "You enter a maze of down staircases.", 2, "100 ft", 0},
+        {{FEAT_DOWN_STAIRS, true, false, false, true}, ">", "You enter a maze of down staircases.", 2, "100 ft", 0},
+        // The surface is taken as the first level: up from it is a new one.
+        {{FEAT_UP_STAIRS, true, false, false, false}, "<", "You enter a maze of up staircases.", 1, "50 ft",
+         FEAT_DOWN_STAIRS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys << " dungeon_stair " << c.stairs.dungeon_stair << " downward "
+                                        << c.stairs.ironman_downward << " nightmare " << c.stairs.ironman_nightmare);
+        TearDown();
+        SetUp();
+        stair_case = c.stairs;
+        terminal_windows[0]->user_hook = put_stairs_under_player;
+        // Escape passes what the new level says; the look at the end waits
+        // for a key the script does not have.
+        const RunOutcome outcome = play(std::string("!") + c.keys + "\x1bl");
+        ASSERT_EQ(outcome.end, RunEnd::WaitingForKey) << row(0);
+        EXPECT_TRUE(logged(c.message));
+        EXPECT_EQ(player->depth, c.depth);
+        const std::string bottom = row(23);
+        EXPECT_EQ(bottom.substr(bottom.size() - std::strlen(c.depth_shown) - 1), std::string(" ") + c.depth_shown);
+        const uint8_t under = dungeon_rows[player->y][player->x].feature;
+        if (c.arrival != 0) {
+            EXPECT_EQ(under, c.arrival);
+            EXPECT_EQ(row(0), c.arrival == FEAT_UP_STAIRS ? "You are on an up staircase [q,p,o,+,-,<dir>]"
+                                                          : "You are on a down staircase [q,p,o,+,-,<dir>]");
+        } else {
+            EXPECT_NE(under, FEAT_UP_STAIRS);
+            EXPECT_NE(under, FEAT_DOWN_STAIRS);
+        }
+        EXPECT_EQ(player->create_up_stair | player->create_down_stair, 0);
+    }
+    for (int row : {opt::ironman_downward, opt::ironman_nightmare, opt::confirm_stairs}) option_byte(row) = 0;
+}
+
+TEST_F(GameRun, ConfirmedStairsAskFirstAndNoKeepsTheLevel) {
+    stair_case = {FEAT_DOWN_STAIRS, true, true, false, false};
+    terminal_windows[0]->user_hook = put_stairs_under_player;
+    const RunOutcome outcome = play("!>");
+    ASSERT_EQ(outcome.end, RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "Really leave the level? [y/n]");
+    const int y = player->y, x = player->x;
+    TearDown();
+    SetUp();
+    terminal_windows[0]->user_hook = put_stairs_under_player;
+    ASSERT_EQ(play("!>nl").end, RunEnd::WaitingForKey);
+    EXPECT_FALSE(logged("You enter a maze of down staircases."));
+    EXPECT_EQ(player->depth, 1);
+    EXPECT_EQ(std::make_pair(int(player->y), int(player->x)), std::make_pair(y, x)) << "the same level";
+    EXPECT_EQ(row(0), "You are on a down staircase [q,p,o,+,-,<dir>]");
+    option_byte(opt::confirm_stairs) = 0;
+}
+
 }  // namespace

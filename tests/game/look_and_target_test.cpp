@@ -7,6 +7,9 @@
 #include "game/targeting.h"
 #include "level/geometry.h"
 #include "monster/monster_list.h"
+#include "object/item_names.h"
+#include "object/object_fixture.h"
+#include "player/deferred_work.h"
 #include "player/player_tables.h"
 #include "terminal/keymaps.h"
 
@@ -156,6 +159,209 @@ TEST(PointingHelpers, DisguisesPatronsAndTheBlankScroll) {
     char text[40];
     EXPECT_EQ(write_blank_scroll_text(text, sizeof text), 0);
     EXPECT_STREQ(text, "This scroll unintentionally left blank.");
+}
+
+// Monsters of named races and objects of the object fixture's kinds, on
+// terrain with names, for the look's lines.
+class LookAtThings : public LookAndTarget {
+protected:
+    void SetUp() override {
+        world.set_up();
+        LookAndTarget::SetUp();
+        monster_races.names.bytes = race_names.data();
+        monster_races.names.capacity = static_cast<uint32_t>(race_names.size());
+        races[1].name = 1;  // "Brannoc the Tinker"
+        races[1].flags[0] = MONSTER1_UNIQUE;
+        terrain_kinds.names.bytes = terrain_names.data();
+        terrain_kinds.names.capacity = static_cast<uint32_t>(terrain_names.size());
+        terrain[FEAT_FLOOR].name = 1;
+        terrain[FEAT_CLOSED_DOOR].name = 7;
+        terrain[GRANITE].name = 19;
+        set_option(opt::easy_floor, false);
+    }
+    void TearDown() override {
+        LookAndTarget::TearDown();
+        world.tear_down();
+    }
+    // The look at the grid with the keys, up to the key it waits for.
+    void look_until_key(int y, int x, int mode, const std::string& keys, const char* help = "q,t,p,o,+,-,<dir>") {
+        harness->type(keys);
+        player->skip_more = 1;
+        player->redraw |= REDRAW_MAP;  // drawn as the look starts
+        run_to_wait([&] { look_at_grid(y, x, mode, help); });
+    }
+    // An object of a fixture kind on top of the grid's pile, seen there.
+    static int put_object(int y, int x, int kind, int number = 1) {
+        const int index = put_item(y, x, 0);
+        const int16_t next = item_list[index].next_item;
+        item_list[index] = make_item(kind, number);
+        item_list[index].y = static_cast<int16_t>(y), item_list[index].x = static_cast<int16_t>(x);
+        item_list[index].next_item = next;
+        item_list[index].marked = 1;
+        return index;
+    }
+    static std::string name_of(int index) {
+        char name[160];
+        describe_item(name, sizeof name, item_list[index], true, 3);
+        return name;
+    }
+
+    ObjectWorld world;
+    std::string race_names = std::string("\0Brannoc the Tinker\0", 20);
+    std::string terrain_names = std::string("\0floor\0closed door\0granite wall\0", 32);
+};
+
+TEST_F(LookAtThings, AMonsterShowsItsNameHealthAndAttitude) {
+    const int y = player->y, x = player->x + 2;
+    const int monster = put_monster(y, x);
+    struct Case {
+        uint32_t status;
+        const char* line;
+    };
+    for (const Case& c : {Case{0, "You see Brannoc the Tinker (unhurt) [r,q,t,p,o,+,-,<dir>]"},
+                          Case{STATUS_PET, "You see Brannoc the Tinker (unhurt) (pet) [r,q,t,p,o,+,-,<dir>]"},
+                          Case{STATUS_FRIENDLY, "You see Brannoc the Tinker (unhurt) (friendly) [r,q,t,p,o,+,-,<dir>]"}}) {
+        restart();
+        monster_list[monster].status = c.status;
+        look_until_key(y, x, TARGET_KILL, "");
+        EXPECT_EQ(row(0), c.line);
+        EXPECT_EQ(harness->port().cursor_row(), y - panel_row_offset) << "the cursor on the monster";
+        EXPECT_EQ(harness->port().cursor_column(), x - panel_col_offset);
+    }
+}
+
+TEST_F(LookAtThings, RTogglesTheRecallAndTheScreenComesBack) {
+    const int y = player->y, x = player->x + 2;
+    put_monster(y, x);
+    restart();
+    look_until_key(y, x, TARGET_KILL, "");
+    const std::string map_row = row(y - panel_row_offset);
+    restart();
+    look_until_key(y, x, TARGET_KILL, "r");
+    EXPECT_EQ(row(0), "Brannoc the Tinker  [r,q,t,p,o,+,-,<dir>]") << "the race's recall, with the keys";
+    restart();
+    look_until_key(y, x, TARGET_KILL, "rr");
+    EXPECT_EQ(row(0), "You see Brannoc the Tinker (unhurt) [r,q,t,p,o,+,-,<dir>]");
+    EXPECT_EQ(row(y - panel_row_offset), map_row) << "the map is back under the line";
+    EXPECT_EQ(look(y, x, TARGET_KILL, "rrq"), 'q');
+}
+
+TEST_F(LookAtThings, SpaceGoesOnInLookModeToWhatIsCarriedAndUnderIt) {
+    const int y = player->y, x = player->x + 2;
+    const int monster = put_monster(y, x);
+    const int dagger = put_object(0, 0, DAGGER);
+    item_list[dagger].held_by = static_cast<int16_t>(monster);
+    monster_list[monster].carried = static_cast<int16_t>(dagger);
+    // Out of the grid's pile: it is carried.
+    at(0, 0).object_head = 0;
+    const int torch = put_object(y, x, TORCH);
+
+    // Target mode: space ends the description.
+    EXPECT_EQ(look(y, x, TARGET_KILL, " "), ' ');
+    EXPECT_EQ(row(0), "You see Brannoc the Tinker (unhurt) [r,q,t,p,m,+,-,<dir>]");
+
+    struct Case {
+        uint32_t sex;
+        const char* pronoun;
+    };
+    for (const Case& c : {Case{MONSTER1_MALE, "He is "}, Case{MONSTER1_FEMALE, "She is "}, Case{0, "It is "}}) {
+        races[1].flags[0] = MONSTER1_UNIQUE | c.sex;
+        restart();
+        look_until_key(y, x, TARGET_LOOK, " ");
+        EXPECT_EQ(row(0), std::string(c.pronoun) + "carrying " + name_of(dagger) + " [q,t,p,o,+,-,<dir>]");
+        restart();
+        look_until_key(y, x, TARGET_LOOK, "  ");
+        EXPECT_EQ(row(0), std::string(c.pronoun) + "on " + name_of(torch) + " [q,t,p,o,+,-,<dir>]");
+    }
+    // The floor under it is not named once something was: the look ends.
+    EXPECT_EQ(look(y, x, TARGET_LOOK, "   "), ' ');
+}
+
+TEST_F(LookAtThings, ObjectsComeBeforeTheTerrainAndFloorIsNamedOnlyAlone) {
+    const int y = player->y, x = player->x + 3;
+    const int ration = put_object(y, x, RATION, 3);
+    const int torch = put_object(y, x, TORCH);
+    look_until_key(y, x, TARGET_LOOK, "");
+    EXPECT_EQ(row(0), "You see " + name_of(torch) + " [q,t,p,o,+,-,<dir>]");
+    restart();
+    look_until_key(y, x, TARGET_LOOK, " ");
+    EXPECT_EQ(row(0), "It is on " + name_of(ration) + " [q,t,p,o,+,-,<dir>]");
+    EXPECT_EQ(look(y, x, TARGET_LOOK, "  "), ' ') << "no line for the floor";
+
+    // A door under an object is told after it, "in" it.
+    at(y, x).feature = FEAT_CLOSED_DOOR;
+    restart();
+    look_until_key(y, x, TARGET_LOOK, "  ");
+    EXPECT_EQ(row(0), "They are in a closed door [q,t,p,o,+,-,<dir>]");
+
+    // Bare floor is named without an article; an unseen object is not told.
+    item_list[torch].marked = item_list[ration].marked = 0;
+    at(y, x).feature = FEAT_FLOOR;
+    restart();
+    look_until_key(y, x, TARGET_LOOK, "");
+    EXPECT_EQ(row(0), "You see floor [q,t,p,o,+,-,<dir>]");
+}
+
+TEST_F(LookAtThings, WithEasyFloorAPileIsCountedAndListed) {
+    set_option(opt::easy_floor, true);
+    const int y = player->y + 1, x = player->x;
+    const int torch = put_object(y, x, TORCH);
+    look_until_key(y, x, TARGET_LOOK, "");
+    EXPECT_EQ(row(0), "You see " + name_of(torch) + " [q,t,p,o,+,-,<dir>]");
+    EXPECT_EQ(look(y, x, TARGET_LOOK, " "), ' ') << "one object ends the look";
+
+    const int ration = put_object(y, x, RATION, 2);
+    const int dagger = put_object(y, x, DAGGER);
+    put_object(y, x, ARROW);
+    item_list[at(y, x).object_head].marked = 0;  // the arrows, not seen
+    for (const bool rogue_like : {false, true}) {
+        set_option(opt::rogue_like_commands, rogue_like);
+        const std::string list_key = rogue_like ? "x" : "l";
+        restart();
+        look_until_key(y, x, TARGET_LOOK, "");
+        EXPECT_EQ(row(0), "You see a pile of 3 items [" + list_key + ",q,t,p,o,+,-,<dir>]");
+        restart();
+        look_until_key(y, x, TARGET_LOOK, list_key);
+        EXPECT_EQ(row(0), "Hit any key to continue");
+        EXPECT_EQ(row(1), name_of(dagger));
+        EXPECT_EQ(row(2), name_of(ration));
+        EXPECT_EQ(row(3), name_of(torch));
+        restart();
+        look_until_key(y, x, TARGET_LOOK, list_key + "q");
+        EXPECT_EQ(row(0), "You see a pile of 3 items [" + list_key + ",q,t,p,o,+,-,<dir>]") << "back to the pile";
+    }
+    set_option(opt::rogue_like_commands, false);
+}
+
+TEST_F(LookAndTarget, AMapPointIsChosenWithSpaceInsideThePanelAndTheLevel) {
+    struct Case {
+        int y, x;
+        const char* keys;
+        bool chosen;
+        int dy, dx;  // of the point from the player
+    };
+    const Case cases[] = {
+        {33, 99, " ", true, 0, 0},
+        {33, 99, "66 ", true, 0, 2},
+        {33, 99, "1\x1b", false, 1, -1},
+        {33, 99, "xy9 ", true, -1, 1},  // keys without a direction are passed over
+        {1, 99, "8 ", true, 0, 0},      // the top row of the level's interior holds
+        {33, 1, "44 ", true, 0, 0},
+        {64, 196, "3 ", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        restart();
+        place_player(c.y, c.x);
+        harness->type(c.keys);
+        int x = -1, y = -1;
+        bool chosen = !c.chosen;
+        act([&] { chosen = prompt_map_grid(&x, &y); });
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(y, c.y + c.dy);
+        EXPECT_EQ(x, c.x + c.dx);
+        EXPECT_EQ(messages().front(), "Select a point and press space.");
+    }
 }
 
 }  // namespace
