@@ -3,7 +3,10 @@
 #include <array>
 #include <string>
 
+#include "data/field_kind_file.h"
 #include "game/play_fixture.h"
+#include "level/field_pool.h"
+#include "level/sight_tables.h"
 #include "game/targeting.h"
 #include "level/geometry.h"
 #include "monster/monster_list.h"
@@ -168,6 +171,8 @@ protected:
     void SetUp() override {
         world.set_up();
         LookAndTarget::SetUp();
+        // Targets are grids a projection reaches.
+        build_path_tables();
         monster_races.names.bytes = race_names.data();
         monster_races.names.capacity = static_cast<uint32_t>(race_names.size());
         races[1].name = 1;  // "Brannoc the Tinker"
@@ -362,6 +367,92 @@ TEST_F(LookAndTarget, AMapPointIsChosenWithSpaceInsideThePanelAndTheLevel) {
         EXPECT_EQ(x, c.x + c.dx);
         EXPECT_EQ(messages().front(), "Select a point and press space.");
     }
+}
+
+TEST_F(LookAtThings, AKnownFieldIsNamedByItsKind) {
+    FieldKind* const saved_kinds = field_kinds;
+    const uint16_t saved_kind_count = field_kind_count;
+    std::array<FieldKind, 4> kinds{};
+    char glyph[] = "glyph of warding", rune[] = "explosive rune";
+    kinds[2].name = glyph;
+    kinds[3].name = rune;
+    field_kinds = kinds.data();
+    field_kind_count = static_cast<uint16_t>(kinds.size());
+    const int y = player->y - 2, x = player->x;
+    struct Case {
+        int16_t kind;
+        uint16_t info;
+        const char* line;  // nullptr: the field is not told
+    };
+    for (const Case& c : {Case{2, FIELD_INFO_VIS | FIELD_INFO_MARK, "You see a glyph of warding [q,t,p,o,+,-,<dir>]"},
+                          Case{3, FIELD_INFO_VIS | FIELD_INFO_MARK, "You see an explosive rune [q,t,p,o,+,-,<dir>]"},
+                          Case{3, FIELD_INFO_VIS, "You see floor [q,t,p,o,+,-,<dir>]"}}) {
+        field_wipe_all();
+        field_list[1] = FieldRecord{};
+        field_list[1].kind = c.kind, field_list[1].y = static_cast<int16_t>(y), field_list[1].x = static_cast<int16_t>(x);
+        field_list[1].info = c.info;
+        at(y, x).field_head = 1;
+        field_live_count = 1, field_high_water = 2;
+        restart();
+        look_until_key(y, x, TARGET_LOOK, "");
+        EXPECT_EQ(row(0), c.line);
+    }
+    field_wipe_all();
+    field_kinds = saved_kinds;
+    field_kind_count = saved_kind_count;
+}
+
+TEST_F(LookAtThings, ChoosingATargetWalksTheListAndTakesOnlyMonsters) {
+    const int near_one = put_monster(player->y, player->x + 2);
+    const int far_one = put_monster(player->y + 3, player->x);
+    struct Case {
+        const char* keys;
+        bool expand_list;
+        int target;  // the monster targeted, 0 none, -1 a location
+        int dy, dx;  // of a location target from the player
+    };
+    const Case cases[] = {
+        {"t", false, near_one, 0, 0},
+        {" t", false, far_one, 0, 0},
+        {"+t", false, far_one, 0, 0},
+        {"  ", false, 0, 0, 0},  // past the end of the list
+        {"  t", true, near_one, 0, 0},
+        {"-", false, 0, 0, 0},
+        {"-t", true, far_one, 0, 0},
+        {"q", false, 0, 0, 0},
+        {"pt", false, -1, 0, 0},        // the player's own grid, as a location
+        {"o6t", false, -1, 0, 3},       // a free cursor one grid past the near one
+        {"o66mt", false, near_one, 0, 0},  // and back to the nearest entry
+        {"4t", false, -1, 0, 1},        // nothing that way: the cursor steps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        restart();
+        set_option(opt::expand_list, c.expand_list);
+        player->health_monster = 0;
+        harness->type(c.keys);
+        bool chosen = false;
+        act([&chosen] { chosen = choose_target(TARGET_KILL); });
+        EXPECT_EQ(chosen, c.target != 0);
+        EXPECT_EQ(player->target_monster, c.target);
+        if (c.target > 0) {
+            EXPECT_EQ(player->target_y, monster_list[c.target].y);
+            EXPECT_EQ(player->target_x, monster_list[c.target].x);
+            EXPECT_EQ(player->health_monster, c.target) << "its health is shown";
+        } else if (c.target < 0) {
+            EXPECT_EQ(player->target_y, player->y + c.dy);
+            EXPECT_EQ(player->target_x, player->x + c.dx);
+        }
+    }
+    set_option(opt::expand_list, false);
+
+    // In look mode the player's grid leads the list; 't' there only rings.
+    restart();
+    const int rung = bells();
+    harness->type("t").pause(100).type("q");  // the bell flushes what was typed ahead
+    act([] { choose_target(TARGET_LOOK); });
+    EXPECT_EQ(bells(), rung + 1);
+    EXPECT_EQ(player->target_monster, 0);
 }
 
 }  // namespace

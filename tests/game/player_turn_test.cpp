@@ -79,6 +79,36 @@ TEST_F(PlayerTurn, AKeyPressedWhileRestingCancelsItAndIsNotACommand) {
     EXPECT_EQ(last_message(), "Cancelled.");
 }
 
+TEST_F(PlayerTurn, AKeyPressedWhileRunningOrRepeatingCancelsItToo) {
+    struct Case {
+        const char* name;
+        void (*start)();
+    };
+    const Case cases[] = {
+        {"a run", [] { player->running = 100, player->run_dir = player->run_old_dir = 6; }},
+        {"a repeated tunnel",
+         [] {
+             at(player->y, player->x + 1).feature = GRANITE;
+             at(player->y, player->x + 1).info = GRID_MARK;
+             player->skill_dig = 40;
+             player->command_code = 'T', player->command_dir = 6, player->command_repeat = 98;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        place_player(33, 99);
+        player->energy = 100;
+        c.start();
+        harness->type("4").pause(100).type(",");
+        act(run_player_turns);
+        EXPECT_EQ(player->running, 0);
+        EXPECT_EQ(player->command_repeat, 0);
+        EXPECT_EQ(player->x, 99) << "neither the run nor the key moved the player";
+        EXPECT_EQ(last_message(), "Cancelled.");
+    }
+}
+
 TEST_F(PlayerTurn, AParalysedOrKnockedOutPlayerLosesTheTurnWithoutAKey) {
     for (auto setup : {+[] { player->paralysis = 5; }, +[] { player->stun = 100; }}) {
         setup();

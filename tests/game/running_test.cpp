@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "data/field_kind_file.h"
 #include "game/play_fixture.h"
+#include "level/field_pool.h"
 #include "level/level_changes.h"
 
 namespace {
@@ -100,6 +102,61 @@ TEST_F(Running, ARecordWithNoRunDirectionEndsTheRun) {
         act([] { continue_run(0); });
         EXPECT_EQ(player->running, 0) << bad;
     }
+}
+
+TEST_F(Running, WhatIsSeenBesideThePathStopsTheRunUnlessIgnored) {
+    // A known trap needs a kind of the trap type.
+    FieldKind* const saved_kinds = field_kinds;
+    const uint16_t saved_kind_count = field_kind_count;
+    std::array<FieldKind, 2> kinds{};
+    kinds[1].type = FIELD_TYPE_TRAP;
+    field_kinds = kinds.data();
+    field_kind_count = static_cast<uint16_t>(kinds.size());
+
+    const std::vector<std::string> room = {"##########", "#........#", "#@.......#", "#........#", "##########"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> level;
+        int ignored_option;  // -1 none
+        std::function<void()> put;
+        std::pair<int, int> end;
+    };
+    const std::vector<Case> cases = {
+        // A door or a staircase on the way is passed when ignored.
+        {"a door ahead", {"#########", "#@..'...#", "#########"}, -1, [] {}, {1, 3}},
+        {"a door ahead, ignored", {"#########", "#@..'...#", "#########"}, opt::find_ignore_doors, [] {}, {1, 7}},
+        {"stairs ahead", {"#########", "#@..>...#", "#########"}, -1, [] {}, {1, 3}},
+        {"stairs ahead, ignored", {"#########", "#@..>...#", "#########"}, opt::find_ignore_stairs, [] {}, {1, 7}},
+        {"an open room", room, -1, [] {}, {2, 8}},
+        {"a monster", room, -1, [] { put_monster(11, 16); }, {2, 5}},
+        {"an object seen", room, -1, [] { item_list[put_item(13, 16, TV_FOOD)].marked = 1; }, {2, 5}},
+        {"an object not seen", room, -1, [] { put_item(13, 16, TV_FOOD); }, {2, 8}},
+        {"a known trap", room, -1,
+         [] {
+             field_list[1] = FieldRecord{};
+             field_list[1].kind = 1, field_list[1].y = 11, field_list[1].x = 16;
+             field_list[1].info = FIELD_INFO_VIS | FIELD_INFO_MARK;
+             at(11, 16).field_head = 1;
+             field_live_count = 1, field_high_water = 2;
+         },
+         {2, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        draw(c.level);
+        if (c.ignored_option >= 0) set_option(c.ignored_option, true);
+        c.put();
+        EXPECT_EQ(run(6), c.end);
+        if (c.ignored_option >= 0) set_option(c.ignored_option, false);
+        for (int i = 1; i < monster_list_capacity; ++i) monster_list[i] = MonsterRecord{};
+        monster_top = 1, monster_live_count = 0;
+        for (int i = 1; i < item_list_capacity; ++i) clear_item(item_list[i]);
+        item_live_count = 0, item_high_water = 1;
+        field_wipe_all();
+    }
+    field_kinds = saved_kinds;
+    field_kind_count = saved_kind_count;
 }
 
 }  // namespace
