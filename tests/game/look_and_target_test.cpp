@@ -455,4 +455,40 @@ TEST_F(LookAtThings, ChoosingATargetWalksTheListAndTakesOnlyMonsters) {
     EXPECT_EQ(player->target_monster, 0);
 }
 
+TEST_F(LookAtThings, AMonsterIsATargetOnlyWhereAProjectionReachesIt) {
+    const int y = player->y, x = player->x + 4;
+    const int monster = put_monster(y, x);
+    struct Case {
+        const char* name;
+        void (*change)(int monster);
+        bool targetable;
+    };
+    const Case cases[] = {
+        {"in view", [](int) {}, true},
+        {"behind a wall", [](int) { at(player->y, player->x + 2).feature = GRANITE; }, false},
+        {"while hallucinating", [](int) { player->hallucination = 10; }, false},
+        {"disguised", [](int m) { monster_list[m].status = STATUS_DISGUISED; }, false},
+        {"not seen", [](int m) { monster_list[m].visible = 0; }, false},
+    };
+    for (const Case& c : cases) {
+        c.change(monster);
+        EXPECT_EQ(monster_is_targetable(monster), c.targetable) << c.name;
+        at(player->y, player->x + 2).feature = FEAT_FLOOR;
+        player->hallucination = 0;
+        monster_list[monster].status = 0;
+        monster_list[monster].visible = 1;
+    }
+
+    // A monster target follows the monster while a projection reaches it.
+    player->target_monster = static_cast<int16_t>(monster);
+    EXPECT_TRUE(target_still_valid());
+    monster_list[monster].x = static_cast<int16_t>(x + 1);
+    at(y, x).monster = 0, at(y, x + 1).monster = static_cast<int16_t>(monster);
+    EXPECT_TRUE(target_still_valid());
+    EXPECT_EQ(player->target_x, x + 1);
+    at(y, x - 1).feature = GRANITE;
+    EXPECT_FALSE(target_still_valid()) << "out of the line of projection";
+    at(y, x - 1).feature = FEAT_FLOOR;
+}
+
 }  // namespace
