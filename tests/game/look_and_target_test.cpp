@@ -491,4 +491,83 @@ TEST_F(LookAtThings, AMonsterIsATargetOnlyWhereAProjectionReachesIt) {
     at(y, x - 1).feature = FEAT_FLOOR;
 }
 
+TEST_F(LookAtThings, AimingAsksByWhetherATargetIsValidAndConfusionRedrawsEveryAim) {
+    const int monster = put_monster(player->y, player->x + 3);
+    const std::string with_target = "Direction ('5' for target, '*' to re-target, Escape to cancel)?";
+    const std::string without_target = "Direction ('*' to choose a target, Escape to cancel)?";
+    struct Case {
+        int target;  // 0 none, else the monster
+        bool use_old_target, drusk;
+        const char* prompt;  // nullptr: nothing is asked
+    };
+    const Case cases[] = {
+        {0, false, false, without_target.c_str()},
+        {monster, false, false, with_target.c_str()},
+        {monster, true, false, nullptr},
+        {monster, true, true, with_target.c_str()},
+        {0, true, false, without_target.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target << c.use_old_target << c.drusk);
+        restart();
+        player->target_monster = static_cast<int16_t>(c.target);
+        player->command_dir = 0;
+        set_option(opt::use_old_target, c.use_old_target);
+        set_option(opt::ironman_drusk, c.drusk);
+        int d = 0;
+        if (c.prompt == nullptr) {
+            act([&d] { prompt_aim_direction(&d); });
+            EXPECT_EQ(d, 5);
+        } else {
+            run_to_wait([&d] { prompt_aim_direction(&d); });
+            EXPECT_EQ(row(0), c.prompt);
+        }
+    }
+    set_option(opt::use_old_target, false);
+    set_option(opt::ironman_drusk, false);
+
+    // 5 without a valid target rings and asks again.
+    restart();
+    player->target_monster = 0;
+    player->command_dir = 0;
+    harness->type("5").pause(100).type("6");
+    int d = 0;
+    act([&d] { prompt_aim_direction(&d); });
+    EXPECT_EQ(d, 6);
+    EXPECT_EQ(bells(), 1);
+
+    // Confused, every aim is drawn again from the eight directions; the
+    // direction chosen is what a repeat replays.
+    player->confusion = 20;
+    int astray = 0, told = 0;
+    for (int round = 0; round < 400; ++round) {
+        restart();
+        player->command_dir = 0;
+        repeat_queue = RepeatQueue{};
+        harness->type("6");
+        act([&d] { prompt_aim_direction(&d); });
+        EXPECT_NE(d, 5);
+        if (d != 6) ++astray;
+        if (!messages().empty() && messages().back() == "You are confused.") ++told;
+        ASSERT_EQ(repeat_queue.write_count, 1);
+        EXPECT_EQ(repeat_queue.values[0], 6);
+    }
+    EXPECT_EQ(told, astray) << "told only when the direction changed";
+    // Seven in eight draws stray.
+    EXPECT_GT(astray, 320);
+    EXPECT_LT(astray, 380);
+    player->confusion = 0;
+
+    // The form that always asks records nothing for a repeat.
+    restart();
+    repeat_queue = RepeatQueue{};
+    set_option(opt::use_old_target, true);
+    player->target_monster = static_cast<int16_t>(monster);
+    harness->type("4");
+    act([&d] { prompt_aim_direction_always(&d); });
+    EXPECT_EQ(d, 4);
+    EXPECT_EQ(repeat_queue.write_count, 0);
+    set_option(opt::use_old_target, false);
+}
+
 }  // namespace
