@@ -416,6 +416,8 @@ struct StairCase {
 StairCase stair_case{};
 int put_stairs_under_player(int) {
     dungeon_rows[player->y][player->x].feature = stair_case.feature;
+    // Known, as a staircase the player stands on is, whatever the level's light.
+    dungeon_rows[player->y][player->x].info |= GRID_MARK;
     option_byte(opt::dungeon_stair) = stair_case.dungeon_stair;
     option_byte(opt::confirm_stairs) = stair_case.confirm_stairs;
     option_byte(opt::ironman_downward) = stair_case.ironman_downward;
