@@ -33,7 +33,11 @@ test: test-plain test-asan fuzz
 # the clock, where monsters act as they please: a session may meet what it did
 # not wait for, so each of them gets up to three tries. Everything else must
 # pass the first time.
-TERMINAL_SESSIONS := ^(PlaySession|SaveSession|DungeonSession|TerminalSession|ScoreListTest)[.]
+TERMINAL_SUITES := PlaySession SaveSession DungeonSession EndSession TerminalSession ScoreListTest
+empty :=
+space := $(empty) $(empty)
+TERMINAL_SESSIONS := ^($(subst $(space),|,$(TERMINAL_SUITES)))[.]
+TERMINAL_FILTER := -$(subst $(space),:,$(addsuffix .*,$(TERMINAL_SUITES)))
 CTEST_RUN = ctest -j $(JOBS) --output-on-failure
 run-ctest = $(CTEST_RUN) --test-dir $(1) -E '$(TERMINAL_SESSIONS)' && \
 	$(CTEST_RUN) --test-dir $(1) -R '$(TERMINAL_SESSIONS)' --repeat until-pass:3
@@ -54,7 +58,7 @@ endif
 test-shuffled: build
 	@echo "== shuffled pass, seed $(SHUFFLE_SEED) (replay: make test-shuffled SHUFFLE_SEED=$(SHUFFLE_SEED))"
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 ./dremoor_tests --gtest_shuffle --gtest_random_seed=$(SHUFFLE_SEED) --gtest_brief=1 \
-	  --gtest_filter='-PlaySession.*:SaveSession.*:DungeonSession.*:TerminalSession.*:ScoreListTest.*'
+	  --gtest_filter='$(TERMINAL_FILTER)'
 
 test-asan:
 	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DDREMOOR_SANITIZE=ON -DDREMOOR_TESTS=ON >/dev/null

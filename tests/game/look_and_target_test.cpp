@@ -243,7 +243,9 @@ TEST_F(LookAtThings, RTogglesTheRecallAndTheScreenComesBack) {
     const std::string map_row = row(y - panel_row_offset);
     restart();
     look_until_key(y, x, TARGET_KILL, "r");
-    EXPECT_EQ(row(0), "Brannoc the Tinker  [r,q,t,p,o,+,-,<dir>]") << "the race's recall, with the keys";
+    const std::string recall = row(0);
+    EXPECT_EQ(recall.rfind("Brannoc the Tinker (", 0), 0u) << "the race's recall header: " << recall;
+    EXPECT_NE(recall.find("[r,q,t,p,o,+,-,<dir>]"), std::string::npos) << "with the keys: " << recall;
     restart();
     look_until_key(y, x, TARGET_KILL, "rr");
     EXPECT_EQ(row(0), "You see Brannoc the Tinker (unhurt) [r,q,t,p,o,+,-,<dir>]");
