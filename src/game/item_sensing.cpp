@@ -7,6 +7,7 @@
 #include "object/item_value.h"
 #include "object/item_flags.h"
 #include "object/item_names.h"
+#include "object/item_selector.h"
 #include "object/pack.h"
 #include "player/deferred_work.h"
 #include "player/mutations.h"

@@ -25,6 +25,7 @@
 #include "object/inventory.h"
 #include "object/item.h"
 #include "object/item_names.h"
+#include "object/item_selector.h"
 #include "object/pack.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"

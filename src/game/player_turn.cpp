@@ -18,6 +18,7 @@
 #include "monster/monster_placement.h"
 #include "object/inventory.h"
 #include "object/item_names.h"
+#include "object/item_lists.h"
 #include "object/item_placement.h"
 #include "object/pack.h"
 #include "player/deferred_work.h"
@@ -190,7 +191,7 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     auto set = [&t](int code, CommandHandler handler) { t[static_cast<size_t>(code)] = handler; };
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
     // Commands whose modules are not built yet.
-    for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('I'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
+    for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
                      '(', ')', '/', ':', '@', 'A', 'E', 'F', 'G', 'I',
                      'L', 'U', 'V', 'X', 'a', 'b', 'd', 'e', 'f', 'i', 'k',
                      'p', 'q', 'r', 't', 'u', 'v', 'w', 'x', 'z', '{', '|', '}', '~'})
@@ -210,6 +211,7 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('*', target_command);
     set('l', look_command);
     set(ctrl('A'), debug_command);
+    set(ctrl('I'), toggle_pack_windows);
     set(ctrl('R'), redraw_all_terminals);
     set(ctrl('S'), save_command);
     set(ctrl('W'), toggle_wizard_mode_command);

@@ -64,3 +64,19 @@ void draw_realm_spell_lists() {
         column += column_width;
     }
 }
+
+// ---- Stand-in until the book screen lands.
+int print_spells_stand_in_calls = 0;
+PrintSpellsCall print_spells_last_call{};
+
+void print_spells(const int* spells, int count, int row, int column, int realm_index) {
+    ++print_spells_stand_in_calls;
+    PrintSpellsCall call{};
+    call.count = std::clamp(count, 0, 32);
+    std::copy(spells, spells + call.count, call.spells);
+    call.row = row;
+    call.column = column;
+    call.realm_index = realm_index;
+    print_spells_last_call = call;
+}
+// ---- End of stand-in.

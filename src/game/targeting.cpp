@@ -22,6 +22,7 @@
 #include "monster/monster_names.h"
 #include "monster/monster_recall.h"
 #include "object/item.h"
+#include "object/item_lists.h"
 #include "object/item_names.h"
 #include "player/deferred_work.h"
 #include "player/player_tables.h"
@@ -256,30 +257,6 @@ int next_target_in_direction(int y, int x, int dy, int dx) {
 
 namespace {
 
-constexpr int floor_pile_max = 23;
-
-
-// ---- Stand-ins until the monster and object modules describe these; each
-// ---- keeps the name its owner will give it.
-// The marked objects of a floor pile, in pile order.
-int scan_floor_pile(std::array<int16_t, floor_pile_max>& out, int y, int x, int) {
-    int count = 0;
-    for (int16_t index = grid_at(y, x).object_head, steps = 0;
-         item_index_usable(index) && steps < item_list_capacity && count < floor_pile_max;
-         index = item_list[index].next_item, ++steps)
-        if (item_list[index].marked) out[static_cast<size_t>(count++)] = index;
-    return count;
-}
-// The pile listed from row 1, one object a line.
-void show_floor_list(const std::array<int16_t, floor_pile_max>& pile, int count) {
-    char name[160];
-    for (int i = 0; i < count; ++i) {
-        describe_item(name, sizeof name, item_list[pile[static_cast<size_t>(i)]], true, 3);
-        put_line(name, i + 1, 0);
-    }
-}
-// ---- End of stand-ins.
-
 constexpr uint8_t key_return = '\r';
 constexpr uint8_t key_line_feed = '\n';
 constexpr int recall_help_colour = 1;
@@ -377,11 +354,11 @@ LookStep look_at_monster(LookState& s) {
 }
 
 LookStep look_at_objects(LookState& s) {
-    std::array<int16_t, floor_pile_max> pile{};
+    FloorList pile{};
     char name[160];
     if (option_on(opt::easy_floor)) {
-        const int count = scan_floor_pile(pile, s.y, s.x, 2);
-        if (count == 0) return LookStep::Next;
+        int count = 0;
+        if (!scan_floor_pile(pile, count, s.y, s.x, FLOOR_SCAN_SEEN)) return LookStep::Next;
         s.boring = false;
         if (count == 1) {
             describe_item(name, sizeof name, item_list[pile[0]], true, 3);
@@ -394,7 +371,7 @@ LookStep look_at_objects(LookState& s) {
                                    list_key, s.help);
             if (s.key != list_key) return LookStep::Answer;
             push_screen();
-            show_floor_list(pile, count);
+            show_floor_list(s.y, s.x);
             put_line("Hit any key to continue", 0, 0);
             read_key();
             pop_screen();

@@ -6,6 +6,7 @@
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
 #include "data/pref_file.h"
+#include "object/object_kinds.h"
 #include "data/terrain_file.h"
 #include "data/wilderness_kind_file.h"
 #include "game/command_reader.h"
@@ -143,16 +144,7 @@ void object_glyph(int16_t head, uint8_t& attr, char& ch) {
         const Item& item = item_list[index];
         index = item.next_item;
         if (!item.marked) continue;
-        if (item.kind > 0 && static_cast<size_t>(item.kind) < item_kinds.count) {
-            const ItemKind& kind = item_kinds.records[item.kind];
-            attr = kind.display_colour;
-            ch = static_cast<char>(kind.display_symbol);
-            // The preference files give each flavour its own picture.
-            if (kind.flavour != 0) {
-                attr = misc_glyph_colours[kind.flavour];
-                ch = static_cast<char>(misc_glyph_symbols[kind.flavour]);
-            }
-        }
+        kind_shown_glyph(item.kind, attr, ch);
         if (player->hallucination != 0) random_object_glyph(attr, ch);
         return;
     }

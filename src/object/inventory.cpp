@@ -74,6 +74,9 @@ const SlotNames& slot_names(int slot) {
 
 void clear_inventory() {
     for (Item& item : inventory) clear_item(item);
+    player->pack_count = 0;
+    player->equip_count = 0;
+    player->pack_weight = 0;
 }
 
 char inventory_slot_letter(int slot) {

@@ -28,7 +28,7 @@ inline constexpr int inventory_slot_count = 37;
 // next_item and held_by stay 0. An item index below 0 names a floor object.
 extern std::array<Item, inventory_slot_count> inventory;
 
-// Empties every slot.
+// Empties every slot; the carried counts and weight fall to 0 with them.
 void clear_inventory();
 
 // 'a' + slot for the pack and its overflow slot (a..x), 'a' + slot - 24 for

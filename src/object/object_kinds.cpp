@@ -29,6 +29,19 @@ const char* item_kind_name(const Item& item) {
     return kind ? item_kinds.name_of(*kind) : "";
 }
 
+bool kind_shown_glyph(int kind_index, uint8_t& attr, char& ch) {
+    const ItemKind* kind = kind_record(kind_index);
+    if (!kind) return false;
+    attr = kind->display_colour;
+    ch = static_cast<char>(kind->display_symbol);
+    // The preference files give each flavour its own picture.
+    if (kind->flavour != 0) {
+        attr = misc_glyph_colours[kind->flavour];
+        ch = static_cast<char>(misc_glyph_symbols[kind->flavour]);
+    }
+    return true;
+}
+
 void forget_all_kinds() {
     for (size_t k = 0; k < item_kinds.count; ++k) {
         item_kinds.records[k].aware = 0;

@@ -16,6 +16,10 @@ uint8_t item_kind_level(const Item& item);
 // The kind's name pattern ("& Potion~", "& Dagger~" ...); "" for none.
 const char* item_kind_name(const Item& item);
 
+// The glyph the map and the lists show for a kind: its flavour's picture for
+// a flavoured kind, else its own. False, with nothing set, for no kind.
+bool kind_shown_glyph(int kind_index, uint8_t& attr, char& ch);
+
 // A new character starts knowing no kind and having tried none.
 void forget_all_kinds();
 

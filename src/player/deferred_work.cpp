@@ -4,6 +4,7 @@
 #include "level/map_display.h"
 #include "level/view.h"
 #include "monster/monster_visibility.h"
+#include "object/pack.h"
 #include "player/bonuses.h"
 #include "player/player_record.h"
 #include "player/side_panel.h"
@@ -12,14 +13,6 @@
 #include "terminal/message_log.h"
 #include "terminal/terminal.h"
 
-// ---- Temporary stand-ins, until the modules that own this work land. ----
-// Each keeps the name its owner will give it; the real one replaces it.
-namespace {
-// The pack (object module).
-void merge_pack_stacks() {}
-void sort_pack() {}
-}  // namespace
-// ---- End of stand-ins. ----
 
 namespace {
 

@@ -135,7 +135,7 @@ struct PlayerRecord {
     int16_t trap_detect_x;
     int16_t trap_detect_y;
     uint8_t traps_detected;
-    int16_t pack_weight;
+    int32_t pack_weight;  // tenths of a pound; 23 heavy stacks pass 16 bits
     int16_t pack_count;
     int16_t equip_count;
 

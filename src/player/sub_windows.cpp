@@ -7,6 +7,8 @@
 #include "game/spell_window.h"
 #include "level/map_display.h"
 #include "monster/monster_recall.h"
+#include "object/item_lists.h"
+#include "object/pack.h"
 #include "player/deferred_work.h"
 #include "player/mind_powers.h"
 #include "player/player_record.h"
@@ -16,14 +18,6 @@
 #include "terminal/terminal.h"
 
 namespace {
-
-// ---- Stand-ins, until the modules that own these land. ----
-// Each keeps the name its owner will give it; the real one replaces it.
-// The pack and equipment lists and the object-kind window (object module).
-void draw_pack_window() {}
-void draw_equipment_window() {}
-void show_kind_window(int) {}
-// ---- End of stand-ins. ----
 
 template <typename Draw>
 void refresh_windows_showing(uint32_t display, Draw draw) {

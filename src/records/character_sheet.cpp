@@ -6,6 +6,7 @@
 
 #include "data/item_kind_file.h"
 #include "data/pref_file.h"
+#include "object/object_kinds.h"
 #include "game/interface_commands.h"
 #include "game/melee_damage.h"
 #include "records/character_dump.h"
@@ -544,17 +545,8 @@ void show_equipment_glyph_row(int row, int column) {
         const Item& item = worn(slot);
         int colour = 0;
         char glyph[2] = {' ', '\0'};
-        if (item.kind > 0 && static_cast<size_t>(item.kind) < item_kinds.count) {
-            const ItemKind& kind = item_kinds.records[item.kind];
-            colour = kind.display_colour;
-            glyph[0] = static_cast<char>(kind.display_symbol);
-            // The preference files give each flavour its own picture.
-            if (kind.flavour != 0) {
-                colour = misc_glyph_colours[kind.flavour];
-                glyph[0] = static_cast<char>(misc_glyph_symbols[kind.flavour]);
-            }
-            colour = glyph_colour(colour);
-        }
+        uint8_t attr = 0;
+        if (kind_shown_glyph(item.kind, attr, glyph[0])) colour = glyph_colour(attr);
         put_text_colour(colour, glyph, row, column + slot - INVEN_WIELD);
     }
 }

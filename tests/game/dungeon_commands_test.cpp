@@ -442,7 +442,10 @@ TEST_F(DungeonCommand, ASpikeJamsTheDoorAndIsUsedUp) {
     inventory[3].tval = TV_SPIKE;
     inventory[3].number = 2;
     east(command_spike);
-    EXPECT_EQ(last_message(), "You jam the door with a spike.");
+    const std::vector<std::string> said = messages();
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[said.size() - 2], "You jam the door with a spike.");
+    EXPECT_EQ(said.back().rfind("You have ", 0), 0u) << "what is left is reported: " << said.back();
     EXPECT_EQ(inventory[3].number, 1);
     EXPECT_NE(*field_find_type(&beside(6).field_head, FIELD_TYPE_DOOR), 0);
     inventory[3] = Item{};
