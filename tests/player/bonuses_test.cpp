@@ -334,11 +334,13 @@ TEST_F(Bonuses, LoadFoodAndSearchingSlow) {
     const Case cases[] = {
         {600, 5000, 0, 110}, {719, 5000, 0, 110}, {720, 5000, 0, 109}, {900, 5000, 0, 108},
         {0, 15000, 0, 105},  {0, 14999, 0, 110},  {0, 5000, 1, 100},
+        // Past the 16 bits the load once wrapped in.
+        {40000, 5000, 0, -218},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.weight << " " << c.food << " " << c.searching);
         make(RACE_HUMAN, CLASS_MAGE, 1);
-        player->pack_weight = static_cast<int16_t>(c.weight);
+        player->pack_weight = c.weight;
         player->food = static_cast<int16_t>(c.food);
         player->searching = static_cast<uint8_t>(c.searching);
         recompute();
