@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/play_fixture.h"
+#include "level/sight_tables.h"
 #include "object/item_lists.h"
 #include "object/item_names.h"
 #include "object/object_fixture.h"
@@ -18,6 +19,8 @@ protected:
     void SetUp() override {
         world.set_up();
         PlayTest::SetUp();
+        // Drops look for a grid in sight.
+        build_path_tables();
         if (item_list == nullptr || item_list_capacity < 64) allocate_item_list(64);
         for (int i = 1; i < item_list_capacity; ++i) clear_item(item_list[i]);
         item_live_count = 0;
@@ -96,6 +99,14 @@ protected:
         }
         item_live_count = 0;
         item_high_water = 1;
+    }
+
+    // How many objects of the kind lie on the level.
+    static int floor_number_of(int kind) {
+        int number = 0;
+        for (int i = 1; i < item_high_water; ++i)
+            if (item_list[i].kind == kind && item_list[i].held_by == 0) number += item_list[i].number;
+        return number;
     }
 
     static Item inscribed(Item item, const char* text) {

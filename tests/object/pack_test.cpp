@@ -250,9 +250,7 @@ TEST_F(Pack, TakingOffIntoAFullPackLeavesTheObjectAtTheFeet) {
     const auto before = inventory;
     EXPECT_EQ(take_off_item(INVEN_WIELD, 1), -1);
     EXPECT_EQ(last_message(), "You were wielding " + name_of(make_item(DAGGER)) + ".");
-    const int16_t on_floor = at(player->y, player->x).object_head;
-    ASSERT_NE(on_floor, 0);
-    EXPECT_EQ(item_list[on_floor].kind, DAGGER);
+    EXPECT_EQ(floor_number_of(DAGGER), 1);
     for (int slot = 0; slot < inventory_slot_count; ++slot)
         if (slot != INVEN_WIELD) {
             EXPECT_EQ(std::memcmp(&before[static_cast<size_t>(slot)], &inventory[static_cast<size_t>(slot)], sizeof(Item)), 0)
@@ -263,7 +261,7 @@ TEST_F(Pack, TakingOffIntoAFullPackLeavesTheObjectAtTheFeet) {
     // Dropping a worn object into the same full pack ends with it on the floor too.
     drop_from_pack(INVEN_BODY, 1);
     EXPECT_EQ(inventory[INVEN_BODY].kind, 0);
-    EXPECT_EQ(item_list[at(player->y, player->x).object_head].kind, SOFT_LEATHER);
+    EXPECT_EQ(floor_number_of(SOFT_LEATHER), 1);
     EXPECT_EQ(player->pack_count, 24);
     expect_counts_exact();
 }
