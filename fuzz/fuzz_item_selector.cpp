@@ -18,6 +18,7 @@
 #include "data/item_kind_file.h"
 #include "game/floor_hooks.h"
 #include "game/options.h"
+#include "game/program_entry.h"
 #include "level/grid.h"
 #include "object/inventory.h"
 #include "object/item.h"

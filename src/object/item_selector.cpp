@@ -370,6 +370,8 @@ bool choose_item(int* out, const char* prompt, const char* failure, int mode) {
     int32_t replayed = 0;
     if (pop_repeat_key(&replayed) && replayed_answer_fits(replayed, mode)) {
         clear_item_tester();
+        // A list left shown for this selector is over with it, replayed or not.
+        player->command_see = 0;
         *out = replayed;
         return true;
     }

@@ -282,12 +282,15 @@ TEST_F(Selector, TheRepeatedAnswer) {
     ASSERT_EQ(repeat_queue.write_count, 1);
     EXPECT_EQ(repeat_queue.values[0], 1);
 
-    // Replayed: answered at once, no key read and no prompt.
+    // Replayed: answered at once, no key read and no prompt; a list left
+    // shown for it is over too.
     repeat_queue.read_position = 0;
+    player->command_see = 1;
     const Answer again = choose("", potions, 6);
     EXPECT_TRUE(again.chosen);
     EXPECT_EQ(again.index, 1);
     EXPECT_EQ(item_tester_class, 0);
+    EXPECT_EQ(player->command_see, 0);
 
     // No longer a potion: the prompt comes.
     repeat_queue.read_position = 0;
