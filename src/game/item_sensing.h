@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "object/item.h"
-#include "object/pack.h"
+#include "object/item_selector.h"
 
 enum ItemFeeling : uint8_t {
     FEEL_NONE = 0, FEEL_BROKEN, FEEL_TERRIBLE, FEEL_WORTHLESS, FEEL_CURSED, FEEL_UNCURSED, FEEL_AVERAGE,
