@@ -25,6 +25,7 @@
 #include "object/inventory.h"
 #include "object/item.h"
 #include "object/item_names.h"
+#include "game/item_commands.h"
 #include "object/item_selector.h"
 #include "object/pack.h"
 #include "player/deferred_work.h"
@@ -252,7 +253,7 @@ void offer_pickup(int index, const char* name) {
     const char answer = ask_pickup(name);
     if (answer == 'y' || answer == 'Y')
         pickup_floor_item(index);
-    else if ((answer == 'k' || answer == 'K') && destroy_item_stack(-index))
+    else if ((answer == 'k' || answer == 'K') && destroy_item(item_list[index], item_list[index].number))
         delete_item(index);
 }
 

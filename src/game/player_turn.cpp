@@ -16,6 +16,7 @@
 #include "level/map_display.h"
 #include "monster/monster_list.h"
 #include "monster/monster_placement.h"
+#include "game/item_commands.h"
 #include "object/inventory.h"
 #include "object/item_names.h"
 #include "object/item_lists.h"
@@ -192,9 +193,9 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
     // Commands whose modules are not built yet.
     for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
-                     '(', ')', '/', ':', '@', 'A', 'E', 'F', 'G', 'I',
-                     'L', 'U', 'V', 'X', 'a', 'b', 'd', 'e', 'f', 'i', 'k',
-                     'p', 'q', 'r', 't', 'u', 'v', 'w', 'x', 'z', '{', '|', '}', '~'})
+                     '(', ')', '/', ':', '@', 'A', 'E', 'G',
+                     'L', 'U', 'V', 'a', 'b', 'f',
+                     'p', 'q', 'r', 'u', 'v', 'x', 'z', '|', '~'})
         set(code, command_not_built);
     set('<', command_stairs_up);
     set('>', command_stairs_down);
@@ -212,6 +213,17 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('l', look_command);
     set(ctrl('A'), debug_command);
     set(ctrl('I'), toggle_pack_windows);
+    set('i', show_inventory_command);
+    set('e', show_equipment_command);
+    set('X', swap_weapons_command);
+    set('w', wear_wield_command);
+    set('t', take_off_command);
+    set('d', drop_command);
+    set('k', destroy_item_command);
+    set('I', examine_item_command);
+    set('{', inscribe_command);
+    set('}', uninscribe_command);
+    set('F', refill_light_command);
     set(ctrl('R'), redraw_all_terminals);
     set(ctrl('S'), save_command);
     set(ctrl('W'), toggle_wizard_mode_command);

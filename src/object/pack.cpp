@@ -331,7 +331,3 @@ void show_kind_window(int kind_index) {
         if (mask & (1u << spell)) spells[static_cast<size_t>(count++)] = spell;
     print_spells(spells.data(), count, 2, 0, realm - 1);
 }
-
-// ---- Stand-in until the destroy command lands.
-bool destroy_item_stack(int) { return false; }
-// ---- End of stand-in.

@@ -54,9 +54,3 @@ uint32_t book_spell_mask(int sval);
 // The object-recall sub-window: the kind's name and, for a book of the
 // player's realms, its spells; kind 0 leaves it blank.
 void show_kind_window(int kind_index);
-
-// ---- Stand-in until the destroy command lands; it keeps the name its
-// ---- owner will give it.
-// Destroys a whole stack on request: whether it was destroyed.
-bool destroy_item_stack(int index);
-// ---- End of stand-in.
