@@ -222,9 +222,6 @@ protected:
     void TearDown() override {
         harness.reset();
         reset_terminal_modules();
-        // The game's monsters go while their races are still loaded: a later
-        // wipe would count them down in whatever races are loaded then.
-        wipe_monster_list();
         seed_clock = saved_clock;
         wizard_requested = false;
         random_state = RandomState{};
