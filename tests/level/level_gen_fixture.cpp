@@ -138,10 +138,6 @@ void LevelGenFixture::TearDownTestSuite() {
 
 void LevelGenFixture::SetUp() {
     saved_random_ = random_state;
-    // Race selection reads the hour from the game turn: the stored maps were
-    // made at turn 0, whatever turn a loaded savefile left behind.
-    saved_turn_ = game_turn;
-    game_turn = 0;
     saved_coins_ = coin_ring;
     saved_coin_index_ = coin_index;
     // Sight through see-through walls draws from the coin ring: start it
@@ -189,7 +185,6 @@ void LevelGenFixture::TearDown() {
     quest_records = saved_quests_;
     *player = saved_player_;
     random_state = saved_random_;
-    game_turn = saved_turn_;
     coin_ring = saved_coins_;
     coin_index = saved_coin_index_;
     game_turn = saved_turn_;

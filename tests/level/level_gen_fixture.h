@@ -81,7 +81,6 @@ private:
     std::array<uint8_t, 4> saved_cheats_{};
     // Generation draws from the generator and the coin ring: give them back.
     RandomState saved_random_{};
-    int32_t saved_turn_ = 0;
     std::array<uint8_t, coin_ring_size> saved_coins_{};
     uint8_t saved_coin_index_ = 0;
     int32_t saved_turn_ = 0;
