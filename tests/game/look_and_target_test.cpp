@@ -330,9 +330,11 @@ TEST_F(LookAtThings, WithEasyFloorAPileIsCountedAndListed) {
         restart();
         look_until_key(y, x, TARGET_LOOK, list_key);
         EXPECT_EQ(row(0), "Hit any key to continue");
-        EXPECT_EQ(row(1), name_of(dagger));
-        EXPECT_EQ(row(2), name_of(ration));
-        EXPECT_EQ(row(3), name_of(torch));
+        // The floor list writes each object with its letter after it.
+        std::string listed;
+        for (int r = 1; r <= 4; ++r) listed += row(r) + "\n";
+        for (const int item : {dagger, ration, torch})
+            EXPECT_NE(listed.find(") " + name_of(item) + "\n"), std::string::npos) << listed;
         restart();
         look_until_key(y, x, TARGET_LOOK, list_key + "q");
         EXPECT_EQ(row(0), "You see a pile of 3 items [" + list_key + ",q,t,p,o,+,-,<dir>]") << "back to the pile";
