@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "data/item_kind_file.h"
 #include "object/item_selector.h"
+#include "object/item_value.h"
 #include "object/pack_fixture.h"
 #include "player/bonuses.h"
 #include "player/player_tables.h"
@@ -34,9 +38,12 @@ protected:
     void run(void (*command)(), const std::string& keys = "") {
         clear_message_log();
         message_line_busy = 0;
+        // A yes-no question turns the "-more-" prompts back on.
+        player->skip_more = 1;
         player->energy_used = 0;
         harness->type(keys, 1);
         run_to_end(command);
+        EXPECT_EQ(harness->port().keys_left(), 0u) << "keys left over: " << keys;
     }
     bool said(const std::string& text) {
         for (const std::string& line : messages())
@@ -52,6 +59,47 @@ protected:
         char text[item_name_length + 1];
         describe_item(text, sizeof text, item, false, 0);
         return text;
+    }
+    static Item cursed(Item item) {
+        item.ident |= IDENT_CURSED;
+        return item;
+    }
+    // A dagger told apart from the others by its damage bonus.
+    static Item dagger(int to_d, int16_t weight = 12) {
+        Item item = make_item(DAGGER);
+        item.to_d = static_cast<int16_t>(to_d);
+        item.wgt = weight;
+        return item;
+    }
+    static Item launcher(int sval) {
+        Item bow = make_item(BROAD_AXE);
+        bow.tval = TV_BOW;
+        bow.sval = static_cast<uint8_t>(sval);
+        return bow;
+    }
+    static Item shield() {
+        Item item = make_item(SOFT_LEATHER);
+        item.tval = TV_SHIELD;
+        return item;
+    }
+    // The command refuses with the text: no energy, the inventory and the
+    // floor as they were, field for field.
+    void expect_refused(void (*command)(), const std::string& keys, const std::string& text) {
+        const auto before = inventory;
+        const int16_t head = at(player->y, player->x).object_head;
+        const int live = item_live_count;
+        run(command, keys);
+        EXPECT_EQ(last_message(), text);
+        EXPECT_EQ(player->energy_used, 0);
+        EXPECT_EQ(std::memcmp(before.data(), inventory.data(), sizeof before), 0);
+        EXPECT_EQ(at(player->y, player->x).object_head, head);
+        EXPECT_EQ(item_live_count, live);
+    }
+    // Daggers go with another weapon, broad axes need both hands.
+    static void weapon_hands(bool dagger_half_hand) {
+        fixture_kind(DAGGER).flags[1] &= ~(ITEM2_HALF_HAND | ITEM2_TWO_HAND);
+        if (dagger_half_hand) fixture_kind(DAGGER).flags[1] |= ITEM2_HALF_HAND;
+        fixture_kind(BROAD_AXE).flags[1] |= ITEM2_TWO_HAND;
     }
     static Item lantern(int16_t fuel, int number = 1) {
         Item item = make_item(PALE_ACHE, number);
@@ -385,6 +433,494 @@ TEST_F(ItemCommand, Inscriptions) {
     run(uninscribe_command, "a");
     EXPECT_EQ(last_message(), "Inscription removed.");
     EXPECT_EQ(inventory[0].inscription, 0);
+}
+
+TEST_F(ItemCommand, CursesInTheWayOfTheSlot) {
+    struct Case {
+        const char* what;
+        bool dagger_half_hand;
+        std::function<void()> set;
+        const char* keys;
+        std::function<std::string()> text;
+    };
+    const auto holding = [](int slot) {
+        return [slot] { return "The " + bare_name(inventory[static_cast<size_t>(slot)]) + " you are holding appears to be cursed."; };
+    };
+    const Case cases[] = {
+        {"a cursed ring on the right hand", true,
+         [] {
+             hold(INVEN_RIGHT, cursed(make_item(FIRE_RESISTANCE_RING)));
+             hold(0, make_item(FIRE_RESISTANCE_RING));
+         },
+         "ar",
+         [] {
+             return "The " + bare_name(inventory[INVEN_RIGHT]) + " you are wearing on your right hand appears to be cursed.";
+         }},
+        {"a cursed primary and a two-handed weapon", true,
+         [] {
+             hold(INVEN_WIELD, cursed(dagger(0)));
+             hold(0, make_item(BROAD_AXE));
+         },
+         "a", holding(INVEN_WIELD)},
+        {"a cursed primary and no half-handed weapon", false,
+         [] {
+             hold(INVEN_WIELD, cursed(dagger(0)));
+             hold(0, dagger(1));
+         },
+         "a", holding(INVEN_WIELD)},
+        {"both weapons cursed", true,
+         [] {
+             hold(INVEN_WIELD, cursed(dagger(0)));
+             hold(INVEN_ARM, cursed(dagger(1)));
+             hold(0, dagger(2));
+         },
+         "a", [] { return std::string("Both of your weapons seem to be cursed."); }},
+        {"a cursed second weapon and a two-handed weapon", true,
+         [] {
+             hold(INVEN_WIELD, dagger(0));
+             hold(INVEN_ARM, cursed(dagger(1)));
+             hold(0, make_item(BROAD_AXE));
+         },
+         "a", holding(INVEN_ARM)},
+        {"a cursed second weapon and no half-handed weapon", false,
+         [] {
+             hold(INVEN_WIELD, dagger(0));
+             hold(INVEN_ARM, cursed(dagger(1)));
+             hold(0, dagger(2));
+         },
+         "a", holding(INVEN_ARM)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_inventory();
+        weapon_hands(c.dagger_half_hand);
+        c.set();
+        expect_refused(wear_wield_command, c.keys, c.text());
+    }
+}
+
+TEST_F(ItemCommand, AHalfHandedWeaponJoinsACursedOne) {
+    weapon_hands(true);
+    // The cursed primary stays; the new weapon becomes the second.
+    hold(INVEN_WIELD, cursed(dagger(0)));
+    hold(0, dagger(1));
+    const std::string primary = bare_name(inventory[INVEN_WIELD]);
+    run(wear_wield_command, "a");
+    EXPECT_EQ(player->energy_used, 100);
+    EXPECT_EQ(inventory[INVEN_WIELD].to_d, 0);
+    EXPECT_EQ(inventory[INVEN_ARM].to_d, 1);
+    EXPECT_TRUE(said("You are still holding the cursed " + primary + "."));
+    EXPECT_EQ(last_message(), "You are wielding " + name_of(inventory[INVEN_ARM]) + " (b).");
+    EXPECT_FALSE(said("You are already wielding " + name_of(inventory[INVEN_WIELD]) + "."));
+    expect_counts_exact();
+
+    // A cursed second weapon stays while the primary is changed.
+    clear_inventory();
+    hold(INVEN_WIELD, dagger(0));
+    hold(INVEN_ARM, cursed(dagger(1)));
+    hold(0, dagger(2));
+    const std::string second = bare_name(inventory[INVEN_ARM]);
+    run(wear_wield_command, "a");
+    EXPECT_TRUE(said("You are still holding the cursed " + second + "."));
+    EXPECT_EQ(inventory[INVEN_WIELD].to_d, 2);
+    EXPECT_EQ(inventory[INVEN_ARM].to_d, 1);
+    EXPECT_EQ(inventory[0].to_d, 0) << "the old primary went into the pack";
+    expect_counts_exact();
+}
+
+TEST_F(ItemCommand, ACursedObjectWornFeelsCold) {
+    player->virtue_ids[0] = VIRTUE_HARMONY;
+    struct Case {
+        const char* what;
+        bool confirm, sensed;
+        const char* keys;
+        bool asked, worn;
+    };
+    const Case cases[] = {
+        {"a known curse, refused", true, true, "an", true, false},
+        {"a known curse, accepted", true, true, "ay ", true, true},
+        {"a curse that cannot be known", true, false, "a", false, true},
+        {"no confirmation wanted", false, true, "a", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_inventory();
+        set_option(opt::confirm_wear, c.confirm);
+        player->virtue_values[0] = 0;
+        Item armour = cursed(make_item(SOFT_LEATHER));
+        if (c.sensed) armour.ident |= IDENT_SENSED;
+        hold(0, armour);
+        const std::string question = "Really use the " + bare_name(armour) + " {cursed}? [y/n]";
+        if (c.asked) {
+            harness->type("a", 1);
+            run_to_wait(wear_wield_command);
+            EXPECT_EQ(row(0), question);
+            clear_inventory();
+            hold(0, armour);
+        }
+        if (!c.worn) {
+            expect_refused(wear_wield_command, c.keys, "");
+            continue;
+        }
+        run(wear_wield_command, c.keys);
+        EXPECT_EQ(player->energy_used, 100);
+        const Item& worn = inventory[INVEN_BODY];
+        ASSERT_EQ(worn.kind, SOFT_LEATHER);
+        EXPECT_EQ(messages(), (std::vector<std::string>{"You are wearing " + name_of(armour) + " (h).",
+                                                        "Oops! It feels deathly cold!"}));
+        EXPECT_NE(worn.ident & IDENT_SENSED, 0);
+        EXPECT_EQ(player->virtue_values[0], -1);
+    }
+    set_option(opt::confirm_wear, false);
+}
+
+TEST_F(ItemCommand, ArmsAndBodyInTheWay) {
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        const char* keys;
+        std::function<std::string()> text;
+    };
+    const auto fixed = [](const char* text) { return [text] { return std::string(text); }; };
+    const Case cases[] = {
+        {"a shield over two weapons",
+         [] {
+             hold(INVEN_WIELD, dagger(0));
+             hold(INVEN_ARM, dagger(1));
+             hold(0, shield());
+         },
+         "a", fixed("You'll have to drop one of your weapons first.")},
+        {"a launcher over two weapons",
+         [] {
+             hold(INVEN_WIELD, dagger(0));
+             hold(INVEN_ARM, dagger(1));
+             hold(0, launcher(12));
+         },
+         "a", fixed("You'll have to drop one of your weapons first.")},
+        {"a second weapon beside a shield",
+         [] {
+             hold(INVEN_WIELD, dagger(0));
+             hold(INVEN_SHIELD, shield());
+             hold(0, dagger(1));
+         },
+         "a\ry", fixed("You must remove your shield first.")},
+        {"a Draconian and hard armour",
+         [] {
+             player->race_id = RACE_DRACONIAN;
+             Item mail = make_item(SOFT_LEATHER);
+             mail.tval = TV_HARD_ARMOR;
+             hold(0, mail);
+         },
+         "a", [] { return "The " + bare_name(inventory[0]) + " doesn't fit on your body."; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_inventory();
+        weapon_hands(true);
+        player->race_id = RACE_HUMAN;
+        c.set();
+        expect_refused(wear_wield_command, c.keys, c.text());
+    }
+
+    // The launcher's word: its sval, then its kind's gun flag.
+    struct Launcher {
+        int sval;
+        bool gun;
+        const char* word;
+    };
+    const Launcher launchers[] = {{12, false, "bow"}, {SV_SLING, false, "sling"}, {12, true, "gun"}, {SV_SLING, true, "sling"}};
+    for (const Launcher& l : launchers) {
+        SCOPED_TRACE(l.word);
+        clear_inventory();
+        fixture_kind(BROAD_AXE).flags[2] = l.gun ? ITEM3_GUN : 0;
+        hold(INVEN_WIELD, dagger(0));
+        hold(INVEN_BOW, launcher(l.sval));
+        hold(0, dagger(1));
+        expect_refused(wear_wield_command, "a\ry", std::string("You cannot carry two weapons and a ") + l.word + "!");
+    }
+    fixture_kind(BROAD_AXE).flags[2] = 0;
+}
+
+TEST_F(ItemCommand, SecondWeaponsStayOrGo) {
+    weapon_hands(true);
+    fixture_kind(BROAD_AXE).flags[1] &= ~ITEM2_TWO_HAND;
+    // A one-handed weapon for the primary's slot takes both weapons off.
+    hold(INVEN_WIELD, dagger(0));
+    hold(INVEN_ARM, dagger(1));
+    hold(0, make_item(BROAD_AXE));
+    run(wear_wield_command, "a\rn\r\r");
+    EXPECT_EQ(player->energy_used, 100);
+    EXPECT_EQ(inventory[INVEN_WIELD].kind, BROAD_AXE);
+    EXPECT_EQ(inventory[INVEN_ARM].kind, 0);
+    EXPECT_EQ(player->pack_count, 2);
+    EXPECT_EQ(last_message(), "You are wielding " + name_of(inventory[INVEN_WIELD]) + " (a).");
+    expect_counts_exact();
+
+    // A lighter second weapon stays second.
+    clear_inventory();
+    hold(INVEN_WIELD, dagger(0, 20));
+    hold(0, dagger(1, 13));
+    run(wear_wield_command, "a\ry");
+    EXPECT_EQ(inventory[INVEN_WIELD].to_d, 0);
+    EXPECT_EQ(inventory[INVEN_ARM].to_d, 1);
+    EXPECT_EQ(last_message(), "You are wielding " + name_of(inventory[INVEN_ARM]) + " (b).");
+    expect_counts_exact();
+
+    // The swap by weight: refused from one and a half times the second's
+    // weight, and the records exchanged whole.
+    struct Swap {
+        int16_t primary, second;
+        bool swapped;
+    };
+    const Swap swaps[] = {{30, 20, false}, {29, 20, true}, {10, 20, true}, {2, 1, false}, {1, 2, true}};
+    for (const Swap& w : swaps) {
+        SCOPED_TRACE(std::to_string(w.primary) + " over " + std::to_string(w.second));
+        clear_inventory();
+        const Item first = hold(INVEN_WIELD, inscribed(dagger(0, w.primary), "first"));
+        const Item other = hold(INVEN_ARM, dagger(1, w.second));
+        EXPECT_EQ(swap_weapons(), w.swapped);
+        const Item& now_primary = w.swapped ? other : first;
+        const Item& now_second = w.swapped ? first : other;
+        EXPECT_EQ(std::memcmp(&inventory[INVEN_WIELD], &now_primary, sizeof(Item)), 0);
+        EXPECT_EQ(std::memcmp(&inventory[INVEN_ARM], &now_second, sizeof(Item)), 0);
+    }
+    clear_inventory();
+    hold(INVEN_WIELD, dagger(0));
+    EXPECT_FALSE(swap_weapons()) << "no second weapon";
+    EXPECT_EQ(inventory[INVEN_WIELD].to_d, 0);
+}
+
+TEST_F(ItemCommand, WornArmourAndLightCountAfterTheUpdate) {
+    hold(0, make_item(SOFT_LEATHER));
+    hold(1, with_fuel(make_item(TORCH), 1000));
+    run_pending_updates();
+    const int16_t bare_ac = player->known_base_ac;
+    run(wear_wield_command, "a");
+    run_pending_updates();
+    EXPECT_EQ(player->known_base_ac, bare_ac + inventory[INVEN_BODY].ac);
+    EXPECT_EQ(player->light_radius, 0);
+    run(wear_wield_command, "a");
+    run_pending_updates();
+    EXPECT_EQ(inventory[INVEN_LITE].kind, TORCH);
+    EXPECT_EQ(player->light_radius, 1);
+    run(take_off_command, "h");
+    run_pending_updates();
+    EXPECT_EQ(player->known_base_ac, bare_ac);
+}
+
+TEST_F(ItemCommand, DestroyedBooksRewardByClassAndRealm) {
+    struct Case {
+        const char* what;
+        int class_id, realm1, tval;
+        int32_t exp;
+        int32_t gain;
+    };
+    const Case cases[] = {
+        {"a Warrior", CLASS_WARRIOR, 0, TV_LIFE_BOOK, 0, 5000},
+        {"a Paladin of Life, a Life book", CLASS_PALADIN, REALM_LIFE, TV_LIFE_BOOK, 0, 0},
+        {"a Paladin of Life, another book", CLASS_PALADIN, REALM_LIFE, TV_DEATH_BOOK, 0, 5000},
+        {"a Paladin of Death, a Life book", CLASS_PALADIN, REALM_DEATH, TV_LIFE_BOOK, 0, 5000},
+        {"a Paladin of Death, a Death book", CLASS_PALADIN, REALM_DEATH, TV_DEATH_BOOK, 0, 0},
+        {"a Mage", CLASS_MAGE, REALM_LIFE, TV_DEATH_BOOK, 0, 0},
+        {"a Warrior at the top", CLASS_WARRIOR, 0, TV_SORCERY_BOOK, 99999999, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_inventory();
+        player->class_id = static_cast<uint8_t>(c.class_id);
+        player->realm1 = static_cast<uint8_t>(c.realm1);
+        player->level = player->max_level = 1;
+        player->exp_factor = 100;
+        player->max_exp = 100000;
+        player->exp = c.exp;
+        Item book = make_item(FIGURINE);
+        book.tval = static_cast<uint8_t>(c.tval);
+        book.sval = 3;
+        Item& held = hold(0, book);
+        clear_message_log();
+        bool destroyed = false;
+        run_to_end([&] { destroyed = destroy_item(held, 1); });
+        EXPECT_TRUE(destroyed);
+        EXPECT_EQ(player->exp, c.exp + c.gain);
+        EXPECT_EQ(said("You feel more experienced."), c.gain > 0);
+    }
+    player->class_id = CLASS_WARRIOR;
+    player->realm1 = 0;
+}
+
+TEST_F(ItemCommand, DestroyingMovesVirtues) {
+    const int held[] = {VIRTUE_UNLIFE, VIRTUE_VITALITY, VIRTUE_MYSTICISM, VIRTUE_SACRIFICE, VIRTUE_HARMONY};
+    for (size_t i = 0; i < std::size(held); ++i) player->virtue_ids[i] = static_cast<int16_t>(held[i]);
+    player->class_id = CLASS_MAGE;
+    struct Case {
+        const char* what;
+        int tval, sval;
+        int16_t to_h, to_a;
+        int32_t cost;
+        int change[5];  // unlife, vitality, mysticism, sacrifice, harmony
+    };
+    const Case cases[] = {
+        {"a Life book", TV_LIFE_BOOK, 2, 0, 0, 100, {1, -1, 0, 0, 0}},
+        {"an enchanted Death book", TV_DEATH_BOOK, 2, 1, 0, 100, {-1, 1, -1, 0, 1}},
+        {"a precious book", TV_SORCERY_BOOK, 3, 0, 0, 40000, {0, 0, 0, 2, 0}},
+        {"a costly book", TV_SORCERY_BOOK, 3, 0, 0, 20000, {0, 0, 0, 1, 0}},
+        {"a book worth just 10,000", TV_SORCERY_BOOK, 3, 0, 0, 10000, {0, 0, 0, 0, 0}},
+        {"a low Life book", TV_LIFE_BOOK, 1, 0, 0, 40000, {0, 0, 0, 0, 0}},
+        {"enchanted armour", TV_SOFT_ARMOR, 1, 0, 2, 40000, {0, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_inventory();
+        std::fill(std::begin(player->virtue_values), std::end(player->virtue_values), 0);
+        Item item = make_item(FIGURINE);
+        item.tval = static_cast<uint8_t>(c.tval);
+        item.sval = static_cast<uint8_t>(c.sval);
+        item.to_h = c.to_h;
+        item.to_a = c.to_a;
+        item.cost = c.cost;
+        Item& it = hold(0, item);
+        run_to_end([&] { destroy_item(it, 1); });
+        for (size_t i = 0; i < std::size(held); ++i)
+            EXPECT_EQ(player->virtue_values[i], c.change[i]) << virtue_names[held[i]];
+    }
+    player->class_id = CLASS_WARRIOR;
+}
+
+TEST_F(ItemCommand, DestroyReportsWhatIsLeft) {
+    // The pack reports when more than one went or some are left.
+    struct Case {
+        int number, quantity;
+        const char* keys;
+        bool reported;
+    };
+    const Case cases[] = {{1, 1, "ay", false}, {3, 1, "a\ry", true}, {3, 3, "a3\ry", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quantity) + " of " + std::to_string(c.number));
+        clear_inventory();
+        hold(0, make_item(ARROW, c.number));
+        run(destroy_item_command, c.keys);
+        EXPECT_EQ(player->energy_used, 100);
+        const std::vector<std::string> shown = messages();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0], "You destroy " + name_of(make_item(ARROW, c.quantity)) + ".");
+        EXPECT_EQ(shown.size(), c.reported ? 2u : 1u);
+        if (c.reported && shown.size() > 1) {
+            EXPECT_EQ(shown[1].rfind("You have ", 0), 0u) << shown[1];
+        }
+        EXPECT_EQ(inventory[0].kind == ARROW ? inventory[0].number : 0, c.number - c.quantity);
+        expect_counts_exact();
+    }
+
+    // The floor always reports.
+    clear_inventory();
+    put_floor(make_item(ARROW, 5));
+    run(destroy_item_command, "-2\ry");
+    EXPECT_EQ(messages(), (std::vector<std::string>{"You destroy " + name_of(make_item(ARROW, 2)) + ".",
+                                                    "You see " + name_of(make_item(ARROW, 3)) + "."}));
+    EXPECT_EQ(floor_number_of(ARROW), 3);
+    run(destroy_item_command, "-3\ry");
+    EXPECT_EQ(floor_number_of(ARROW), 0);
+    EXPECT_EQ(at(player->y, player->x).object_head, 0);
+    EXPECT_EQ(last_message().rfind("You see no more ", 0), 0u) << last_message();
+
+    // Two of five wands take their share of the charges.
+    Item wands = make_item(MAGIC_MISSILE_WAND, 5);
+    wands.pval = 10;
+    hold(0, wands);
+    run(destroy_item_command, "a2\ry");
+    EXPECT_EQ(inventory[0].number, 3);
+    EXPECT_EQ(inventory[0].pval, 6);
+}
+
+TEST_F(ItemCommand, DestroyAsksUnlessCountedOrWorthless) {
+    // A pending count answers the quantity and skips the question.
+    hold(0, make_item(ARROW, 5));
+    player->command_count = 2;
+    run(destroy_item_command, "a");
+    EXPECT_EQ(inventory[0].number, 3);
+    EXPECT_EQ(player->command_count, 0);
+    EXPECT_EQ(player->energy_used, 100);
+
+    // With auto_destroy only the worthless go unasked.
+    set_option(opt::auto_destroy, true);
+    clear_inventory();
+    hold(0, make_item(BROKEN_STICK));
+    ASSERT_LE(item_value(inventory[0]), 0);
+    run(destroy_item_command, "a");
+    EXPECT_EQ(inventory[0].kind, 0);
+    clear_inventory();
+    hold(0, make_item(ARROW));
+    ASSERT_GT(item_value(inventory[0]), 0);
+    run(destroy_item_command, "an");
+    EXPECT_EQ(inventory[0].kind, ARROW);
+    EXPECT_EQ(player->energy_used, 0);
+    set_option(opt::auto_destroy, false);
+}
+
+TEST_F(ItemCommand, Examining) {
+    // A known Word of Recall tells the recall depth first.
+    player->max_depth = 5;
+    fixture_kind(LIGHT_SCROLL).sval = 11;
+    Item recall = make_item(LIGHT_SCROLL);
+    recall.ident |= IDENT_KNOWN;
+    const std::pair<bool, const char*> depths[] = {{true, "Recall depth: 250 feet."}, {false, "Recall depth: Level 5."}};
+    for (const auto& [feet, text] : depths) {
+        SCOPED_TRACE(text);
+        clear_inventory();
+        set_option(opt::depth_in_feet, feet);
+        hold(0, recall);
+        run(examine_item_command, "a");
+        EXPECT_EQ(messages(), (std::vector<std::string>{text, "You have no special knowledge about that item."}));
+        EXPECT_EQ(player->energy_used, 0);
+    }
+    set_option(opt::depth_in_feet, false);
+    clear_inventory();
+    recall.ident = 0;
+    hold(0, recall);
+    run(examine_item_command, "a");
+    EXPECT_EQ(messages(), std::vector<std::string>{"You have no special knowledge about that item."})
+        << "an unknown scroll tells no depth";
+
+    // A ring, unknown or known, has nothing to tell while none of its own
+    // flags is known, whatever its kind gives; then the screen opens.
+    clear_inventory();
+    hold(INVEN_LEFT, make_item(FIRE_RESISTANCE_RING));
+    const std::string left(1, inventory_slot_letter(INVEN_LEFT));
+    run(examine_item_command, left);
+    EXPECT_EQ(last_message(), "You have no special knowledge about that item.");
+    inventory[INVEN_LEFT].ident |= IDENT_KNOWN;
+    run(examine_item_command, left);
+    EXPECT_EQ(last_message(), "You have no special knowledge about that item.");
+    const Item ring = inventory[INVEN_LEFT];
+
+    // A light always opens the screen, which a key closes.
+    clear_inventory();
+    hold(0, make_item(TORCH, 3));
+    run(examine_item_command, "a ");
+    EXPECT_EQ(messages(), std::vector<std::string>{"Examining " + name_of(make_item(TORCH, 3)) + "..."});
+
+    // A potion is always examined, whatever is known of it.
+    clear_inventory();
+    hold(0, make_item(CURE_LIGHT_WOUNDS));
+    run(examine_item_command, "a");
+    EXPECT_EQ(last_message().rfind("Examining ", 0), 0u) << last_message();
+
+    // Fully known, with nothing to say.
+    clear_inventory();
+    Item armour = make_item(SOFT_LEATHER);
+    armour.ident |= IDENT_KNOWN | IDENT_FULLY_KNOWN;
+    hold(0, armour);
+    run(examine_item_command, "a");
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Examining " + name_of(armour) + "...", "You see nothing special."}));
+    EXPECT_EQ(player->energy_used, 0);
+
+    // The known ring with one of its own flags known shows it.
+    clear_inventory();
+    hold(INVEN_LEFT, ring).known_flags2 = ITEM2_RES_FIRE;
+    harness->type(left, 1);
+    run_to_wait(examine_item_command);
+    EXPECT_EQ(row(1).substr(13), "       Item Attributes:");
+    EXPECT_EQ(row(2).substr(13), "  It provides resistance to fire.");
 }
 
 }  // namespace

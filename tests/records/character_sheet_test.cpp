@@ -222,31 +222,85 @@ TEST(IntrinsicFlags, ByRaceClassLevelAndMutations) {
     options.restore();
 }
 
-TEST_F(CharacterSheet, EquipmentGlyphRowOnTheSidePanel) {
-    // One flavoured ring kind, whose flavour the preference files draw as a light red "=".
-    ItemKind kinds[2] = {};
-    kinds[1].tval = TV_RING;
-    kinds[1].display_colour = 1;
-    kinds[1].display_symbol = '?';
-    kinds[1].flavour = 200;
+// Kind 1 a flavoured ring, whose flavour the preference files draw as a
+// light red "=", kind 2 a sword in its own light blue "|"; put back after.
+class GlyphKinds {
+public:
+    GlyphKinds() {
+        kinds[1].tval = TV_RING;
+        kinds[1].display_colour = 1;
+        kinds[1].display_symbol = '?';
+        kinds[1].flavour = 200;
+        kinds[2].tval = TV_SWORD;
+        kinds[2].display_colour = 11;
+        kinds[2].display_symbol = '|';
+        item_kinds.records = kinds;
+        item_kinds.count = 3;
+        misc_glyph_colours[200] = 12;
+        misc_glyph_symbols[200] = '=';
+    }
+    ~GlyphKinds() {
+        item_kinds = saved_kinds;
+        misc_glyph_colours[200] = saved_colour;
+        misc_glyph_symbols[200] = saved_symbol;
+    }
+    GlyphKinds(const GlyphKinds&) = delete;
+    GlyphKinds& operator=(const GlyphKinds&) = delete;
+
+private:
+    ItemKind kinds[3] = {};
     const InfoArray<ItemKind> saved_kinds = item_kinds;
-    item_kinds.records = kinds;
-    item_kinds.count = 2;
-    const uint8_t saved_colour = misc_glyph_colours[200], saved_symbol = misc_glyph_symbols[200];
-    misc_glyph_colours[200] = 12;
-    misc_glyph_symbols[200] = '=';
+    const uint8_t saved_colour = misc_glyph_colours[200];
+    const uint8_t saved_symbol = misc_glyph_symbols[200];
+};
+
+TEST_F(CharacterSheet, EquipmentGlyphRowOnTheSidePanel) {
+    const GlyphKinds glyphs;
     inventory[INVEN_LEFT].kind = 1;
     terminal_blank_all();
     redraw_equipment_glyph_row();
     const int column = INVEN_LEFT - INVEN_WIELD;
     const std::string shown = row(7);
     const uint8_t ring_colour = colour(column, 7), empty_colour = colour(0, 7);
-    item_kinds = saved_kinds;
-    misc_glyph_colours[200] = saved_colour;
-    misc_glyph_symbols[200] = saved_symbol;
     EXPECT_EQ(shown, std::string(static_cast<size_t>(column), ' ') + "=");
     EXPECT_EQ(ring_colour, 12);
     EXPECT_EQ(empty_colour, 0) << "an empty slot";
+}
+
+TEST_F(CharacterSheet, EquipmentGlyphRowOverEveryWornSlot) {
+    const GlyphKinds glyphs;
+    inventory[INVEN_WIELD].kind = 2;
+    inventory[INVEN_RIGHT].kind = 1;
+    inventory[inventory_slot_count - 1].kind = 2;
+    struct Case {
+        bool colours, drusk;
+        uint8_t sword, ring;
+    };
+    const Case cases[] = {{true, false, 11, 12}, {false, false, 1, 1}, {true, true, 1, 1}};
+    std::string shown[3];
+    uint8_t colours[3][13] = {};
+    for (size_t i = 0; i < 3; ++i) {
+        set_option(opt::use_color, cases[i].colours);
+        set_option(opt::ironman_drusk, cases[i].drusk);
+        terminal_blank_all();
+        // Anywhere the caller puts it, one cell per slot from the column.
+        show_equipment_glyph_row(5, 8);
+        shown[i] = row(5);
+        for (int cell = 0; cell < 13; ++cell) colours[i][cell] = colour(8 + cell, 5);
+    }
+    set_option(opt::use_color, true);
+    set_option(opt::ironman_drusk, false);
+    const int ring = INVEN_RIGHT - INVEN_WIELD;
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown[i], std::string(8, ' ') + "|   =       |");
+        for (int cell = 0; cell < 13; ++cell) {
+            // Without colour the screen shows every cell in white, blanks too.
+            const uint8_t blank = cases[i].colours && !cases[i].drusk ? 0 : 1;
+            const uint8_t expected = cell == 0 || cell == 12 ? cases[i].sword : cell == ring ? cases[i].ring : blank;
+            EXPECT_EQ(colours[i][cell], expected) << "cell " << cell;
+        }
+    }
 }
 
 TEST_F(CharacterSheet, ShotsPerRoundByShotEnergy) {
