@@ -33,7 +33,7 @@ test: test-plain test-asan fuzz
 # the clock, where monsters act as they please: a session may meet what it did
 # not wait for, so each of them gets up to three tries. Everything else must
 # pass the first time.
-TERMINAL_SUITES := PlaySession SaveSession DungeonSession EndSession TerminalSession ScoreListTest
+TERMINAL_SUITES := PlaySession SaveSession DungeonSession EndSession ItemSession TerminalSession ScoreListTest
 empty :=
 space := $(empty) $(empty)
 TERMINAL_SESSIONS := ^($(subst $(space),|,$(TERMINAL_SUITES)))[.]

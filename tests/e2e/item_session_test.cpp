@@ -1,0 +1,328 @@
+// The item commands in a real terminal, on the kit a Human Warrior is born
+// with: the wear prompt and its list, the kit worn onto the side panel and
+// the map, the pack and equipment lists, taking off, dropping and picking up,
+// inscribing, examining, destroying and refuelling.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "e2e/play_session.h"
+
+namespace {
+
+class ItemSession : public PlaySession {
+protected:
+    // The command's prompt, the game waiting on the message line for an answer.
+    Screen prompt(const std::string& key) { return press(key, clear_top()); }
+
+    // Sends the key and waits for a screen other than the one before it that
+    // has settled: a "-more-", the game waiting for a command, or a prompt.
+    // Unlike answer, the screen before may itself show a "-more-".
+    Screen press(const std::string& key, const Screen& before) {
+        send(key);
+        Screen after;
+        Screen last;
+        const bool changed = wait_until(
+            [&before, &last](const Screen& s) {
+                const bool settled = !s.same_as(before) && s.same_as(last) &&
+                                     (s.more() || s.awaiting_command() || s.death_offered() || s.y == 0);
+                last = s;
+                return settled;
+            },
+            &after);
+        EXPECT_TRUE(changed) << key << " changes nothing\n" << game->tmux().screen();
+        return after;
+    }
+
+    // The label of the list row that names the object; 0 when no row does.
+    static char list_letter(const Screen& s, const std::string& name) {
+        for (int row = 1; row <= 22; ++row) {
+            const std::string text = row_text(s, row);
+            const size_t at = text.find(name);
+            if (at == std::string::npos) continue;
+            const size_t label = text.rfind(") ", at);
+            if (label != std::string::npos && label > 0) return text[label - 1];
+        }
+        return 0;
+    }
+
+    // At the command's prompt, the list shown with '*' when it is not yet,
+    // the letter of the named object read from it and given: the answer.
+    Screen choose(const std::string& command, const std::string& name) {
+        Screen s = prompt(command);
+        if (s.top().find("* to see,") != std::string::npos) s = press("'*'", s);
+        const char letter = list_letter(s, name);
+        EXPECT_NE(letter, 0) << name << " is not listed\n" << game->tmux().screen();
+        return press(std::string(1, letter), s);
+    }
+
+    // The message line once the game waits for a command again, every
+    // "-more-" passed with a key: the messages joined by a blank.
+    std::string messages_until_command(Screen s) {
+        std::string said;
+        for (int tries = 0; tries < 10 && s.more(); ++tries) {
+            std::string line = s.top();
+            line = line.substr(0, line.find(" -more-"));
+            said += (said.empty() ? "" : " ") + line;
+            send("Space");
+            wait_until([&s](const Screen& t) { return !t.same_as(s) && (t.more() || t.awaiting_command()); }, &s);
+        }
+        if (!s.top().empty()) said += (said.empty() ? "" : " ") + s.top();
+        return said;
+    }
+
+    // The N of the quantity prompt "Quantity (1-N): 1"; 0 when it is not shown.
+    static int quantity_offered(const Screen& s) {
+        const std::string top = s.top();
+        std::smatch number;
+        if (!std::regex_match(top, number, std::regex(R"(Quantity \(1-(\d+)\): 1)"))) return 0;
+        return std::stoi(number[1]);
+    }
+
+    static int cur_ac(const Screen& s) {
+        const std::string& row = s.rows.size() > 15 ? s.rows[15] : "";
+        EXPECT_EQ(row.rfind("Cur AC", 0), 0u) << row;
+        return row.size() > 6 ? std::stoi(row.substr(6, 6)) : -1;
+    }
+
+    static bool begins(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+    static bool ends(const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    }
+    // The screens show the same rows from the given one down.
+    static bool rows_agree(const Screen& a, const Screen& b, int from) {
+        for (int row = from; row < 24; ++row)
+            if (row_text(a, row) != row_text(b, row)) return false;
+        return true;
+    }
+    static std::string row_text(const Screen& s, int row) {
+        return s.rows.size() > static_cast<size_t>(row) ? s.rows[static_cast<size_t>(row)] : "";
+    }
+};
+
+TEST_F(ItemSession, TheKitIsWornOntoThePanelAndTheMapAndListed) {
+    start();
+    const Screen map = clear_top();
+    // The wear prompt, its list at the right of the map, and back.
+    Screen s = press("w", map);
+    EXPECT_EQ(s.top(), "(Inven: b-e, * to see, ESC) Wear/Wield which item?");
+    s = press("'*'", s);
+    EXPECT_EQ(s.top(), "(Inven: b-e, ESC) Wear/Wield which item?");
+    const char* const kit[] = {"= a Ring of Courage", "~ ", "[ a Chain Mail", "| a Long Sword"};
+    const size_t column = s.rows[1].find("b) ");
+    ASSERT_NE(column, std::string::npos) << game->tmux().screen();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(kit[i]);
+        const std::string& row = s.rows[static_cast<size_t>(1 + i)];
+        EXPECT_EQ(row.substr(column, 3), std::string(1, static_cast<char>('b' + i)) + ") ");
+        EXPECT_EQ(row.substr(column + 3, std::string(kit[i]).size()), kit[i]);
+        EXPECT_EQ(row.rfind(" lb"), 76u) << "the stack's weight ends at column 78: " << row;
+        EXPECT_EQ(row.size(), 79u) << row;
+    }
+    EXPECT_NE(s.rows[2].find("Wooden Torches"), std::string::npos) << s.rows[2];
+    s = press("'*'", s);
+    EXPECT_EQ(s.top(), "(Inven: b-e, * to see, ESC) Wear/Wield which item?");
+    EXPECT_TRUE(rows_agree(s, map, 1)) << "the map is back\n" << game->tmux().screen();
+    send("Escape");
+    ASSERT_TRUE(wait_until([](const Screen& t) { return t.awaiting_command() && t.top().empty(); }, &s));
+    EXPECT_TRUE(rows_agree(s, map, 0)) << "nothing else changed\n" << game->tmux().screen();
+
+    // The torch: its glyph on the panel, and light around the player.
+    const Screen dark = clear_top();
+    bool in_the_dark = true;
+    for (int d = 1; d <= 9; ++d)
+        if (d != 5) in_the_dark &= dark.at(dark.y + direction_dy[d], dark.x + direction_dx[d]) == ' ';
+    s = choose("w", "Wooden Torch");
+    EXPECT_TRUE(begins(s.top(), "Your light source is a Wooden Torch")) << s.top();
+    EXPECT_NE(s.top().find("(g)."), std::string::npos) << s.top();
+    s = pass_monster_messages();
+    EXPECT_EQ(s.at(7, 6), '~');
+    if (in_the_dark) {
+        for (int d = 1; d <= 9; ++d)
+            if (d != 5) {
+                EXPECT_NE(s.at(s.y + direction_dy[d], s.x + direction_dx[d]), ' ') << "direction " << d;
+            }
+    }
+
+    // The armour raises the armour class by its own.
+    const int ac = cur_ac(clear_top());
+    s = choose("w", "Chain Mail");
+    EXPECT_TRUE(begins(s.top(), "You are wearing a Chain Mail")) << s.top();
+    EXPECT_NE(s.top().find("(h)."), std::string::npos) << s.top();
+    s = pass_monster_messages();
+    EXPECT_EQ(cur_ac(s), ac + 32);
+    EXPECT_EQ(s.at(7, 7), '[');
+
+    s = choose("w", "Long Sword");
+    EXPECT_TRUE(begins(s.top(), "You are wielding a Long Sword")) << s.top();
+    EXPECT_NE(s.top().find("(a)."), std::string::npos) << s.top();
+    s = pass_monster_messages();
+    EXPECT_EQ(s.at(7, 0), '|');
+
+    s = choose("w", "Ring of Courage");
+    EXPECT_TRUE(begins(s.top(), "Wield with which hand? ")) << s.top();
+    s = press("r", s);
+    EXPECT_TRUE(begins(s.top(), "You are wearing a Ring of Courage")) << s.top();
+    EXPECT_NE(s.top().find("(e)."), std::string::npos) << s.top();
+    s = pass_monster_messages();
+    EXPECT_EQ(s.at(7, 4), '=');
+
+    // The pack list and its weight, then the map back.
+    const Screen worn = clear_top();
+    s = press("i", worn);
+    EXPECT_TRUE(std::regex_match(s.top(), std::regex(R"(Inventory: carrying \d+\.\d pounds \(\d+% of capacity\)\. Command:)")))
+        << s.top();
+    EXPECT_NE(list_letter(s, "Rations of Food"), 0) << game->tmux().screen();
+    send("Escape");
+    ASSERT_TRUE(wait_until([](const Screen& t) { return t.awaiting_command() && t.top().empty(); }, &s));
+    EXPECT_TRUE(rows_agree(s, worn, 0)) << game->tmux().screen();
+
+    // The equipment list: every slot, the empty ones too.
+    s = press("e", clear_top());
+    EXPECT_TRUE(std::regex_match(s.top(), std::regex(R"(Equipment: carrying \d+\.\d pounds \(\d+% of capacity\)\. Command:)")))
+        << s.top();
+    const size_t label = s.rows[1].find("a) ");
+    ASSERT_NE(label, std::string::npos) << game->tmux().screen();
+    EXPECT_EQ(s.rows[1].find("Wielding      : "), label + 5);
+    int empty = 0;
+    for (int row = 1; row <= 13; ++row) {
+        EXPECT_EQ(s.at(row, static_cast<int>(label)), 'a' + row - 1) << row;
+        empty += s.rows[static_cast<size_t>(row)].find("(nothing)") != std::string::npos;
+    }
+    EXPECT_EQ(empty, 13 - 4);
+    send("Escape");
+    ASSERT_TRUE(wait_for_player());
+
+    // The key after the list is the next command, the list still shown.
+    s = press("i", clear_top());
+    s = press("w", s);
+    EXPECT_EQ(s.top(), "(Inven: b-b, ESC) Wear/Wield which item?");
+    EXPECT_NE(list_letter(s, "Wooden Torch"), 0) << game->tmux().screen();
+    send("Escape");
+    ASSERT_TRUE(wait_for_player());
+
+    // Taking the armour off lowers the armour class again.
+    const int worn_ac = cur_ac(clear_top());
+    s = prompt("t");
+    EXPECT_EQ(s.top(), "(Equip: a-h, * to see, ESC) Take off which item?");
+    s = press("h", s);
+    EXPECT_TRUE(begins(s.top(), "You were wearing a Chain Mail")) << s.top();
+    s = pass_monster_messages();
+    EXPECT_EQ(cur_ac(s), worn_ac - 32);
+    quit();
+}
+
+TEST_F(ItemSession, DroppingPickingUpInscribingAndExamining) {
+    start();
+    // The ring worn, so that the drop prompt offers the equipment too.
+    Screen s = press("r", choose("w", "Ring of Courage"));
+    EXPECT_TRUE(begins(s.top(), "You are wearing a Ring of Courage")) << s.top();
+    s = pass_monster_messages();
+
+    // One ration dropped and picked up again.
+    s = prompt("d");
+    EXPECT_TRUE(begins(s.top(), "(Inven: ")) << s.top();
+    EXPECT_TRUE(ends(s.top(), ", * to see, / for Equip, ESC) Drop which item?")) << s.top();
+    s = press("a", s);
+    const int rations = quantity_offered(s);
+    ASSERT_GT(rations, 1) << s.top();
+    s = press("Enter", s);
+    const std::string left = rations - 1 == 1 ? "a Ration of Food" : std::to_string(rations - 1) + " Rations of Food";
+    const std::string dropped = messages_until_command(s);
+    EXPECT_TRUE(begins(dropped, "You drop a Ration of Food (a). You have " + left + ".")) << dropped;
+    s = pass_monster_messages();
+    s = press("','", clear_top());
+    EXPECT_EQ(s.top(), "Pick up a Ration of Food? [y/n/k]");
+    s = press("y", s);
+    EXPECT_TRUE(begins(s.top(), "You have " + std::to_string(rations) + " Rations of Food (a).")) << s.top();
+
+    // An inscription, shown in the list, then taken off twice.
+    s = prompt("'{'");
+    s = press("a", s);
+    EXPECT_TRUE(begins(s.top(), "Inscribing " + std::to_string(rations) + " Rations of Food.")) << s.top();
+    if (s.more()) s = press("Space", s);
+    EXPECT_EQ(s.top(), "Inscription:");
+    send("-l @E1");
+    s = press("Enter", s);
+    s = press("i", clear_top());
+    EXPECT_NE(s.rows[1].find("Rations of Food {@E1}"), std::string::npos) << s.rows[1];
+    send("Escape");
+    ASSERT_TRUE(wait_for_player());
+    s = press("a", prompt("'}'"));
+    EXPECT_EQ(s.top(), "Inscription removed.");
+    s = press("a", prompt("'}'"));
+    EXPECT_EQ(s.top(), "That item had no inscription to remove.");
+
+    // A light is always examined; the kit's ring, known, has nothing to tell.
+    s = choose("I", "Wooden Torches");
+    EXPECT_TRUE(begins(s.top(), "Examining ")) << s.top();
+    EXPECT_NE(s.top().find("Wooden Torches"), std::string::npos) << s.top();
+    EXPECT_NE(s.top().find("..."), std::string::npos) << s.top();
+    // A key passes the "-more-" to the screen, whose lines stand at column 15.
+    if (s.more()) send("Space");
+    const auto light_line = [](const Screen& t) {
+        for (int row = 2; row < 23; ++row)
+            if (row_text(t, row).find("It provides light (radius 1) when fueled.") == 15) return true;
+        return false;
+    };
+    EXPECT_TRUE(wait_until(light_line, &s)) << game->tmux().screen();
+    EXPECT_EQ(row_text(s, 1).substr(15), "     Item Attributes:");
+    send("Space");
+    s = pass_monster_messages();
+    EXPECT_TRUE(s.awaiting_command());
+    s = prompt("I");
+    if (s.top().find("/ for Equip") != std::string::npos) s = press("/", s);
+    s = press(std::string(1, list_letter(press("'*'", s), "Ring of Courage")), s);
+    EXPECT_EQ(s.top(), "You have no special knowledge about that item.");
+    quit();
+}
+
+TEST_F(ItemSession, DestroyingAndRefuellingInBothKeySets) {
+    for (const char* arguments : {"", "-o"}) {
+        SCOPED_TRACE(arguments);
+        start(arguments);
+        const std::string destroy = *arguments ? "k" : "C-d";
+        Screen s = prompt(destroy);
+        EXPECT_TRUE(begins(s.top(), "(Inven: ")) << s.top();
+        EXPECT_TRUE(ends(s.top(), ", ESC) Destroy which item?")) << s.top();
+        const char torches = list_letter(press("'*'", s), "Wooden Torches");
+        s = press(std::string(1, torches), s);
+        const int count = quantity_offered(s);
+        ASSERT_GT(count, 1) << s.top();
+        s = press("Enter", s);
+        EXPECT_TRUE(begins(s.top(), "Really destroy a Wooden Torch ")) << s.top();
+        EXPECT_TRUE(ends(s.top(), "? [y/n]")) << s.top();
+        s = press("n", s);
+        s = clear_top();
+        s = press(std::string(1, torches), prompt(destroy));
+        s = press("Enter", s);
+        s = press("y", s);
+        const std::string said = messages_until_command(s);
+        EXPECT_TRUE(begins(said, "You destroy a Wooden Torch ")) << said;
+        const std::string left = count - 1 == 1 ? "a Wooden Torch " : std::to_string(count - 1) + " Wooden Torches ";
+        EXPECT_NE(said.find("You have " + left), std::string::npos) << said;
+        s = pass_monster_messages();
+
+        // Refuelling the worn torch from the pack's.
+        s = choose("w", "Wooden Torch");
+        s = pass_monster_messages();
+        s = prompt("F");
+        const std::string range = std::string(1, torches) + "-" + std::string(1, torches);
+        EXPECT_EQ(s.top(), "(Inven: " + range + ", * to see, ESC) Refuel with which torch?");
+        s = press(std::string(1, torches), s);
+        const std::string fuelled = messages_until_command(s);
+        EXPECT_TRUE(begins(fuelled, "You combine the torches. Your torch glows more brightly.") ||
+                    begins(fuelled, "You combine the torches. Your torch is fully fueled."))
+            << fuelled;
+        s = pass_monster_messages();
+        s = choose("t", "Wooden Torch");
+        s = pass_monster_messages();
+        s = press("F", clear_top());
+        EXPECT_EQ(s.top(), "You are not carrying a light.");
+        quit();
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
