@@ -435,6 +435,40 @@ TEST_F(ItemCommand, Inscriptions) {
     EXPECT_EQ(inventory[0].inscription, 0);
 }
 
+TEST_F(ItemCommand, ACancelledPromptEndsTheCommandSilently) {
+    struct Case {
+        const char* what;
+        void (*command)();
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"wear, at the selector", wear_wield_command, "\x1b"},
+        {"take off, at the selector", take_off_command, "\x1b"},
+        {"drop, at the quantity", drop_command, "a\x1b"},
+        {"drop, none of them", drop_command, "a0\r"},
+        {"destroy, at the quantity", destroy_item_command, "a\x1b"},
+        {"destroy, at the question", destroy_item_command, "a\r\x1b"},
+        {"examine, at the selector", examine_item_command, "\x1b"},
+        {"refuel, at the selector", refill_light_command, "\x1b"},
+        {"un-inscribe, at the selector", uninscribe_command, "\x1b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_inventory();
+        hold(0, make_item(RATION, 5));
+        hold(1, make_item(SOFT_LEATHER));
+        hold(2, make_item(TORCH));
+        hold(INVEN_LITE, make_item(TORCH));
+        hold(INVEN_BODY, make_item(SOFT_LEATHER));
+        expect_refused(c.command, c.keys, "");
+    }
+    // The old inscription stays when the new text is cancelled.
+    clear_inventory();
+    hold(0, inscribed(make_item(RATION, 5), "old"));
+    expect_refused(inscribe_command, "a\x1b", "Inscribing " + name_of(inventory[0]) + ".");
+    EXPECT_STREQ(interned_string_text(inventory[0].inscription), "old");
+}
+
 TEST_F(ItemCommand, CursesInTheWayOfTheSlot) {
     struct Case {
         const char* what;
