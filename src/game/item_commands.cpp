@@ -459,7 +459,9 @@ void inscribe_command() {
     const char* old = item.inscription ? interned_string_text(item.inscription) : nullptr;
     if (old) format_into(text, sizeof text, "%s", old);
     if (!prompt_for_text("Inscription: ", text, inscription_length)) return;
-    item.inscription = intern_string(text);
+    // An empty text leaves no inscription, which would hide the object's
+    // note and keep it from stacking with its fellows.
+    item.inscription = text[0] != '\0' ? intern_string(text) : 0;
     player->notice |= NOTICE_COMBINE;
     player->window |= WINDOW_PACK | WINDOW_EQUIPMENT;
 }

@@ -433,6 +433,17 @@ TEST_F(ItemCommand, Inscriptions) {
     run(uninscribe_command, "a");
     EXPECT_EQ(last_message(), "Inscription removed.");
     EXPECT_EQ(inventory[0].inscription, 0);
+
+    // An empty text is no inscription: the note still shows.
+    clear_inventory();
+    Item armour = make_item(SOFT_LEATHER);
+    armour.ident |= IDENT_CURSED | IDENT_SENSED;
+    hold(0, armour);
+    const std::string noted = name_of(inventory[0]);
+    ASSERT_NE(noted.find("{cursed}"), std::string::npos) << noted;
+    run(inscribe_command, "a\r");
+    EXPECT_EQ(inventory[0].inscription, 0);
+    EXPECT_EQ(name_of(inventory[0]), noted);
 }
 
 TEST_F(ItemCommand, ACancelledPromptEndsTheCommandSilently) {
