@@ -18,4 +18,5 @@ void swap_two_random_stats() {
 // ---- Stand-ins, until the item transformations lands. ----
 bool disenchant_random_slot() { return false; }
 void roll_nexus_effect(int) {}
+int lift_light_curses() { return 0; }
 // ---- End of stand-ins. ----

@@ -9,4 +9,6 @@ void swap_two_random_stats();
 bool disenchant_random_slot();
 // What a nexus does to the player, by the source monster: nothing yet.
 void roll_nexus_effect(int source);
+// Light curses lifted from the equipment: how many.
+int lift_light_curses();
 // ---- End of stand-ins. ----

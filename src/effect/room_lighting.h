@@ -5,4 +5,6 @@
 void darken_room_at(int y, int x);
 // Weak darkness of the damage round the player within the radius, and the room darkened.
 bool darken_surroundings(int damage, int radius);
+// Weak light round the player and the room lit.
+bool brighten_surroundings(int damage, int radius);
 // ---- End of stand-ins. ----

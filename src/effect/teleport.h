@@ -11,4 +11,6 @@ extern int last_teleport_distance;
 bool teleport_monster_away(int index, int distance);
 // A new level in place of the current one.
 void regenerate_current_level();
+// The recall countdown starts after a random delay.
+void start_recall_random_delay();
 // ---- End of stand-ins. ----

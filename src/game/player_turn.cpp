@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "data/monster_race_file.h"
+#include "game/device_use.h"
 #include "game/door_commands.h"
 #include "game/dungeon_commands.h"
 #include "game/interface_commands.h"
@@ -167,6 +168,20 @@ void cast_command() {
     command_not_built();  // mind powers and spells
 }
 
+// With use_command on, one key of each key set becomes the unified use
+// command: 'u' of the standard keys, 'z' of the rogue-like ones.
+bool unified_use_key(bool rogue_like) {
+    return option_on(opt::use_command) && option_on(opt::rogue_like_commands) == rogue_like;
+}
+void staff_key_command() {
+    if (unified_use_key(false)) command_not_built();  // the unified use command
+    else use_staff_command();
+}
+void rod_key_command() {
+    if (unified_use_key(true)) command_not_built();  // the unified use command
+    else zap_rod_command();
+}
+
 void walk_command_plain() { walk_command(false); }
 void walk_command_jump() { walk_command(true); }
 void stay_command_pickup() { stay_command(option_on(opt::always_pickup)); }
@@ -194,8 +209,8 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     // Commands whose modules are not built yet.
     for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
                      '(', ')', '/', ':', '@', 'A', 'E', 'G',
-                     'L', 'U', 'V', 'a', 'b', 'f',
-                     'p', 'q', 'r', 'u', 'v', 'x', 'z', '|', '~'})
+                     'L', 'U', 'V', 'b', 'f',
+                     'p', 'q', 'r', 'v', 'x', '|', '~'})
         set(code, command_not_built);
     set('<', command_stairs_up);
     set('>', command_stairs_down);
@@ -224,6 +239,9 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('{', inscribe_command);
     set('}', uninscribe_command);
     set('F', refill_light_command);
+    set('u', staff_key_command);
+    set('a', aim_wand_command);
+    set('z', rod_key_command);
     set(ctrl('R'), redraw_all_terminals);
     set(ctrl('S'), save_command);
     set(ctrl('W'), toggle_wizard_mode_command);

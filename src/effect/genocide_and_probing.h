@@ -1,0 +1,9 @@
+// Removing monsters from the level by kind and probing those in view.
+#pragma once
+
+// ---- Stand-ins, until genocide and probing land. ----
+// The monsters of an asked symbol leave the level: whether any did.
+bool exterminate_by_symbol(bool hurt_player);
+// Whether any visible monster was probed.
+bool probe_visible_monsters();
+// ---- End of stand-ins. ----

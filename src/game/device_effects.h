@@ -1,0 +1,19 @@
+// What a staff, a wand and a rod do, by sub-class: the effect and whether
+// the player noticed it.
+#pragma once
+
+struct DeviceOutcome {
+    bool noticed = false;
+    bool keep_charge = false;  // the effect was cancelled (an identify, a declined strike)
+};
+
+DeviceOutcome staff_effect(int sval);
+// The wand of wonder behaves as one of the others, drawn here.
+DeviceOutcome wand_effect(int sval, int direction);
+DeviceOutcome rod_effect(int sval, int direction);
+
+// Haste of the base plus a draw below spread, or a little more when already
+// hasted, which goes unnoticed.
+bool hasten_player(int spread);
+// Mana back to its maximum when it was below: whether it was.
+bool restore_full_mana();
