@@ -50,11 +50,15 @@ protected:
         current_terminal->control_hook = recording_control;
         kept_sound = sound_enabled;
         sound_enabled = true;
+        kept_flush_failure = option_on(opt::flush_failure);
+        set_option(opt::flush_failure, false);
         sounds_played.clear();
     }
     void TearDown() override {
-        current_terminal->control_hook = kept_control;
+        // A case that started afresh has a terminal of its own.
+        if (current_terminal->control_hook == recording_control) current_terminal->control_hook = kept_control;
         sound_enabled = kept_sound;
+        set_option(opt::flush_failure, kept_flush_failure);
         PackTest::TearDown();
     }
 
@@ -87,6 +91,7 @@ protected:
         return hold(0, item);
     }
     bool kept_sound = false;
+    bool kept_flush_failure = false;
 };
 
 // The device roll fails now and then even for a skilled hand: a case whose
