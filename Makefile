@@ -29,10 +29,9 @@ play: build-game
 
 test: test-plain test-asan fuzz
 
-# The sessions that play the real game in a terminal run on levels seeded by
-# the clock, where monsters act as they please: a session may meet what it did
-# not wait for, so each of them gets up to three tries. Everything else must
-# pass the first time.
+# The sessions that play the real game in a terminal fix its seed, but they
+# race a live program on a shared machine, so each of them gets up to three
+# tries. Everything else must pass the first time.
 TERMINAL_SUITES := PlaySession SaveSession DungeonSession EndSession ItemSession TerminalSession ScoreListTest
 empty :=
 space := $(empty) $(empty)

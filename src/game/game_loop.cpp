@@ -1,5 +1,7 @@
 #include "game/game_loop.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -74,9 +76,25 @@ uint32_t flavour_seed = 0;
 uint32_t potion_mix_seed = 0;
 
 namespace {
-int64_t system_clock_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+// A test aid: DREMOOR_SEED=N (decimal, below 2^32) seeds the generator with N
+// in place of the clock, so that a session driving the built game from outside
+// meets the same character, levels and monsters every run. Unset or not a
+// number, the clock seeds as always.
+int64_t fixed_seed_or_clock() {
+    static const int64_t fixed = [] {
+        const char* text = std::getenv("DREMOOR_SEED");
+        if (text == nullptr || *text == '\0' || std::strlen(text) > 10) return int64_t{-1};
+        int64_t value = 0;
+        for (const char* c = text; *c != '\0'; ++c) {
+            if (*c < '0' || *c > '9') return int64_t{-1};
+            value = value * 10 + (*c - '0');
+        }
+        return value <= int64_t{std::numeric_limits<uint32_t>::max()} ? value : int64_t{-1};
+    }();
+    return fixed >= 0 ? fixed : static_cast<int64_t>(std::time(nullptr));
+}
 }  // namespace
-ClockSource seed_clock = system_clock_seconds;
+ClockSource seed_clock = fixed_seed_or_clock;
 
 namespace {
 

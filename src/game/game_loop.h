@@ -15,8 +15,9 @@ extern int16_t leaving_quest;
 extern uint32_t flavour_seed;
 extern uint32_t potion_mix_seed;
 
-// Seconds since the epoch for seeding the generator; tests put a fixed
-// clock here so that a scripted game comes out the same every run.
+// Seconds since the epoch for seeding the generator, or the number in the
+// environment's DREMOOR_SEED when a test fixes it; tests in the process put a
+// fixed clock here so that a scripted game comes out the same every run.
 using ClockSource = int64_t (*)();
 extern ClockSource seed_clock;
 

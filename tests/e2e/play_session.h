@@ -43,13 +43,14 @@ inline constexpr int direction_dx[10] = {0, -1, 0, 1, -1, 0, 1, -1, 0, 1};
 
 class PlaySession : public testing::Test {
 protected:
-    void start(const std::string& arguments = "") {
+    // A new character on the first level of the game the seed draws.
+    void start(const std::string& arguments = "", uint32_t seed = session_seed) {
         if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
         game.reset();
         died = false;
         lib = std::make_unique<TempLib>();
         lib->copy_shipped_lib();
-        game = std::make_unique<GameInTmux>(lib->root(), arguments);
+        game = std::make_unique<GameInTmux>(lib->root(), arguments, seed);
         ASSERT_TRUE(game->start());
         ASSERT_TRUE(game->wait_for_news()) << game->tmux().screen();
         send("Enter");

@@ -31,6 +31,19 @@ TEST_F(PlaySession, ANewcomerReachesTheFirstLevelAndWalksWithTheRogueLikeKeys) {
     quit();
 }
 
+TEST_F(PlaySession, TheSameSeedDrawsTheSameCharacterAndLevel) {
+    const auto first_screen = [this](uint32_t seed) {
+        start("", seed);
+        const Screen s = screen();
+        quit();
+        return s;
+    };
+    const Screen once = first_screen(session_seed);
+    const Screen again = first_screen(session_seed);
+    EXPECT_TRUE(once.same_as(again)) << "the seed fixes the game";
+    EXPECT_FALSE(once.same_as(first_screen(session_seed + 1))) << "another seed draws another";
+}
+
 TEST_F(PlaySession, TheStandardKeysWalkWithDigitsKeypadAndArrowsAndHIsUnknown) {
     start("-o");
     walk_everywhere(number_keys);

@@ -49,10 +49,11 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-std::string game_command(const std::string& lib_dir, const std::string& arguments) {
+std::string game_command(const std::string& lib_dir, const std::string& arguments, uint32_t seed) {
     // The game writes its caches and scores: into a copy, never into lib/.
     const std::string lib = lib_dir.empty() ? shipped_lib_copy() + "/" : lib_dir;
-    std::string command = "DREMOOR_PATH=" + shell_quoted(lib) + " " + shell_quoted(program_path());
+    std::string command = "DREMOOR_PATH=" + shell_quoted(lib) + " DREMOOR_SEED=" + std::to_string(seed) + " " +
+                          shell_quoted(program_path());
     if (!arguments.empty()) command += " " + arguments;
     return command;
 }
@@ -88,10 +89,10 @@ bool TmuxSession::wait_for(const std::string& text, int timeout_ms) const {
     return false;
 }
 
-GameInTmux::GameInTmux(const std::string& lib_dir, const std::string& arguments)
+GameInTmux::GameInTmux(const std::string& lib_dir, const std::string& arguments, uint32_t seed)
     : tmux_(80, 24,
             std::string("trap : INT; stty -g > @DIR@/before; echo E2E-BEFORE; tmux -L @SOCKET@ wait-for go; ") +
-                "COLORTERM=truecolor " + game_command(lib_dir, arguments) +
+                "COLORTERM=truecolor " + game_command(lib_dir, arguments, seed) +
                 "; echo E2E-STATUS=$?; stty -g > @DIR@/after; echo E2E-DONE; sleep 60") {}
 
 bool GameInTmux::start() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,14 @@ std::string command_output(const std::string& command);
 std::string file_text(const std::string& path);
 bool tmux_available();
 std::vector<std::string> lines_of(const std::string& text);
+// The seed every session's game starts from unless it asks for another: the
+// game then draws the same character, levels and monsters each run, so that a
+// session's screens are the same every time.
+inline constexpr uint32_t session_seed = 12;
 // The game binary under DREMOOR_PATH=lib_dir (the shipped lib when empty),
-// with the arguments given.
-std::string game_command(const std::string& lib_dir = "", const std::string& arguments = "");
+// with its generator seeded by the seed, and the arguments given.
+std::string game_command(const std::string& lib_dir = "", const std::string& arguments = "",
+                         uint32_t seed = session_seed);
 
 // One tmux server of its own, killed when the test ends whatever happens.
 class TmuxSession {
@@ -40,7 +46,8 @@ private:
 // output is recorded from the first byte.
 class GameInTmux {
 public:
-    explicit GameInTmux(const std::string& lib_dir = "", const std::string& arguments = "");
+    explicit GameInTmux(const std::string& lib_dir = "", const std::string& arguments = "",
+                        uint32_t seed = session_seed);
     bool start();
     // Waits for the news screen; true when it shows the news file from row 0.
     bool wait_for_news();
