@@ -5,10 +5,14 @@
 #include "data/array_limits.h"
 #include "level/grid.h"
 #include "object/item.h"
+#include "support/option_snapshot.h"
 #include "world/towns.h"
 #include "world/wild_blocks.h"
 
-TEST(GameArrays, SizedFromTheLimits) {
+// The allocation syncs the option table into the stores.
+class GameArrays : public OptionsKeptTest {};
+
+TEST_F(GameArrays, SizedFromTheLimits) {
     array_limits.wilderness_size = 12;
     array_limits.object_list_size = 40;
     array_limits.town_count = 5;

@@ -183,6 +183,7 @@ protected:
         terrain[FEAT_CLOSED_DOOR].name = 7;
         terrain[GRANITE].name = 19;
         set_option(opt::easy_floor, false);
+        set_option(opt::show_weights, false);  // the floor list ends each line with the name
     }
     void TearDown() override {
         LookAndTarget::TearDown();
@@ -330,12 +331,11 @@ TEST_F(LookAtThings, WithEasyFloorAPileIsCountedAndListed) {
         restart();
         look_until_key(y, x, TARGET_LOOK, list_key);
         EXPECT_EQ(row(0), "Hit any key to continue");
-        // The floor list writes each object after its letter, with its weight
-        // when the options show weights.
+        // The floor list writes each object with its letter after it.
         std::string listed;
         for (int r = 1; r <= 4; ++r) listed += row(r) + "\n";
         for (const int item : {dagger, ration, torch})
-            EXPECT_NE(listed.find(") " + name_of(item)), std::string::npos) << listed;
+            EXPECT_NE(listed.find(") " + name_of(item) + "\n"), std::string::npos) << listed;
         restart();
         look_until_key(y, x, TARGET_LOOK, list_key + "q");
         EXPECT_EQ(row(0), "You see a pile of 3 items [" + list_key + ",q,t,p,o,+,-,<dir>]") << "back to the pile";

@@ -14,6 +14,7 @@
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "support/game_harness.h"
+#include "support/option_snapshot.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/terminal.h"
@@ -25,7 +26,9 @@ std::string trimmed(std::string text) { return text.substr(0, text.find_last_not
 class OptionsMenu : public testing::Test {
 protected:
     void SetUp() override {
-        saved_table = option_table;
+        // The menu's syncs write the table into the stores: all of them go
+        // back as they were, or a later test meets this one's options.
+        saved_options = OptionSnapshot::take();
         std::memcpy(saved_windows, window_flags, sizeof saved_windows);
         sync_option_table(OPTION_SYNC_ALL);
         message_line_busy = 0;
@@ -40,8 +43,7 @@ protected:
         screen_busy = 0;
         message_line_busy = 0;
         flush_requested = false;
-        option_table = saved_table;
-        sync_option_table(OPTION_SYNC_ALL);
+        saved_options.restore();
         std::memcpy(window_flags, saved_windows, sizeof saved_windows);
         for (const CheatOption& c : cheat_options) *c.flag = 0;
         for (const CheatOption& c : autosave_options) *c.flag = 0;
@@ -72,7 +74,7 @@ protected:
 
     TempLib lib;
     GameHarness game{lib.root()};
-    decltype(option_table) saved_table;
+    OptionSnapshot saved_options;
     uint32_t saved_windows[8];
 };
 

@@ -12,6 +12,7 @@
 
 #include "data/temp_lib.h"
 #include "player/player_record.h"
+#include "support/option_snapshot.h"
 
 namespace {
 
@@ -54,7 +55,10 @@ TEST(CheatOptions, SwitchingOnMarksTheGameForGood) {
     player->not_scored = 0;
 }
 
-TEST(OptionDump, WritesEveryKeyedRowInTableOrder) {
+// The dump syncs the option table into the stores first.
+class OptionDump : public OptionsKeptTest {};
+
+TEST_F(OptionDump, WritesEveryKeyedRowInTableOrder) {
     TempLib lib;
     lib.write("user/pref-opt.prf", "old\n");
     sync_option_table(OPTION_SYNC_ALL);
@@ -75,7 +79,7 @@ TEST(OptionDump, WritesEveryKeyedRowInTableOrder) {
 }
 
 // A dump that cannot be written whole is a failure, and the old file stays.
-TEST(OptionDump, AFailedDumpLeavesTheOldFileWhole) {
+TEST_F(OptionDump, AFailedDumpLeavesTheOldFileWhole) {
     namespace fs = std::filesystem;
     struct Case {
         const char* what;

@@ -17,6 +17,7 @@
 #include "data/temp_lib.h"
 #include "platform/ibm_display.h"
 #include "support/game_harness.h"
+#include "support/option_snapshot.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
 #include "terminal/quit.h"
@@ -30,9 +31,11 @@ const char* lib_missing_tail =
     "dremoor: See the 'README' file for more information.\n"
     "dremoor: Fatal Error.\n";
 
-class Startup : public testing::Test {
+// Start-up loads the options and syncs them into the stores.
+class Startup : public OptionsKeptTest {
 protected:
     void SetUp() override {
+        OptionsKeptTest::SetUp();
         program_name = "dremoor";
         array_limits = ArrayLimits{};
         lib.copy_fixture("startup_lib", "");

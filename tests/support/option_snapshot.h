@@ -2,6 +2,8 @@
 // preference files or plays can put the options back as it found them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstring>
 
@@ -28,4 +30,14 @@ struct OptionSnapshot {
         std::memcpy(player->options, options, sizeof options);
         std::memcpy(player->birth_options, birth_options, sizeof birth_options);
     }
+};
+
+// The fixture of tests that sync the option table into the stores or load
+// options: every store goes back as the test found it.
+class OptionsKeptTest : public testing::Test {
+protected:
+    void SetUp() override { saved_options = OptionSnapshot::take(); }
+    void TearDown() override { saved_options.restore(); }
+
+    OptionSnapshot saved_options;
 };

@@ -4,9 +4,13 @@
 
 #include <vector>
 
+#include "support/option_snapshot.h"
+
 namespace {
 
-TEST(OptionTable, NinetyFourKeyedRowsOnEightPages) {
+class OptionTable : public OptionsKeptTest {};
+
+TEST_F(OptionTable, NinetyFourKeyedRowsOnEightPages) {
     int keyed = 0;
     for (const OptionEntry& entry : option_table) {
         if (!entry.key) {
@@ -26,7 +30,7 @@ TEST(OptionTable, NinetyFourKeyedRowsOnEightPages) {
     EXPECT_EQ(find_option_row("no_such_option"), -1);
 }
 
-TEST(OptionTable, SyncCopiesEachStoreByItsMaskBit) {
+TEST_F(OptionTable, SyncCopiesEachStoreByItsMaskBit) {
     sync_option_table(OPTION_SYNC_ALL);
     EXPECT_TRUE(option_on(opt::rogue_like_commands));
     EXPECT_TRUE(option_on(opt::maximize_mode));
@@ -40,9 +44,6 @@ TEST(OptionTable, SyncCopiesEachStoreByItsMaskBit) {
     EXPECT_EQ(option_table[opt::ironman_shops].value, 0);
     EXPECT_FALSE(option_on(opt::ironman_shops));
     EXPECT_TRUE(option_on(opt::ring_bell));
-
-    option_table[opt::ring_bell].value = 0;
-    sync_option_table(OPTION_SYNC_ALL);
 }
 
 TEST(Autosave, FrequencyCyclesThroughAllTenValues) {
