@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -328,18 +329,29 @@ TEST_F(DeviceUse, EverySubClassOfTheThreeTables) {
         std::set<int> kept;
         std::function<void()> state;  // null: unhurt, nothing to cure
         const char* what;
+        std::map<int, std::string> texts;  // a text the sub-class must show
     };
     const auto hurt = [] {
         player->hp = 5;
         player->mana = 0;
         player->max_mana = 10;
     };
+    const std::map<int, std::string> staff_texts = {{7, "The end of the staff glows brightly..."},
+                                                    {8, "You are surrounded by a white light."},
+                                                    {28, "The dungeon trembles."}};
+    const std::map<int, std::string> wand_texts = {{7, "A line of blue shimmering light appears."},
+                                                   {29, "You launch a rocket!"}};
+    const std::map<int, std::string> rod_texts = {{4, "You are surrounded by a white light."},
+                                                  {15, "A line of blue shimmering light appears."}};
     const Table tables[] = {
-        {&staffs, 100, {0, 1, 4, 5, 7, 8, 9, 22, 23, 26, 27}, {5}, nullptr, "staffs"},
-        {&staffs, 100, {0, 1, 4, 5, 7, 8, 9, 16, 17, 18, 19, 22, 23, 26, 27}, {5}, hurt, "staffs, hurt"},
-        {&wands, 75, {7, 14, 20, 21, 22, 23, 25, 26, 27, 28, 29}, {}, nullptr, "wands"},
-        {&rods, 75, {2, 3, 4, 5, 6, 7, 11, 12, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28}, {2}, nullptr, "rods"},
-        {&rods, 75, {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28}, {2}, hurt, "rods, hurt"},
+        {&staffs, 100, {0, 1, 4, 5, 7, 8, 9, 22, 23, 26, 27}, {5}, nullptr, "staffs", staff_texts},
+        {&staffs, 100, {0, 1, 4, 5, 7, 8, 9, 16, 17, 18, 19, 22, 23, 26, 27}, {5}, hurt, "staffs, hurt",
+         {{19, "Your feel your head clear."}}},
+        {&wands, 75, {7, 14, 20, 21, 22, 23, 25, 26, 27, 28, 29}, {}, nullptr, "wands", wand_texts},
+        {&rods, 75, {2, 3, 4, 5, 6, 7, 11, 12, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28}, {2}, nullptr, "rods",
+         rod_texts},
+        {&rods, 75, {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28}, {2}, hurt, "rods, hurt",
+         {}},
     };
     const PlayerRecord base = *player;
     for (const Table& t : tables) {
@@ -370,8 +382,8 @@ TEST_F(DeviceUse, EverySubClassOfTheThreeTables) {
             } else {
                 EXPECT_EQ(device->pval, kept ? 5 : 4);
             }
-            if (t.device == &staffs && sval == 28) {
-                EXPECT_TRUE(said("The dungeon trembles."));
+            if (const auto text = t.texts.find(sval); text != t.texts.end()) {
+                EXPECT_TRUE(said(text->second)) << text->second;
             }
         }
     }
