@@ -254,3 +254,41 @@ TEST_F(PlayerTurn, RedrawRepaintsEveryTerminalThatExists) {
 }
 
 }  // namespace
+
+namespace {
+
+// With use_command on, 'u' of the standard keys and 'z' of the rogue-like
+// ones become the unified use command, which does nothing yet; the other
+// key of each pair keeps its device.
+TEST_F(PlayerTurn, TheUseCommandOptionTakesOneDeviceKeyPerKeySet) {
+    struct Case {
+        bool use_command, rogue_like;
+        const char* u_answer;
+        const char* z_answer;
+    };
+    const char* const staff = "You have no staff to use.";
+    const char* const rod = "You have no rod to zap.";
+    const bool kept = option_on(opt::use_command);
+    const Case cases[] = {
+        {false, false, staff, rod},
+        {false, true, staff, rod},
+        {true, false, "", rod},
+        {true, true, staff, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.use_command) + " " + std::to_string(c.rogue_like));
+        set_option(opt::use_command, c.use_command);
+        set_option(opt::rogue_like_commands, c.rogue_like);
+        for (const auto& [code, answer] : {std::pair{'u', c.u_answer}, std::pair{'z', c.z_answer}}) {
+            clear_message_log();
+            dispatch(code);
+            EXPECT_EQ(last_message(), answer) << code;
+        }
+        dispatch('a');
+        EXPECT_EQ(last_message(), "You have no wand to aim.");
+    }
+    set_option(opt::use_command, kept);
+    set_option(opt::rogue_like_commands, false);
+}
+
+}  // namespace
