@@ -7,6 +7,7 @@
 #include "data/lib_paths.h"
 #include "data/pref_file.h"
 #include "object/inventory.h"
+#include "object/item_lists.h"
 #include "object/item_knowledge.h"
 #include "object/item_names.h"
 #include "player/deferred_work.h"
@@ -56,24 +57,6 @@ void save_dead_character(const char* failure) {
     show_message(failure);
     show_message(nullptr);
 }
-
-// ---- Stand-ins until the item lists land: each slot that holds an object
-// ---- as "%c) %s" with its letter and name, one row each from row 1.
-void list_slots(int first, int last) {
-    int row = 1;
-    for (int slot = first; slot <= last; ++slot) {
-        const Item& item = inventory[static_cast<size_t>(slot)];
-        if (item.kind == 0 || !item_passes_tester(item)) continue;
-        char name[128];
-        describe_item(name, sizeof name, item, true, 3);
-        char line[160];
-        format_into(line, sizeof line, "%c) %s", inventory_slot_letter(slot), name);
-        put_text_colour(class_colours[item.tval % item_class_code_count], line, row++, 0);
-    }
-}
-void show_equipment_list() { list_slots(INVEN_WIELD, INVEN_FEET); }
-void show_pack_list() { list_slots(0, INVEN_OVERFLOW); }
-// ---- End of stand-ins.
 
 void identify_completely(Item& item) {
     if (item.kind == 0) return;

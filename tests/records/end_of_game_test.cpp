@@ -10,6 +10,8 @@
 #include <fstream>
 
 #include "object/item_knowledge.h"
+#include "object/item_names.h"
+#include "object/object_kinds.h"
 #include "player/player_tables.h"
 #include "records/notes_file.h"
 #include "records/player_name.h"
@@ -173,6 +175,37 @@ TEST_F(EndOfGame, DeathMenuSavesAsTheAnswersAndFailuresSay) {
     }
 }
 
+// The dump draws the sheet to copy it and says so over the last mode drawn;
+// the menu's own screen comes back after that message.
+TEST_F(EndOfGame, TheDeathMenusDumpWritesTheShortDumpAndTheMenuComesBack) {
+    const std::string dump = lib->path("user/last.txt");
+    const std::string menu = "(D) Dump char record  (C) Show char info  (T) Show top scores  (ESC) Exit";
+    make_dead("a test");
+    ASSERT_EQ(play(run_death_menu, "D").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(row(23), "Filename:");
+    EXPECT_EQ(row(22), menu) << "asked over the tombstone";
+
+    std::filesystem::remove(dump);
+    ASSERT_EQ(play(run_death_menu, "Dlast.txt\r").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "Character dump successful. -more-");
+    EXPECT_EQ(row(2).rfind("Name     : Tester", 0), 0u) << "the sheet the dump drew: " << row(2);
+    const std::string written = read_file(dump);
+    EXPECT_NE(written.find("[Character Inventory]"), std::string::npos);
+    EXPECT_EQ(written.find("Acid  :"), std::string::npos) << "the short dump has no flag grid";
+    message_line_busy = 0;  // that run stopped inside the message's wait, which a key would have ended
+
+    for (const char* keys : {"Dlast.txt\r ", "D\r"}) {
+        SCOPED_TRACE(keys);
+        std::filesystem::remove(dump);
+        ASSERT_EQ(play(run_death_menu, keys).end, RunEnd::WaitingForKey);
+        EXPECT_EQ(row(22), menu);
+        EXPECT_EQ(row(23), "");
+        EXPECT_NE(row(15).find("by a test."), std::string::npos) << "the tombstone again: " << row(15);
+        EXPECT_EQ(std::filesystem::exists(dump), keys[1] != '\r') << "an empty name writes nothing";
+    }
+    std::filesystem::remove(dump);
+}
+
 TEST_F(EndOfGame, TheLivingCharacterIsSavedAndOfferedThePreview) {
     struct Case {
         const char* keys;
@@ -288,6 +321,43 @@ TEST_F(EndOfGame, TheTombstoneStandsOnItsPicture) {
         }
     }
     lib->write("file/dead.txt", dead_txt);
+}
+
+TEST_F(EndOfGame, TheListsShowWhatIsWornAndCarriedIdentified) {
+    const int16_t dagger = find_kind(TV_SWORD, SV_DAGGER);
+    ASSERT_GT(dagger, 0);
+    for (Item& item : inventory) item = Item{};
+    init_item_from_kind(inventory[INVEN_WIELD], dagger);
+    init_item_from_kind(inventory[0], dagger);
+    inventory[INVEN_WIELD].to_h = 3;
+    inventory[0].to_d = 4;
+    recount_inventory();
+    char unknown[item_name_length + 1];
+    describe_item(unknown, sizeof unknown, inventory[0], true, 3);
+    ASSERT_EQ(std::string(unknown).find("(+0,+4)"), std::string::npos) << "the bonuses are not known yet";
+    for (int row : {opt::show_labels, opt::show_weights}) option_byte(row) = 0;
+
+    // The sheet, then each list alone on the screen under its title.
+    ASSERT_EQ(play(show_final_possessions, " ").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "You are using: -more-");
+    const size_t worn = row(1).find("a Dagger (1d4) (+3,+0)");
+    ASSERT_TRUE(worn != std::string::npos && worn >= 5) << "at the right, after letter and symbol: " << row(1);
+    EXPECT_EQ(row(1).substr(worn - 5, 2), "a)");
+    EXPECT_NE(row(2).find("(nothing)"), std::string::npos) << "every slot is listed: " << row(2);
+    for (int y = 3; y < 24 && !row(y).empty(); ++y) EXPECT_EQ(row(y).find("You are"), std::string::npos) << y;
+
+    ASSERT_EQ(play(show_final_possessions, "  ").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "You are carrying: -more-");
+    const size_t carried = row(1).find("a Dagger (1d4) (+0,+4)");
+    ASSERT_TRUE(carried != std::string::npos && carried >= 5) << "named as identified: " << row(1);
+    const size_t label = carried - 5;
+    EXPECT_EQ(row(1).substr(label, 2), "a)");
+    EXPECT_EQ(harness->colour(static_cast<int>(label), 1), 11) << "a fully known object's letter";
+    EXPECT_EQ(row(2), "");
+    EXPECT_EQ(item_tester_show_all, 0) << "the lists' show-everything is let go";
+
+    EXPECT_EQ(play(show_final_possessions, "   ").end, RunEnd::Returned) << "no home: the pages end";
+    EXPECT_EQ(play(show_final_possessions, " \x1b").end, RunEnd::Returned) << "Escape ends the pages";
 }
 
 TEST_F(EndOfGame, HomesArePagedTwelveAtATimeAfterTheLists) {
