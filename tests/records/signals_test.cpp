@@ -199,4 +199,18 @@ TEST_F(Signals, FaultsAndASecondTerminationSaveAtOnce) {
     }
 }
 
+// The panic save crashing in its turn: the handler is entered again at once
+// (a fault held back until it returned would let the broken save go on), and
+// ends the program without a second save or a loop of faults.
+TEST_F(Signals, AFaultInsideThePanicSaveEndsWithoutSaving) {
+    std::filesystem::remove(savefile_path);
+    save_clock = [] {
+        std::raise(SIGSEGV);
+        return pinned_time;
+    };
+    EXPECT_EXIT(std::raise(SIGSEGV), testing::ExitedWithCode(1), "^[^\n]*software bug\n$");
+    EXPECT_FALSE(std::filesystem::exists(savefile_path)) << "the broken save went no further";
+    EXPECT_FALSE(std::filesystem::exists(std::string(savefile_path) + ".new"));
+}
+
 }  // namespace
