@@ -301,6 +301,10 @@ int read_dungeon() {
     breeder_count = header.breeders;
     panel_row_min = header.panel_row;
     panel_col_min = header.panel_column;
+    // The map is drawn through the bounds and offsets the corner gives; the
+    // arrival keeps a corner that already holds the player and would leave
+    // them as the last level had them.
+    update_panel_bounds();
     const bool in_dungeon = header.depth > 0;
 
     level_ready = 0;

@@ -492,6 +492,29 @@ TEST_F(SavefileDungeon, LevelComesBackWithItsPilesCarriersAndFields) {
     EXPECT_EQ(write(save_put_level), again);
 }
 
+// The corner alone is stored; what the map is drawn through follows from it
+// at the load, whatever the game showed before (the arrival keeps a corner
+// that already holds the player, and so would draw the loaded map through
+// the offsets of the start-up: one row off).
+TEST_F(SavefileDungeon, ThePanelCornerBringsItsBoundsAndOffsets) {
+    const auto panel = [] {
+        return std::make_tuple(panel_row_min, panel_col_min, panel_row_max, panel_col_max, panel_row_offset,
+                               panel_col_offset);
+    };
+    const auto before = panel();
+    build_level();
+    panel_row_min = 4, panel_col_min = 10;
+    update_panel_bounds();
+    const auto shown = panel();
+    const std::vector<uint8_t> stored = write(save_put_level);
+    wipe_level();
+    panel_row_min = panel_col_min = panel_row_max = panel_col_max = panel_row_offset = panel_col_offset = 0;
+    open(plain_of(stored));
+    ASSERT_EQ(read_dungeon(), 0);
+    EXPECT_EQ(panel(), shown);
+    std::tie(panel_row_min, panel_col_min, panel_row_max, panel_col_max, panel_row_offset, panel_col_offset) = before;
+}
+
 TEST_F(SavefileDungeon, SurfaceHoldsOnlyTheWindow) {
     player->depth = 0;
     wild_block_cache.y_offset = 2, wild_block_cache.x_offset = 3;
