@@ -1,15 +1,131 @@
 // The end of a game in a real terminal: suicide with every screen of the
-// death menu, five interrupts, and the panic save of a termination.
+// death menu, a death by starvation, five interrupts, the quiet ends, the
+// panic save of a termination, a fault and a hang-up, and save and quit.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 
+#include "data/field_kind_file.h"
+#include "data/vault_file.h"
+#include "data/wilderness_kind_file.h"
 #include "e2e/play_session.h"
+#include "game/game_loop.h"
+#include "level/field_pool.h"
+#include "level/grid.h"
+#include "level/level_gen.h"
+#include "monster/monster_list.h"
+#include "player/birth.h"
+#include "player/player_record.h"
+#include "records/player_name.h"
+#include "records/save_load.h"
+#include "records/savefile_layout.h"
+#include "records/savefile_stream.h"
 #include "records/score_fixture.h"
+#include "support/option_snapshot.h"
+#include "support/run_program.h"
+#include "support/savefile_games.h"
+#include "support/shipped_game_data.h"
+#include "terminal/option_table.h"
+#include "world/wild_blocks.h"
 
 namespace {
+
+// The game's data loaded in this process, to write a savefile for a session
+// to start from and to read back what a session saved. Everything it
+// changes is put back when it goes.
+class GameInProcess {
+public:
+    GameInProcess() {
+        options_ = OptionSnapshot::take();
+        std::memcpy(saved_path_, savefile_path, sizeof saved_path_);
+        std::memcpy(saved_name_, player_name, sizeof saved_name_);
+        RunOutcome outcome{};
+        data_.reset(load_shipped_game_data(&outcome));
+        EXPECT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
+        harness_ = std::make_unique<GameHarness>(data_->root());
+        harness_->run([] {
+            load_wilderness_types();
+            load_field_kinds();
+            load_vault_templates();
+        });
+    }
+    ~GameInProcess() {
+        wipe_savefile_game();
+        game_turn = 0;
+        harness_.reset();
+        options_.restore();
+        allocate_field_kinds(0);
+        allocate_field_list(0);
+        std::memcpy(savefile_path, saved_path_, sizeof saved_path_);
+        std::memcpy(player_name, saved_name_, sizeof saved_name_);
+        reset_terminal_modules();
+    }
+    GameInProcess(const GameInProcess&) = delete;
+    GameInProcess& operator=(const GameInProcess&) = delete;
+
+    // A living Human Warrior named Doomed on the first dungeon level, alone
+    // there, with 1 hit point, no food left, nothing that stops the score
+    // and notes taken, saved at the path. The keypad direction of a floor
+    // grid beside it with nothing on it, or 0 when saving failed.
+    int write_doomed(const std::string& path) {
+        wipe_savefile_game();
+        harness_->type("baa0\r\x1b" "Doomed\r\x1b", 1);
+        const RunOutcome born = harness_->run(create_character);
+        EXPECT_EQ(born.end, RunEnd::Returned) << born.quit_text << " / " << harness_->row(0);
+        // What a new game does before its first level.
+        game_turn = first_game_turn(player->race_id);
+        player->depth = 1;
+        switch_level_bounds(1);
+        harness_->run(generate_level);
+        EXPECT_TRUE(level_ready);
+        wipe_monster_list();
+        player->hp = 1;
+        player->food = 0;
+        player->not_scored = 0;
+        option_byte(opt::take_notes) = 1;
+        int direction = 0;
+        for (int d = 9; d >= 1; --d) {
+            const GridCell& cell = grid_at(player->y + direction_dy[d], player->x + direction_dx[d]);
+            if (d != 5 && cell.feature == FEAT_FLOOR && cell.object_head == 0) direction = d;
+        }
+        EXPECT_NE(direction, 0) << "no bare floor beside the player";
+        std::snprintf(savefile_path, sizeof savefile_path, "%s", path.c_str());
+        bool saved = false;
+        harness_->run([&saved] { saved = save_character_file(); });
+        EXPECT_TRUE(saved);
+        return saved ? direction : 0;
+    }
+
+    // The savefile at the path, read into the game's state (*player after).
+    // 0 when it was read whole.
+    int read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (bytes.empty()) return -1;
+        wipe_savefile_game();
+        int code = -1;
+        harness_->run([&] {
+            open_load_stream(bytes);
+            code = read_savefile();
+        });
+        return code;
+    }
+
+private:
+    OptionSnapshot options_;
+    std::unique_ptr<TempLib> data_;
+    std::unique_ptr<GameHarness> harness_;
+    char saved_path_[savefile_path_size]{};
+    char saved_name_[player_name_size]{};
+};
 
 class EndSession : public PlaySession {
 protected:
@@ -34,13 +150,129 @@ protected:
         std::string pid = command_output("pgrep -P " + shell.substr(0, shell.find_first_of("\n")));
         return pid.substr(0, pid.find_first_of("\n"));
     }
+    void kill_game(const std::string& signal_name) {
+        const std::string pid = game_pid();
+        ASSERT_FALSE(pid.empty()) << game->tmux().screen();
+        command_output("kill -" + signal_name + " " + pid);
+    }
+
+    // The game's standard error goes to a file of the session, apart from the screen.
+    static constexpr const char* stderr_apart = "2>@DIR@/err";
+    std::string err() const { return game->tmux().file("err"); }
+    // The game on the lib as it stands, past the news screen.
+    void launch(const std::string& arguments) {
+        game = std::make_unique<GameInTmux>(lib->root(), arguments);
+        ASSERT_TRUE(game->start());
+        ASSERT_TRUE(game->wait_for_news()) << game->tmux().screen();
+        send("Enter");
+    }
+    // A fresh lib, and a new game on it up to the first menu of birth.
+    void launch_birth() {
+        if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+        lib = std::make_unique<TempLib>();
+        lib->copy_shipped_lib();
+        launch(stderr_apart);
+        ASSERT_TRUE(game->tmux().wait_for("Savefile does not exist.")) << game->tmux().screen();
+        send("Enter");
+        ASSERT_TRUE(shows("Please select your character")) << game->tmux().screen();
+    }
+    // The exit status the shell noted, once the game has ended; -1 if it does not.
+    int status() {
+        if (!game->tmux().wait_for("E2E-STATUS=", 15000)) return -1;
+        const std::string screen = game->tmux().screen();
+        return std::stoi(screen.substr(screen.find("E2E-STATUS=") + 11));
+    }
+    void expect_software_bug() { EXPECT_EQ(err(), program_path() + ": software bug\n"); }
+
+    // Wears or wields the pack's object whose name holds the text.
+    void wear(const std::string& name) {
+        send("w");
+        ASSERT_TRUE(shows("Wear/Wield which item?")) << game->tmux().screen();
+        send("'*'");  // quoted for the shell that runs tmux
+        Screen list;
+        ASSERT_TRUE(wait_until([&name](const Screen& s) {
+            for (const std::string& line : s.rows)
+                if (line.find(name) != std::string::npos) return true;
+            return false;
+        }, &list)) << game->tmux().screen();
+        for (size_t y = 1; y < list.rows.size(); ++y) {
+            const size_t at = list.rows[y].find(name);
+            if (at == std::string::npos || at < 7) continue;
+            // The letter and ")" stand five columns before the name: "x) ~ name".
+            const size_t label = list.rows[y].rfind(") ", at);
+            ASSERT_NE(label, std::string::npos) << list.rows[y];
+            send(std::string(1, list.rows[y][label - 1]));
+            break;
+        }
+        ASSERT_TRUE(wait_until([](const Screen& s) { return s.top().rfind("You", 0) == 0 || s.more(); }))
+            << game->tmux().screen();
+        clear_top();
+    }
+    // One step onto floor beside the player, the torch lit first when none is
+    // in sight. The screen after it.
+    Screen step_onto_floor() {
+        Screen s = clear_top();
+        int direction = floor_beside(s);
+        if (direction == 0) {
+            wear("Wooden Torch");
+            s = clear_top();
+            direction = floor_beside(s);
+        }
+        EXPECT_NE(direction, 0) << "no floor in sight\n" << game->tmux().screen();
+        if (direction == 0) return s;
+        expect_walk(std::to_string(direction), direction_dy[direction], direction_dx[direction]);
+        EXPECT_TRUE(wait_for_player()) << game->tmux().screen();
+        return screen();
+    }
+    static int floor_beside(const Screen& s) {
+        for (int d = 1; d <= 9; ++d)
+            if (d != 5 && s.at(s.y + direction_dy[d], s.x + direction_dx[d]) == '.') return d;
+        return 0;
+    }
+    // Once the game has ended: the next start under the same name puts the
+    // player on the grid it stood on. The arrival centres the map again, so
+    // the walls and floor around the '@' are compared, wherever they show.
+    void expect_next_start_at(const Screen& before, const std::string& arguments = "") {
+        launch(arguments);
+        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+        const Screen after = screen();
+        const int dy = after.y - before.y, dx = after.x - before.x;
+        int compared = 0, differing = 0;
+        for (int y = std::max(1, 1 - dy); y <= std::min(21, 21 - dy); ++y)
+            for (int x = std::max(13, 13 - dx); x <= std::min(79, 79 - dx); ++x) {
+                const char was = before.at(y, x), now = after.at(y + dy, x + dx);
+                if (std::string("#.").find(was) == std::string::npos) continue;
+                ++compared;
+                differing += was != now;
+            }
+        EXPECT_GE(compared, 8) << game->tmux().screen();
+        EXPECT_EQ(differing, 0) << "the map around the '@' as it was\n" << game->tmux().screen();
+        send("C-x");
+        ASSERT_TRUE(shows("Press Return (or Escape).")) << game->tmux().screen();
+        send("Escape");
+        EXPECT_EQ(status(), 0);
+    }
+    // What the game wrote, with the colour code that stood before the text.
+    static std::string colour_before(const std::string& output, const std::string& text) {
+        const size_t at = output.find(text);
+        if (at == std::string::npos) return "(not written)";
+        const size_t code = output.rfind("\x1b[38;", at);
+        if (code == std::string::npos) return "(no colour)";
+        return output.substr(code, output.find('m', code) - code + 1);
+    }
 };
+
+constexpr const char* red = "\x1b[38;2;195;0;0m";  // through the six bits of the palette
+constexpr const char* yellow = "\x1b[38;2;255;255;0m";
+constexpr const char* light_green = "\x1b[38;2;0;255;0m";
 
 TEST_F(EndSession, SuicideShowsTheTombstoneAndEveryLetterOfTheMenuWorks) {
     start();
     if (HasFatalFailure()) return;
     const std::string scores = write_three_scores();
     clear_top();
+    wear("Long Sword");
+    wear("Chain Mail");
     send("Q");
     ASSERT_TRUE(shows("Do you really want to commit suicide? [y/n]")) << game->tmux().screen();
     send("n");
@@ -73,9 +305,28 @@ TEST_F(EndSession, SuicideShowsTheTombstoneAndEveryLetterOfTheMenuWorks) {
     send("C");
     ASSERT_TRUE(shows("Hit any key to see more information (ESC to abort):")) << game->tmux().screen();
     send("Enter");
+    ASSERT_TRUE(shows("You are using: -more-")) << game->tmux().screen();
+    EXPECT_EQ(row(0), "You are using: -more-");
+    for (const char* worn : {"a Long Sword (2d5) (+0,+0)", "a Chain Mail (-2) [32,+0]", "(nothing)"})
+        EXPECT_TRUE(shows(worn)) << worn << "\n" << game->tmux().screen();
+    send("Enter");
     ASSERT_TRUE(shows("You are carrying: -more-")) << game->tmux().screen();
+    EXPECT_EQ(row(0), "You are carrying: -more-");
+    for (const char* carried : {"Rations of Food", "a Ring of Courage", "Wooden Torch"})
+        EXPECT_TRUE(shows(carried)) << carried << "\n" << game->tmux().screen();
+    EXPECT_EQ(game->tmux().screen().find("Long Sword"), std::string::npos) << "worn, not carried";
     send("Enter");
     ASSERT_TRUE(shows(menu)) << game->tmux().screen();
+    // Escape ends the pages wherever it is pressed.
+    for (int pages = 0; pages < 3; ++pages) {
+        send("C");
+        ASSERT_TRUE(shows("Hit any key to see more information")) << game->tmux().screen();
+        for (int page = 0; page < pages; ++page) send("Enter");
+        ASSERT_TRUE(shows(pages == 0 ? "Hit any key" : pages == 1 ? "You are using:" : "You are carrying:"))
+            << game->tmux().screen();
+        send("Escape");
+        ASSERT_TRUE(shows(menu)) << pages << "\n" << game->tmux().screen();
+    }
 
     send("D");
     ASSERT_TRUE(shows("Filename:")) << game->tmux().screen();
@@ -134,6 +385,196 @@ TEST_F(EndSession, ATerminationPanicSavesAndTheGameGoesOn) {
     EXPECT_NE(output.find("A gruesome software bug LEAPS out at you!"), std::string::npos);
     EXPECT_NE(output.find("succeeded!"), std::string::npos);
     EXPECT_TRUE(lib->exists("save/PLAYER")) << "the panic save";
+}
+
+TEST_F(EndSession, AStarvingCharacterDiesAtItsFirstStepAndIsRecorded) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    lib = std::make_unique<TempLib>();
+    lib->copy_shipped_lib();
+    const std::string scores = write_three_scores();
+    int direction = 0;
+    {
+        GameInProcess writer;
+        direction = writer.write_doomed(lib->path("save/Doomed"));
+    }
+    ASSERT_NE(direction, 0);
+    launch("-uDoomed " + std::string(stderr_apart));
+    ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+    send(std::to_string(direction));
+    for (int tries = 0; tries < 10 && !shows("Dump the screen?"); ++tries)
+        if (screen().more()) send("Enter");
+    ASSERT_TRUE(screen().death_offered()) << game->tmux().screen();
+    send("n");
+    const std::string menu = "(D) Dump char record  (C) Show char info  (T) Show top scores  (ESC) Exit";
+    for (int tries = 0; tries < 10 && !shows(menu); ++tries)
+        if (screen().more()) send("Enter");
+    ASSERT_TRUE(shows(menu)) << game->tmux().screen();
+    EXPECT_NE(row(15).find("by starvation."), std::string::npos) << row(15);
+    EXPECT_NE(row(6).find("Doomed"), std::string::npos) << row(6);
+
+    send("T");
+    ASSERT_TRUE(shows("Doomed the")) << game->tmux().screen();
+    std::string doomed_row, first_row;
+    for (const std::string& line : lines_of(game->tmux().tmux("capture-pane -p -e"))) {
+        if (line.find("Doomed the") != std::string::npos) doomed_row = line;
+        if (line.find("A0 the") != std::string::npos) first_row = line;
+    }
+    EXPECT_NE(doomed_row.find(yellow), std::string::npos) << "the new entry stands out: " << doomed_row;
+    EXPECT_EQ(first_row.find(yellow), std::string::npos) << first_row;
+    for (const char* name : {"A0 the", "B1 the", "C2 the"}) EXPECT_TRUE(shows(name)) << name;
+    send("Escape");
+    ASSERT_TRUE(shows(menu)) << game->tmux().screen();
+    send("Escape");
+    ASSERT_TRUE(shows("Do you really want to exit? [y/n]")) << game->tmux().screen();
+    send("y");
+    EXPECT_EQ(status(), 0);
+    game->expect_terminal_given_back();
+    EXPECT_EQ(err(), "");
+    EXPECT_EQ(lib->read("apex/scores.raw").size(), scores.size() * 4 / 3) << "the death is recorded once";
+
+    game = std::make_unique<GameInTmux>(lib->root(), "-s");
+    ASSERT_TRUE(game->start());
+    EXPECT_TRUE(shows("Killed by starvation on Dungeon Level 1")) << game->tmux().screen();
+    send("Escape");
+    EXPECT_EQ(status(), 0);
+    const std::string notes = lib->read("save/Doomed.txt");
+    EXPECT_TRUE(std::regex_search(notes, std::regex("(^|\n)\nDoomed was killed by starvation on "
+                                                    "[0-9]{4}-[0-9]{2}-[0-9]{2} at [0-9]{2}:[0-9]{2}:[0-9]{2}\n$")))
+        << notes;
+}
+
+// Nothing is left unsaved before a character exists or right after a save:
+// an interrupt or a termination then ends the program at once and says
+// nothing, and a fault says what it was.
+TEST_F(EndSession, SignalsWithNothingUnsavedEndAtOnce) {
+    struct Case {
+        const char* when;
+        bool saved_first;  // else during birth
+        const char* signal;
+        int status;
+    };
+    const Case cases[] = {
+        {"an interrupt during birth", false, "INT", 0},
+        {"a fault during birth", false, "SEGV", 1},
+        {"an interrupt right after ^S", true, "INT", 0},
+        {"a termination right after ^S", true, "TERM", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        std::string saved;
+        if (c.saved_first) {
+            start(stderr_apart);
+            if (HasFatalFailure()) return;
+            clear_top();
+            send("C-s");
+            for (int waited = 0; waited < 10000 && !lib->exists("save/PLAYER"); waited += 50)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+            saved = lib->read("save/PLAYER");
+            ASSERT_FALSE(saved.empty());
+        } else {
+            launch_birth();
+            if (HasFatalFailure() || IsSkipped()) return;
+        }
+        if (std::string(c.signal) == "INT") {
+            send("C-c");
+        } else {
+            kill_game(c.signal);
+        }
+        EXPECT_EQ(status(), c.status);
+        game->expect_terminal_given_back();
+        if (c.status == 0) {
+            EXPECT_EQ(err(), "");
+        } else {
+            expect_software_bug();
+        }
+        if (c.saved_first) {
+            EXPECT_EQ(lib->read("save/PLAYER"), saved) << "the save stands as it was made";
+        } else {
+            EXPECT_FALSE(lib->exists("save/PLAYER")) << "no character, no save";
+        }
+    }
+}
+
+// A termination and a fault in play: the panic save, and the next start goes
+// on where the game was.
+TEST_F(EndSession, APanicSaveKeepsTheStepAndTheGameGoesOn) {
+    for (const char* signal : {"TERM", "SEGV"}) {
+        SCOPED_TRACE(signal);
+        start(stderr_apart);
+        if (HasFatalFailure()) return;
+        const Screen stepped = step_onto_floor();
+        if (HasFatalFailure() || died) return;
+        kill_game(signal);
+        EXPECT_EQ(status(), 1);
+        game->expect_terminal_given_back();
+        expect_software_bug();
+        const std::string output = game->output();
+        EXPECT_EQ(colour_before(output, "A gruesome software bug LEAPS out at you!"), red);
+        const size_t trying = output.find("Panic save...");
+        EXPECT_NE(trying, std::string::npos);
+        // Only what changed is written: "succeeded!" over the dots.
+        EXPECT_NE(output.find("succeeded!", trying), std::string::npos);
+        {
+            GameInProcess reader;
+            ASSERT_EQ(reader.read(lib->path("save/PLAYER")), 0);
+            EXPECT_EQ(player->panic_saved, 1);
+            EXPECT_EQ(player->is_dead, 0);
+        }
+        expect_next_start_at(stepped);
+    }
+}
+
+// A closed terminal is a hang-up: the game saves as for a termination and
+// ends, rather than spinning on an input that is gone.
+TEST_F(EndSession, AHangUpSavesAndEnds) {
+    start(stderr_apart);
+    if (HasFatalFailure()) return;
+    const Screen stepped = step_onto_floor();
+    if (HasFatalFailure() || died) return;
+    const std::string pid = game_pid();
+    ASSERT_FALSE(pid.empty());
+    game->tmux().tmux("kill-session");
+    bool ended = false;
+    for (int waited = 0; waited < 5000 && !ended; waited += 50) {
+        const std::string state = command_output("ps -o stat= -p " + pid);
+        ended = state.empty() || state[0] == 'Z';
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(ended) << "the game still runs";
+    {
+        GameInProcess reader;
+        ASSERT_EQ(reader.read(lib->path("save/PLAYER")), 0);
+        EXPECT_EQ(player->panic_saved, 1);
+    }
+    expect_next_start_at(stepped);
+}
+
+TEST_F(EndSession, SaveAndQuitOffersThePreview) {
+    start(stderr_apart);
+    if (HasFatalFailure()) return;
+    const std::string scores = write_three_scores();
+    clear_top();
+    send("C-x");
+    ASSERT_TRUE(shows("Press Return (or Escape).")) << game->tmux().screen();
+    EXPECT_EQ(row(0).substr(40), "Press Return (or Escape).");
+    // Only what changes is written: "done." after the dots.
+    const std::string saving = game->tmux().file("raw");
+    const size_t at = saving.find("Saving game...");
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_NE(saving.find("done.", at), std::string::npos) << "the save said so on the top line";
+    send("Enter");
+    ASSERT_TRUE(shows("nobody (yet!)")) << game->tmux().screen();
+    std::string preview_row;
+    for (const std::string& line : lines_of(game->tmux().tmux("capture-pane -p -e")))
+        if (line.find("nobody (yet!)") != std::string::npos) preview_row = line;
+    EXPECT_NE(preview_row.find(light_green), std::string::npos) << preview_row;
+    EXPECT_NE(game->tmux().screen().find("TODAY"), std::string::npos) << game->tmux().screen();
+    for (int pages = 0; pages < 5 && !game->tmux().wait_for("E2E-STATUS=", 1000); ++pages) send("Enter");
+    EXPECT_EQ(status(), 0);
+    game->expect_terminal_given_back();
+    EXPECT_EQ(err(), "");
+    EXPECT_EQ(lib->read("apex/scores.raw"), scores) << "a living character is not recorded";
 }
 
 }  // namespace
