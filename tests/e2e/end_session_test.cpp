@@ -443,6 +443,26 @@ TEST_F(EndSession, AStarvingCharacterDiesAtItsFirstStepAndIsRecorded) {
         << notes;
 }
 
+// A session whose character dies under it ends the game at once, out of the
+// tombstone's menu, rather than waiting there until its timeouts run out.
+TEST_F(EndSession, TheSessionEndsADeathItMeets) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    lib = std::make_unique<TempLib>();
+    lib->copy_shipped_lib();
+    int direction = 0;
+    {
+        GameInProcess writer;
+        direction = writer.write_doomed(lib->path("save/Doomed"));
+    }
+    ASSERT_NE(direction, 0);
+    launch("-uDoomed");
+    ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+    expect_walk(std::to_string(direction), direction_dy[direction], direction_dx[direction]);
+    EXPECT_TRUE(died);
+    EXPECT_EQ(status(), 0);
+    game->expect_terminal_given_back();
+}
+
 // Nothing is left unsaved before a character exists or right after a save:
 // an interrupt or a termination then ends the program at once and says
 // nothing, and a fault says what it was.

@@ -95,15 +95,30 @@ protected:
     // Waits until the cursor rests on the '@' and two captures agree, so that
     // a screen is not read half-drawn. Only for moments when no key is
     // pending: before a key is answered the old screen is just as still.
-    bool wait_for_player(int timeout_ms = 15000) const {
+    // False at once when the character has died instead.
+    bool wait_for_player(int timeout_ms = 15000) {
         Screen last;
-        return wait_until(
-            [&last](const Screen& s) {
-                const bool settled = s.awaiting_command() && s.same_as(last);
+        bool dead = false;
+        const bool settled = wait_until(
+            [&last, &dead](const Screen& s) {
+                dead = s.death_offered();
+                const bool still = s.awaiting_command() && s.same_as(last);
                 last = s.awaiting_command() ? s : Screen{};
-                return settled;
+                return still || dead;
             },
             nullptr, timeout_ms);
+        if (dead) end_dead_game();
+        return settled && !dead;
+    }
+
+    // The monsters killed the character: no screen dump, and out of the
+    // tombstone's menu at once, so that the session ends rather than waiting
+    // there for whatever the test would have done next.
+    void end_dead_game() {
+        if (died) return;
+        died = true;
+        send("n");
+        leave_death_menu();
     }
 
     // Escape passes any "-more-" and clears the message line, so that the
@@ -113,7 +128,7 @@ protected:
         if (died) return screen();
         for (int tries = 0; tries < 5; ++tries) {
             if (screen().death_offered()) {
-                died = true;
+                end_dead_game();
                 return screen();
             }
             send("Escape");
@@ -151,7 +166,7 @@ protected:
         Screen s;
         for (int tries = 0; tries < 20; ++tries) {
             if (screen().death_offered()) {
-                died = true;
+                end_dead_game();
                 return screen();
             }
             send("Escape");
@@ -220,13 +235,9 @@ protected:
         send("y");
     }
 
-    // A character the monsters killed ends the game at the dump question,
-    // then the tombstone's menu.
+    // A character the monsters killed has ended its game already.
     void quit() {
-        if (died) {
-            send("n");
-            leave_death_menu();
-        } else {
+        if (!died) {
             send("C-x");
             ASSERT_TRUE(game->tmux().wait_for("Press Return (or Escape).")) << game->tmux().screen();
             send("Escape");
