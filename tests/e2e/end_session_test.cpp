@@ -597,4 +597,46 @@ TEST_F(EndSession, SaveAndQuitOffersThePreview) {
     EXPECT_EQ(lib->read("apex/scores.raw"), scores) << "a living character is not recorded";
 }
 
+// A save that cannot be written: save and quit says so and ends with status
+// 1, and so does the panic save.
+TEST_F(EndSession, ASaveDirectoryThatTakesNothingFailsTheSavesWithStatusOne) {
+    struct Case {
+        const char* how;
+        const char* says;  // and "failed!" after it, written over what followed
+    };
+    const Case cases[] = {{"C-x", "Saving game..."}, {"TERM", "Panic save..."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        start(stderr_apart);
+        if (HasFatalFailure()) return;
+        clear_top();
+        // Root writes into a read-only directory, so save/ becomes a place
+        // where no file can be made by anyone: a process's own /proc entry.
+        std::filesystem::rename(lib->path("save"), lib->path("save-kept"));
+        std::filesystem::create_directory_symlink("/proc/self", lib->path("save"));
+        if (std::string(c.how) == "C-x") {
+            send("C-x");
+            ASSERT_TRUE(shows("Press Return (or Escape).")) << game->tmux().screen();
+            send("Escape");
+        } else {
+            kill_game(c.how);
+        }
+        EXPECT_EQ(status(), 1);
+        game->expect_terminal_given_back();
+        const std::string output = game->output();
+        const size_t trying = output.find(c.says);
+        EXPECT_NE(trying, std::string::npos) << c.says;
+        EXPECT_NE(output.find("failed!", trying), std::string::npos);
+        EXPECT_EQ(output.find("succeeded!", trying), std::string::npos);
+        if (std::string(c.how) == "C-x") {
+            EXPECT_EQ(err(), "");
+        } else {
+            expect_software_bug();
+        }
+        std::filesystem::remove(lib->path("save"));
+        std::filesystem::rename(lib->path("save-kept"), lib->path("save"));
+        EXPECT_FALSE(lib->exists("save/PLAYER")) << "nothing was saved";
+    }
+}
+
 }  // namespace
