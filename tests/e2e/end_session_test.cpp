@@ -182,6 +182,22 @@ protected:
         const std::string screen = game->tmux().screen();
         return std::stoi(screen.substr(screen.find("E2E-STATUS=") + 11));
     }
+    // Each "-more-" passed with Return until the screen shows the text.
+    bool past_more_to(const std::string& text) {
+        const auto holds = [&text](const Screen& s) {
+            for (const std::string& line : s.rows)
+                if (line.find(text) != std::string::npos) return true;
+            return false;
+        };
+        for (int tries = 0; tries < 10; ++tries) {
+            Screen s;
+            wait_until([&holds](const Screen& t) { return holds(t) || t.more(); }, &s);
+            if (holds(s)) return true;
+            if (!s.more()) return false;
+            send("Enter");
+        }
+        return false;
+    }
     void expect_software_bug() { EXPECT_EQ(err(), program_path() + ": software bug\n"); }
 
     // Wears or wields the pack's object whose name holds the text.
@@ -401,14 +417,11 @@ TEST_F(EndSession, AStarvingCharacterDiesAtItsFirstStepAndIsRecorded) {
     launch("-uDoomed " + std::string(stderr_apart));
     ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
     send(std::to_string(direction));
-    for (int tries = 0; tries < 10 && !shows("Dump the screen?"); ++tries)
-        if (screen().more()) send("Enter");
-    ASSERT_TRUE(screen().death_offered()) << game->tmux().screen();
+    ASSERT_TRUE(past_more_to("Dump the screen?")) << game->tmux().screen();
+    EXPECT_TRUE(screen().death_offered()) << game->tmux().screen();
     send("n");
     const std::string menu = "(D) Dump char record  (C) Show char info  (T) Show top scores  (ESC) Exit";
-    for (int tries = 0; tries < 10 && !shows(menu); ++tries)
-        if (screen().more()) send("Enter");
-    ASSERT_TRUE(shows(menu)) << game->tmux().screen();
+    ASSERT_TRUE(past_more_to(menu)) << game->tmux().screen();
     EXPECT_NE(row(15).find("by starvation."), std::string::npos) << row(15);
     EXPECT_NE(row(6).find("Doomed"), std::string::npos) << row(6);
 
