@@ -364,6 +364,42 @@ TEST_F(EndSession, SuicideShowsTheTombstoneAndEveryLetterOfTheMenuWorks) {
     ASSERT_TRUE(ended_with(0)) << game->tmux().screen();
     game->expect_terminal_given_back();
     EXPECT_EQ(lib->read("apex/scores.raw"), scores) << "a suicide is not recorded";
+
+    game = std::make_unique<GameInTmux>(lib->root(), "-s");
+    ASSERT_TRUE(game->start());
+    for (const char* name : {"A0 the", "B1 the", "C2 the"}) EXPECT_TRUE(shows(name)) << name;
+    EXPECT_EQ(game->tmux().screen().find("Tester"), std::string::npos);
+    send("Escape");
+    EXPECT_EQ(status(), 0);
+    // The dead character's file starts a new one, offered the old one's make.
+    launch(stderr_apart);
+    ASSERT_TRUE(shows("Auto-start a character based on your previous game?")) << game->tmux().screen();
+    send("C-c");
+    EXPECT_EQ(status(), 0);
+}
+
+TEST_F(EndSession, ACharacterNotScoredCommitsSuicideWithoutTheAtSign) {
+    start("-o");
+    if (HasFatalFailure()) return;
+    send("C-w");
+    for (const char* step : {"Wizard mode is for debugging", "The game will not be scored"}) {
+        ASSERT_TRUE(shows(step)) << game->tmux().screen();
+        send("Space");
+    }
+    ASSERT_TRUE(shows("Are you sure you want to enter wizard mode? [y/n]")) << game->tmux().screen();
+    send("y");
+    ASSERT_TRUE(shows("Wizard mode on.")) << game->tmux().screen();
+    clear_top();
+    send("Q");
+    ASSERT_TRUE(shows("Do you really want to commit suicide? [y/n]")) << game->tmux().screen();
+    send("y");
+    ASSERT_TRUE(past_more_to("(ESC) Exit")) << game->tmux().screen();
+    EXPECT_EQ(game->output().find("Please verify SUICIDE"), std::string::npos);
+    EXPECT_NE(row(15).find("by Quitting."), std::string::npos) << row(15);
+    send("Escape");
+    ASSERT_TRUE(shows("Do you really want to exit? [y/n]")) << game->tmux().screen();
+    send("y");
+    EXPECT_EQ(status(), 0);
 }
 
 TEST_F(EndSession, TheFifthInterruptEndsTheGameWithStatusOne) {
@@ -371,6 +407,14 @@ TEST_F(EndSession, TheFifthInterruptEndsTheGameWithStatusOne) {
     if (HasFatalFailure()) return;
     clear_top();
     for (int i = 0; i < 4; ++i) send("C-c");
+    ASSERT_TRUE(shows("Contemplating suicide!")) << game->tmux().screen();
+    // A key between forgives them: three more only ring, a fourth warns again.
+    send("]");
+    clear_top();
+    for (int i = 0; i < 3; ++i) send("C-c");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(game->tmux().screen().find("Contemplating suicide!"), std::string::npos) << game->tmux().screen();
+    send("C-c");
     ASSERT_TRUE(shows("Contemplating suicide!")) << game->tmux().screen();
     send("C-c");
     ASSERT_TRUE(shows("Score not registered due to interruption.")) << game->tmux().screen();
@@ -384,7 +428,12 @@ TEST_F(EndSession, TheFifthInterruptEndsTheGameWithStatusOne) {
     game->expect_terminal_given_back();
     EXPECT_NE(game->tmux().screen().find(": interrupt"), std::string::npos) << game->tmux().screen();
     const std::string output = game->output();
-    EXPECT_GE(std::count(output.begin(), output.end(), '\a'), 3) << "the bells of the second to fourth";
+    EXPECT_GE(std::count(output.begin(), output.end(), '\a'), 6) << "the bells of the second to fourth, twice";
+    // The interrupted character was saved dead: the next start makes a new one.
+    launch("");
+    ASSERT_TRUE(shows("Auto-start a character based on your previous game?")) << game->tmux().screen();
+    send("C-c");
+    EXPECT_EQ(status(), 0);
 }
 
 TEST_F(EndSession, ATerminationPanicSavesAndTheGameGoesOn) {
