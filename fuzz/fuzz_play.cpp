@@ -7,6 +7,7 @@
 // generated level whose 5 x 5 grids round the player take their terrain from
 // the next 25 bytes (lava, acid, swamp, water, walls, the Pattern), so that
 // seeds reach the harm, the deaths and the Pattern's questions at once.
+// Wherever the keys end, the pack must hold together.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "level/grid.h"
 #include "level/level_gen.h"
 #include "monster/monster_list.h"
+#include "object/inventory.h"
 #include "object/item.h"
 #include "platform/ibm_display.h"
 #include "platform/port_memory.h"
@@ -137,6 +139,26 @@ void set_up_level(const uint8_t* data) {
         }
 }
 
+// The pack as its rules keep it, wherever the keys ran out: the slots
+// filled from the first with no gap, the counts and the total weight those
+// of the slots.
+void check_pack() {
+    bool gap = false;
+    int pack = 0, equipment = 0;
+    int32_t weight = 0;
+    for (int slot = 0; slot < inventory_slot_count; ++slot) {
+        const Item& item = inventory[static_cast<size_t>(slot)];
+        if (slot < pack_slot_count) {
+            if (item.kind == 0) gap = true;
+            else if (gap) std::abort();
+        }
+        if (item.kind == 0) continue;
+        ++(slot >= INVEN_WIELD ? equipment : pack);
+        weight += item.wgt * item.number;
+    }
+    if (pack != player->pack_count || equipment != player->equip_count || weight != player->pack_weight) std::abort();
+}
+
 }  // namespace
 
 // The game loads the wilderness kinds once per game, which the program does
@@ -179,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const KeyScriptExhausted&) {
     } catch (const GameEnded&) {
     }
+    check_pack();
     set_quit_hook(nullptr);
     quit_hook_release_windows(nullptr);
     current_terminal = nullptr;
