@@ -96,7 +96,10 @@ namespace {
 // carrier's carried field or its grid's pile head; null for an uncarried
 // object at (0, 0) or at a position off the level.
 int16_t* chain_head_of(const Item& item) {
-    if (item.held_by != 0) return &monster_list[item.held_by].carried;
+    // A savefile whose level failed to load may leave a carrier index that
+    // points past the monster list.
+    if (item.held_by != 0)
+        return item.held_by > 0 && item.held_by < monster_list_capacity ? &monster_list[item.held_by].carried : nullptr;
     if ((item.y == 0 && item.x == 0) || !in_level_bounds(item.y, item.x)) return nullptr;
     return &grid_at(item.y, item.x).object_head;
 }

@@ -657,6 +657,27 @@ TEST_F(SavefileDungeon, DamagedLevelsFailWithTheirNote) {
     EXPECT_EQ(chain(monster_list[2].carried, [](int16_t i) { return item_list[i].next_item; }),
               (std::vector<int>{7}));
 
+    // A level that fails after its objects leaves their carriers unchecked:
+    // wiping the list afterwards stays inside the monster list.
+    wipe_level();
+    allocate_item_list(OBJECTS);
+    allocate_monster_list(MONSTERS);
+    allocate_field_list(FIELDS);
+    build_level();
+    item_list[6].held_by = MONSTERS + 4;
+    {
+        const std::vector<uint8_t> stored = write(save_put_level);
+        wipe_level();
+        allocate_monster_list(3);
+        open(plain_of(stored));
+        clear_note();
+        EXPECT_EQ(read_dungeon(), LEVEL_TOO_MANY_MONSTERS);
+    }
+    wipe_item_list();
+    EXPECT_EQ(item_live_count, 0);
+    EXPECT_EQ(item_list[6].kind, 0);
+    allocate_monster_list(MONSTERS);
+
     // Every cut of a level fails, none hangs.
     wipe_level();
     allocate_item_list(OBJECTS);
