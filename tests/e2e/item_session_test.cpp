@@ -101,8 +101,11 @@ protected:
     }
 };
 
+// The seed whose first level starts the character in the dark.
+constexpr uint32_t dark_start_seed = 1;
+
 TEST_F(ItemSession, TheKitIsWornOntoThePanelAndTheMapAndListed) {
-    start();
+    start("", dark_start_seed);
     const Screen map = clear_top();
     // The wear prompt, its list at the right of the map, and back.
     Screen s = press("w", map);
@@ -133,17 +136,16 @@ TEST_F(ItemSession, TheKitIsWornOntoThePanelAndTheMapAndListed) {
     bool in_the_dark = true;
     for (int d = 1; d <= 9; ++d)
         if (d != 5) in_the_dark &= dark.at(dark.y + direction_dy[d], dark.x + direction_dx[d]) == ' ';
+    EXPECT_TRUE(in_the_dark) << game->tmux().screen();
     s = choose("w", "Wooden Torch");
     EXPECT_TRUE(begins(s.top(), "Your light source is a Wooden Torch")) << s.top();
     EXPECT_NE(s.top().find("(g)."), std::string::npos) << s.top();
     s = pass_monster_messages();
     EXPECT_EQ(s.at(7, 6), '~');
-    if (in_the_dark) {
-        for (int d = 1; d <= 9; ++d)
-            if (d != 5) {
-                EXPECT_NE(s.at(s.y + direction_dy[d], s.x + direction_dx[d]), ' ') << "direction " << d;
-            }
-    }
+    for (int d = 1; d <= 9; ++d)
+        if (d != 5) {
+            EXPECT_NE(s.at(s.y + direction_dy[d], s.x + direction_dx[d]), ' ') << "direction " << d;
+        }
 
     // The armour raises the armour class by its own.
     const int ac = cur_ac(clear_top());
