@@ -19,4 +19,5 @@ void swap_two_random_stats() {
 bool disenchant_random_slot() { return false; }
 void roll_nexus_effect(int) {}
 int lift_light_curses() { return 0; }
+void identify_all_carried() {}
 // ---- End of stand-ins. ----

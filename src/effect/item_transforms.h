@@ -11,4 +11,6 @@ bool disenchant_random_slot();
 void roll_nexus_effect(int source);
 // Light curses lifted from the equipment: how many.
 int lift_light_curses();
+// Every carried object is identified: nothing yet.
+void identify_all_carried();
 // ---- End of stand-ins. ----

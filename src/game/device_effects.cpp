@@ -11,6 +11,7 @@
 #include "effect/room_lighting.h"
 #include "effect/teleport.h"
 #include "effect/view_effects.h"
+#include "game/item_use_effects.h"
 #include "level/geometry.h"
 #include "level/grid.h"
 #include "level/level_changes.h"
@@ -46,12 +47,6 @@ bool heal_and_cure_ailments(int amount) {
     any |= change_confusion_timer(0);
     any |= cure_stun_and_cuts();
     any |= change_hallucination_timer(0);
-    return any;
-}
-
-bool restore_all_stats() {
-    bool any = false;
-    for (int stat = STAT_STR; stat <= STAT_CHR; ++stat) any |= restore_stat_with_message(stat);
     return any;
 }
 
@@ -99,24 +94,6 @@ bool weak_light_line(int direction) {
 }
 
 }  // namespace
-
-bool hasten_player(int spread) {
-    if (player->haste != 0) {
-        change_haste_timer(player->haste + 5);
-        return false;
-    }
-    return change_haste_timer(15 + rng_below(spread));
-}
-
-bool restore_full_mana() {
-    if (player->mana >= player->max_mana) return false;
-    player->mana = player->max_mana;
-    player->mana_fraction = 0;
-    show_message("Your feel your head clear.");
-    player->redraw |= REDRAW_MANA;
-    player->window |= WINDOW_SPELLS | WINDOW_CHARACTER;
-    return true;
-}
 
 DeviceOutcome staff_effect(int sval) {
     switch (sval) {

@@ -11,9 +11,3 @@ DeviceOutcome staff_effect(int sval);
 // The wand of wonder behaves as one of the others, drawn here.
 DeviceOutcome wand_effect(int sval, int direction);
 DeviceOutcome rod_effect(int sval, int direction);
-
-// Haste of the base plus a draw below spread, or a little more when already
-// hasted, which goes unnoticed.
-bool hasten_player(int spread);
-// Mana back to its maximum when it was below: whether it was.
-bool restore_full_mana();

@@ -17,7 +17,9 @@
 #include "level/map_display.h"
 #include "monster/monster_list.h"
 #include "monster/monster_placement.h"
+#include "game/food_eating.h"
 #include "game/item_commands.h"
+#include "game/potion_quaffing.h"
 #include "object/inventory.h"
 #include "object/item_names.h"
 #include "object/item_lists.h"
@@ -208,9 +210,9 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
     // Commands whose modules are not built yet.
     for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
-                     '(', ')', '/', ':', '@', 'A', 'E', 'G',
+                     '(', ')', '/', ':', '@', 'A', 'G',
                      'L', 'U', 'V', 'b', 'f',
-                     'p', 'q', 'r', 'v', 'x', '|', '~'})
+                     'p', 'r', 'v', 'x', '|', '~'})
         set(code, command_not_built);
     set('<', command_stairs_up);
     set('>', command_stairs_down);
@@ -242,6 +244,8 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('u', staff_key_command);
     set('a', aim_wand_command);
     set('z', rod_key_command);
+    set('E', eat_food_command);
+    set('q', quaff_potion_command);
     set(ctrl('R'), redraw_all_terminals);
     set(ctrl('S'), save_command);
     set(ctrl('W'), toggle_wizard_mode_command);

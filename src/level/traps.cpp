@@ -325,19 +325,6 @@ void field_action_hit_trap_ba_element(int16_t* link, void*) {
     }
 }
 
-namespace {
-
-// The nightmare of a sleeper: a race that fits it, when one can be drawn.
-void nightmare_vision() {
-    show_message("A horrible vision enters your mind.");
-    prepare_monster_selection(race_fits_nightmare, nullptr);
-    const int race = pick_monster_race(128);
-    prepare_monster_selection(nullptr, nullptr);
-    if (race != 0) nightmare_visage_horror(race);
-}
-
-}  // namespace
-
 void field_action_hit_trap_gas(int16_t* link, void*) {
     switch (trap_variant(revealed(link))) {
         case 0:
@@ -356,7 +343,7 @@ void field_action_hit_trap_gas(int16_t* link, void*) {
             show_message("A strange white mist surrounds you!");
             if (player->free_action) break;
             show_message("You fall asleep.");
-            if (option_on(opt::ironman_nightmare)) nightmare_vision();
+            if (option_on(opt::ironman_nightmare)) show_nightmare_vision();
             change_paralysis_timer(player->paralysis + rng_below(11) + 5);
             break;
         case 4:

@@ -1,8 +1,13 @@
 // The horror check of a race seen in a nightmare.
 #pragma once
 
-// ---- Stand-ins, until the horror check lands. ----
-// The race filter for nightmare monsters.
+// The race filter for nightmare monsters: eldritch horrors above the
+// character's level.
 bool race_fits_nightmare(int race);
+// A sleeper under the nightmare option sees a race that fits, when one can
+// be drawn, and faces its horror.
+void show_nightmare_vision();
+
+// ---- Stand-ins, until the horror check lands. ----
 void nightmare_visage_horror(int race);
 // ---- End of stand-ins. ----
