@@ -20,4 +20,6 @@ bool bolt_polymorph_monster(int) { return false; }
 bool bolt_charm_monster(int, int) { return false; }
 void spray_chaos_projections() {}
 int smite_race_of_target(int) { return -1; }
+bool touch_create_traps() { return false; }
+bool touch_destroy_doors() { return false; }
 // ---- End of stand-ins. ----

@@ -27,4 +27,7 @@ void spray_chaos_projections();
 // 1 when a monster of the target's race was struck, 0 when the player
 // declined, -1 when nothing was hit.
 int smite_race_of_target(int direction);
+// Around the player; whether noticed (nothing yet).
+bool touch_create_traps();
+bool touch_destroy_doors();
 // ---- End of stand-ins. ----

@@ -4,6 +4,8 @@
 // ---- Stand-ins, until genocide and probing land. ----
 // The monsters of an asked symbol leave the level: whether any did.
 bool exterminate_by_symbol(bool hurt_player);
+// Every monster near the player leaves the level: whether any did.
+bool exterminate_nearby(bool hurt_player);
 // Whether any visible monster was probed.
 bool probe_visible_monsters();
 // ---- End of stand-ins. ----

@@ -24,6 +24,7 @@ void teleport_player_randomly(int distance) {
     last_teleport_distance = distance;
 }
 void regenerate_current_level() {}
+void shift_player_level() {}
 void start_recall_random_delay() {}
 
 namespace {

@@ -11,6 +11,7 @@ extern int last_teleport_distance;
 bool teleport_monster_away(int index, int distance);
 // A new level in place of the current one.
 void regenerate_current_level();
-// The recall countdown starts after a random delay.
+// Up or down a level, and the recall countdown: nothing yet.
+void shift_player_level();
 void start_recall_random_delay();
 // ---- End of stand-ins. ----

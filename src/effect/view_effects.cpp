@@ -9,4 +9,5 @@ bool harm_all_in_view(int) { return false; }
 bool raise_corpses_in_view(int, int, bool) { return false; }
 void provoke_all_monsters(int) {}
 bool expel_all_in_view(int) { return false; }
+bool harm_undead_in_view(int) { return false; }
 // ---- End of stand-ins. ----

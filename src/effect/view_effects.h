@@ -15,4 +15,6 @@ bool raise_corpses_in_view(int y, int x, bool as_pets);
 void provoke_all_monsters(int spared);
 // Sends every monster in view away with the power: whether any went.
 bool expel_all_in_view(int power);
+// Dispels the undead in view with the power: whether any was hurt.
+bool harm_undead_in_view(int power);
 // ---- End of stand-ins. ----
