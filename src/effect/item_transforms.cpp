@@ -18,6 +18,8 @@ void swap_two_random_stats() {
 // ---- Stand-ins, until the item transformations lands. ----
 bool disenchant_random_slot() { return false; }
 void roll_nexus_effect(int) {}
-int lift_light_curses() { return 0; }
 void identify_all_carried() {}
+int lift_light_curses() { return 0; }
+int lift_all_curses() { return 0; }
+bool place_glyph_of_warding() { return false; }
 // ---- End of stand-ins. ----

@@ -9,8 +9,12 @@ void swap_two_random_stats();
 bool disenchant_random_slot();
 // What a nexus does to the player, by the source monster: nothing yet.
 void roll_nexus_effect(int source);
-// Light curses lifted from the equipment: how many.
-int lift_light_curses();
 // Every carried object is identified: nothing yet.
 void identify_all_carried();
+// The curses lifted from the equipment, light ones only or all: how many
+// (none yet).
+int lift_light_curses();
+int lift_all_curses();
+// A warding glyph on the player's grid: whether it could be placed (never yet).
+bool place_glyph_of_warding();
 // ---- End of stand-ins. ----

@@ -20,6 +20,7 @@
 #include "game/food_eating.h"
 #include "game/item_commands.h"
 #include "game/potion_quaffing.h"
+#include "game/scroll_reading.h"
 #include "object/inventory.h"
 #include "object/item_names.h"
 #include "object/item_lists.h"
@@ -212,7 +213,7 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
                      '(', ')', '/', ':', '@', 'A', 'G',
                      'L', 'U', 'V', 'b', 'f',
-                     'p', 'r', 'v', 'x', '|', '~'})
+                     'p', 'v', 'x', '|', '~'})
         set(code, command_not_built);
     set('<', command_stairs_up);
     set('>', command_stairs_down);
@@ -246,6 +247,7 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('z', rod_key_command);
     set('E', eat_food_command);
     set('q', quaff_potion_command);
+    set('r', read_scroll_command);
     set(ctrl('R'), redraw_all_terminals);
     set(ctrl('S'), save_command);
     set(ctrl('W'), toggle_wizard_mode_command);
