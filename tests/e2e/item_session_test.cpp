@@ -1,7 +1,8 @@
 // The item commands in a real terminal, on the kit a Human Warrior is born
 // with: the wear prompt and its list, the kit worn onto the side panel and
 // the map, the pack and equipment lists, taking off, dropping and picking up,
-// inscribing, examining, destroying and refuelling.
+// inscribing, examining, destroying and refuelling; eating, and a Zombie
+// reading and a Mindcrafter quaffing their kits.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -325,6 +326,68 @@ TEST_F(ItemSession, DestroyingAndRefuellingInBothKeySets) {
         quit();
         if (HasFatalFailure()) return;
     }
+}
+
+TEST_F(ItemSession, EatingFromTheFloorAndByTheInscriptionsNumber) {
+    start();
+    // One ration dropped, then eaten from the floor.
+    Screen s = press("Enter", press("a", prompt("d")));
+    s = pass_monster_messages();
+    s = prompt("E");
+    EXPECT_EQ(s.top(), "(Inven: a-a, * to see, - for floor, ESC) Eat which item?");
+    const std::string eaten = messages_until_command(press("-", s));
+    EXPECT_TRUE(begins(eaten, "That tastes good. You are full! You see no more Rations of Food.")) << eaten;
+    s = pass_monster_messages();
+    EXPECT_TRUE(begins(row_text(s, 23), "Full")) << row_text(s, 23);
+
+    // Inscribed @E1, the rations answer the prompt's '1'.
+    s = press("a", prompt("'{'"));
+    if (s.more()) s = press("Space", s);
+    send("-l @E1");
+    s = press("Enter", s);
+    s = pass_monster_messages();
+    s = press("1", prompt("E"));
+    const std::string by_number = messages_until_command(s);
+    EXPECT_TRUE(begins(by_number, "That tastes good.")) << by_number;
+    EXPECT_NE(by_number.find(" of Food {@E1}"), std::string::npos) << by_number;
+    quit();
+}
+
+TEST_F(ItemSession, AZombieReadsItsScrollsAndAMindcrafterQuaffsItsPotion) {
+    birth_race = "z";
+    start();
+    Screen s = press("i", clear_top());
+    std::smatch count;
+    const std::string first = row_text(s, 1);
+    ASSERT_TRUE(std::regex_search(first, count, std::regex(R"(a\) \? (\d+) Scrolls of Satisfy Hunger)"))) << first;
+    const int scrolls = std::stoi(count[1]);
+    const std::string left = scrolls == 2 ? "a Scroll" : std::to_string(scrolls - 1) + " Scrolls";
+    send("Escape");
+    ASSERT_TRUE(wait_for_player());
+    s = choose("w", "Wooden Torch");
+    EXPECT_TRUE(begins(s.top(), "Your light source is a Wooden Torch")) << s.top();
+    s = pass_monster_messages();
+    s = prompt("r");
+    EXPECT_EQ(s.top(), "(Inven: a-a, * to see, ESC) Read which scroll?");
+    const std::string read = messages_until_command(press("a", s));
+    EXPECT_TRUE(begins(read, "You are full! You have " + left + " of Satisfy Hunger.")) << read;
+    s = pass_monster_messages();
+    EXPECT_TRUE(begins(row_text(s, 23), "Full")) << row_text(s, 23);
+    quit();
+
+    birth_race = "a";
+    birth_class = "j";
+    start();
+    s = prompt("q");
+    EXPECT_EQ(s.top(), "(Inven: b-b, * to see, ESC) Quaff which potion?");
+    s = press("b", s);
+    const std::string quaffed = messages_until_command(s);
+    EXPECT_TRUE(begins(quaffed, "You have no more ")) << quaffed;
+    EXPECT_TRUE(ends(quaffed, "Potions of Clear Mind.")) << quaffed;
+    s = pass_monster_messages();
+    s = prompt("q");
+    EXPECT_EQ(s.top(), "You have no potions to quaff.");
+    quit();
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ inline constexpr int direction_dx[10] = {0, -1, 0, 1, -1, 0, 1, -1, 0, 1};
 
 class PlaySession : public testing::Test {
 protected:
+    // The menu letters of the race and class the next start gives birth to.
+    std::string birth_race = "a";
+    std::string birth_class = "a";
+
     // A new character on the first level of the game the seed draws.
     void start(const std::string& arguments = "", uint32_t seed = session_seed) {
         if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
@@ -58,7 +62,8 @@ protected:
         ASSERT_TRUE(game->tmux().wait_for("Savefile does not exist.")) << game->tmux().screen();
         send("Enter");
         ASSERT_TRUE(game->tmux().wait_for("Please select your character")) << game->tmux().screen();
-        for (const char* key : {"b", "a", "a", "0", "Enter", "Escape"}) send(key);
+        for (const std::string& key : {std::string("b"), birth_race, birth_class}) send(key);
+        for (const char* key : {"0", "Enter", "Escape"}) send(key);
         send("-l Tester");
         send("Enter");
         send("Escape");
