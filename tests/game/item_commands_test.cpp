@@ -446,6 +446,57 @@ TEST_F(ItemCommand, Inscriptions) {
     EXPECT_EQ(name_of(inventory[0]), noted);
 }
 
+TEST_F(ItemCommand, WearingAndRefuellingFromTheFloor) {
+    // One torch of the pile's two is worn; the other stays where it lay.
+    put_floor(with_fuel(make_item(TORCH, 2), 1000));
+    run(wear_wield_command, "-");
+    EXPECT_EQ(player->energy_used, 100);
+    EXPECT_EQ(inventory[INVEN_LITE].kind, TORCH);
+    EXPECT_EQ(inventory[INVEN_LITE].number, 1);
+    EXPECT_EQ(floor_number_of(TORCH), 1);
+    EXPECT_EQ(item_live_count, 1);
+    expect_counts_exact();
+
+    // The other refuels it and is gone from the floor.
+    run(refill_light_command, "-");
+    EXPECT_EQ(player->energy_used, 50);
+    EXPECT_EQ(inventory[INVEN_LITE].timeout, 2005);
+    EXPECT_EQ(floor_number_of(TORCH), 0);
+    EXPECT_EQ(at(player->y, player->x).object_head, 0);
+    EXPECT_EQ(item_live_count, 0);
+
+    // A flask from the floor fills a lamp.
+    clear_inventory();
+    Item flask = make_item(BROKEN_STICK, 2);
+    flask.pval = 7500;
+    put_floor(flask);
+    hold(INVEN_LITE, lantern(1000));
+    run(refill_light_command, "-");
+    EXPECT_EQ(inventory[INVEN_LITE].timeout, 8500);
+    EXPECT_EQ(floor_number_of(BROKEN_STICK), 1);
+    EXPECT_EQ(last_message().rfind("You see ", 0), 0u) << last_message();
+    expect_counts_exact();
+
+    // A floor stack of two lanterns: the emptied one is dropped beside the
+    // other, which keeps its oil.
+    clear_inventory();
+    clear_floor();
+    put_floor(lantern(3000, 2));
+    hold(INVEN_LITE, lantern(1000));
+    run(refill_light_command, "-");
+    EXPECT_EQ(inventory[INVEN_LITE].timeout, 4000);
+    int full = 0, empty = 0;
+    for (int i = 1; i < item_high_water; ++i) {
+        const Item& item = item_list[i];
+        if (item.kind != PALE_ACHE || item.held_by != 0) continue;
+        (item.timeout == 3000 ? full : empty) += item.number;
+        EXPECT_TRUE(item.timeout == 3000 || item.timeout == 0) << item.timeout;
+    }
+    EXPECT_EQ(full, 1);
+    EXPECT_EQ(empty, 1);
+    EXPECT_EQ(player->pack_count, 0);
+}
+
 TEST_F(ItemCommand, ACancelledPromptEndsTheCommandSilently) {
     struct Case {
         const char* what;
