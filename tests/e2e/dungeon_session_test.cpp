@@ -3,7 +3,6 @@
 // field, look and target on the player's grid, and running.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -17,23 +16,14 @@ const std::string direction_prompt = "Direction (Escape to cancel)?";
 
 class DungeonSession : public PlaySession {
 protected:
-    // A start with floor beside the player, and a wall too when asked: runs
-    // towards floor until a wall is beside it, and begins a new game where
-    // the player stands in the dark (the kit's light is not worn yet).
-    void start_beside_floor(const std::string& arguments, bool and_wall) {
-        for (int game_count = 0; game_count < 12; ++game_count) {
-            start(arguments);
-            if (HasFatalFailure()) return;
-            for (int runs = 0; runs < 4; ++runs) {
-                const Screen s = clear_top();
-                const int floor = direction_showing(s, ".");
-                if (floor == 0) break;
-                if (!and_wall || direction_showing(s, "#") != 0) return;
-                run(floor);
-            }
-            quit();
-        }
-        FAIL() << "no start had floor and a wall beside the player";
+    // The session's seed starts the player in a lit room by its wall: floor
+    // and a wall beside it, and no monster that comes near.
+    void start_in_room(const std::string& arguments) {
+        start(arguments);
+        if (HasFatalFailure()) return;
+        const Screen s = clear_top();
+        ASSERT_NE(direction_showing(s, "."), 0) << game->tmux().screen();
+        ASSERT_NE(direction_showing(s, "#"), 0) << game->tmux().screen();
     }
 
     // The first direction, in keypad order, whose neighbour shows one of the
@@ -54,16 +44,8 @@ protected:
         return 0;
     }
 
-    // The '.' command towards the direction, to its end.
-    void run(int direction) {
-        EXPECT_EQ(answer(".", clear_top()).top(), direction_prompt);
-        send(std::to_string(direction));
-        wait_until([](const Screen& s) { return s.awaiting_command(); });
-        wait_for_player();
-    }
-
     // The command asks for a direction on the message line; the direction
-    // given, its answer is the text, once and with no "-more-".
+    // given, its answer is the text alone, with no "-more-".
     void expect_refusal(const std::string& command, int direction, const std::string& text) {
         SCOPED_TRACE(command + " towards " + std::to_string(direction));
         ASSERT_NE(direction, 0) << "no neighbour fits\n" << game->tmux().screen();
@@ -72,27 +54,11 @@ protected:
         EXPECT_EQ(asked.top(), direction_prompt);
         EXPECT_EQ(asked.y, 0);
         send(std::to_string(direction));
-        Screen after;
-        EXPECT_TRUE(wait_until(
-            [&text](const Screen& s) {
-                return s.top().find(text) != std::string::npos && (s.more() || s.awaiting_command());
-            },
-            &after))
+        EXPECT_TRUE(wait_until([&text](const Screen& s) { return s.awaiting_command() && s.top() == text; }))
             << game->tmux().screen();
-        const std::string answered = after.top();
-        // Nothing here uses the turn but a blow at the air, after which the
-        // monsters act: what they do may follow on the same line.
-        if (after.more()) {
-            after = pass_monster_messages();
-        } else {
-            ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
-            after = screen();
-        }
-        if (command == "+") {
-            EXPECT_EQ(answered.rfind(text, 0), 0u) << answered;
-        } else {
-            EXPECT_EQ(after.top(), text);
-        }
+        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+        const Screen after = screen();
+        EXPECT_EQ(after.top(), text);
         EXPECT_EQ(after.x, before.x);
         EXPECT_EQ(after.y, before.y);
     }
@@ -139,25 +105,18 @@ protected:
         if (spike) expect_cancelled("j");
     }
 
-    // The look or target key describes the player's grid with the key help;
-    // Escape ends it with the given text on the message line.
+    // The look or target key describes the player's grid with the key help,
+    // the cursor on the player; Escape ends it with the given text on the
+    // message line.
     void expect_grid_described(const std::string& key, const std::string& help, const std::string& ending) {
         SCOPED_TRACE(key);
         const Screen before = clear_top();
         send(key);
         Screen shown;
-        EXPECT_TRUE(wait_until(
-            [&help](const Screen& s) {
-                return s.top() == "You are on floor " + help || s.top() == "You are on an unknown grid " + help ||
-                       s.top().rfind("You see ", 0) == 0;
-            },
-            &shown))
+        EXPECT_TRUE(wait_until([&help](const Screen& s) { return s.top() == "You are on floor " + help; }, &shown))
             << shown.top();
-        // A monster that came into view is looked at first.
-        if (shown.top().rfind("You see ", 0) != 0) {
-            EXPECT_EQ(shown.x, before.x) << "the cursor on the player";
-            EXPECT_EQ(shown.y, before.y);
-        }
+        EXPECT_EQ(shown.x, before.x) << "the cursor on the player";
+        EXPECT_EQ(shown.y, before.y);
         send("Escape");
         EXPECT_TRUE(wait_until([&](const Screen& s) { return s.awaiting_command() && s.top() == ending; }, &shown))
             << shown.top();
@@ -204,14 +163,14 @@ protected:
 };
 
 TEST_F(DungeonSession, TheStandardKeysRefuseWhatIsNotThereAndEscapeCancels) {
-    start_beside_floor("-o", true);
+    start_in_room("-o");
     if (HasFatalFailure()) return;
     expect_refusals(true);
     quit();
 }
 
 TEST_F(DungeonSession, TheRogueLikeKeysRefuseTheSame) {
-    start_beside_floor("", true);
+    start_in_room("");
     if (HasFatalFailure()) return;
     expect_refusals(false);
     quit();
@@ -231,15 +190,18 @@ TEST_F(DungeonSession, SearchingAndRestingShowInTheStateField) {
     s = clear_top();
     EXPECT_EQ(answer("R", s).top(), "Rest (0-9999, '*' for HP/SP, '&' as needed): &");
     send("Escape");
-    // Monsters act meanwhile: their messages are passed.
-    pass_monster_messages();
+    EXPECT_TRUE(wait_until([](const Screen& t) { return t.awaiting_command() && t.top().empty(); }))
+        << game->tmux().screen();
+    ASSERT_TRUE(wait_for_player());
     EXPECT_EQ(screen().x, s.x);
     EXPECT_EQ(screen().y, s.y);
 
     // At full hit points resting as needed ends at once.
     EXPECT_EQ(answer("R", clear_top()).top(), "Rest (0-9999, '*' for HP/SP, '&' as needed): &");
     send("Enter");
-    pass_monster_messages();
+    EXPECT_TRUE(wait_until([](const Screen& t) { return t.awaiting_command() && t.top().empty(); }))
+        << game->tmux().screen();
+    ASSERT_TRUE(wait_for_player());
     EXPECT_EQ(state_field(screen()).find_first_not_of(' '), std::string::npos) << screen().rows[23];
     quit();
 }
@@ -255,15 +217,8 @@ TEST_F(DungeonSession, LookAndTargetDescribeThePlayersGrid) {
         Screen shown;
         ASSERT_TRUE(wait_until([](const Screen& t) { return t.top().rfind("You ", 0) == 0; }, &shown))
             << game->tmux().screen();
-        if (shown.top().rfind("You see ", 0) == 0) {
-            // A monster in view comes first in the target list.
-            send("Escape");
-        } else {
-            EXPECT_TRUE(shown.top() == "You are on floor [q,t,p,m,+,-,<dir>]" ||
-                        shown.top() == "You are on an unknown grid [q,t,p,m,+,-,<dir>]")
-                << shown.top();
-            send("Escape");
-        }
+        EXPECT_EQ(shown.top(), "You are on floor [q,t,p,m,+,-,<dir>]");
+        send("Escape");
         EXPECT_TRUE(wait_until([](const Screen& t) { return t.awaiting_command() && t.top() == "Target Aborted."; }))
             << game->tmux().screen();
         s = clear_top();
@@ -277,12 +232,12 @@ TEST_F(DungeonSession, LookAndTargetDescribeThePlayersGrid) {
 }
 
 TEST_F(DungeonSession, RunsGoAlongInOneCommandAndStop) {
-    start_beside_floor("-o", false);
+    start_in_room("-o");
     if (HasFatalFailure()) return;
     expect_run({"", "1", "2", "3", "4", "", "6", "7", "8", "9"}, ".");
     expect_run({"", "", "S-Down", "", "S-Left", "", "S-Right", "", "S-Up", ""});
     quit();
-    start_beside_floor("", false);
+    start_in_room("");
     if (HasFatalFailure()) return;
     expect_run({"", "B", "J", "N", "H", "", "L", "Y", "K", "U"});
     expect_run({"", "", "S-Down", "", "S-Left", "", "S-Right", "", "S-Up", ""});

@@ -1,12 +1,12 @@
 // The built game in a real terminal on a fresh copy of the shipped lib,
 // through birth to the first level, and what the tests read of its screen.
-// Every wait is for a condition on the screen with a timeout: on a loaded
-// machine the game may answer a key late, and turns passing change the map.
+// The game plays the seed it is given, so the same keys meet the same screens
+// every run; every wait is still for a condition on the screen with a
+// timeout, as on a loaded machine the game may answer a key late.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,7 +32,7 @@ struct Screen {
     // The game waits for a command with the cursor on the '@' of the map.
     bool awaiting_command() const { return y >= 1 && y <= 22 && x >= 13 && x <= 79 && at(y, x) == '@'; }
     bool more() const { return top().find("-more-") != std::string::npos; }
-    // The monsters killed the character: the game offers the screen dump.
+    // The character died: the game offers the screen dump.
     bool death_offered() const { return top().find("Dump the screen? ") != std::string::npos; }
     bool same_as(const Screen& other) const { return rows == other.rows && x == other.x && y == other.y; }
 };
@@ -116,9 +116,9 @@ protected:
         return settled && !dead;
     }
 
-    // The monsters killed the character: no screen dump, and out of the
-    // tombstone's menu at once, so that the session ends rather than waiting
-    // there for whatever the test would have done next.
+    // The character died: no screen dump, and out of the tombstone's menu at
+    // once, so that the session ends rather than waiting there for whatever
+    // the test would have done next.
     void end_dead_game() {
         if (died) return;
         died = true;
@@ -179,11 +179,13 @@ protected:
                 wait_for_player())
                 return screen();
         }
-        ADD_FAILURE() << "the monsters' messages do not end\n" << game->tmux().screen();
+        ADD_FAILURE() << "the -more- prompts do not end\n" << game->tmux().screen();
         return s;
     }
 
-    // Sends a walking key and checks that the step, a scroll or a refusal shows.
+    // Sends a walking key and checks that the step, a scroll of the panel or
+    // a refusal shows: on the session's level no monster and no object is in
+    // the way. What the step brings about, as a death, is passed first.
     void expect_walk(const std::string& key, int dy, int dx) {
         static const std::vector<std::string> blocked_messages = {
             "There is a wall blocking your way.",        "You feel something blocking your way.",
@@ -196,28 +198,12 @@ protected:
         const char neighbour = before.at(before.y + dy, before.x + dx);
         Screen after = answer(key, before);
         SCOPED_TRACE(key);
-        // Levels hold objects: a step onto one asks about picking it up; leave it.
-        if (after.top().rfind("Pick up ", 0) == 0) {
-            send("n");
-            EXPECT_TRUE(wait_until([](const Screen& s) { return s.awaiting_command(); }, &after))
-                << game->tmux().screen();
-        }
-        // The monsters act after a step: their "-more-" is passed before the
-        // screen is read.
-        // A blow at a monster unseen on the grid, then whatever it does back.
-        const bool blow = after.top().rfind("You punch ", 0) == 0 || after.top().rfind("You hit ", 0) == 0 ||
-                          after.top().rfind("You miss ", 0) == 0 || after.top().rfind("You claw ", 0) == 0;
-        // A monster's confusion sends the step anywhere.
-        const bool confused = after.top().find("You are confused") != std::string::npos ||
-                              (before.rows.size() > 23 && before.rows[23].find("Confused") != std::string::npos);
         if (after.more() || after.death_offered()) after = pass_monster_messages();
-        if (died || blow || confused) return;
+        if (died) return;
         if (after.x == before.x + dx && after.y == before.y + dy) return;
         const bool scrolled = after.x - before.x - dx == 33 || before.x + dx - after.x == 33 ||
                               after.y - before.y - dy == 11 || before.y + dy - after.y == 11;
         if (scrolled) return;
-        // A monster standing there takes a blow instead of the step.
-        if (std::isalpha(static_cast<unsigned char>(neighbour))) return;
         EXPECT_NE(neighbour, '.') << "a step onto floor always moves";
         EXPECT_EQ(after.x, before.x);
         EXPECT_EQ(after.y, before.y);
@@ -240,7 +226,7 @@ protected:
         send("y");
     }
 
-    // A character the monsters killed has ended its game already.
+    // A character that died has ended its game already.
     void quit() {
         if (!died) {
             send("C-x");

@@ -47,8 +47,6 @@ TEST_F(PlaySession, TheSameSeedDrawsTheSameCharacterAndLevel) {
 TEST_F(PlaySession, TheStandardKeysWalkWithDigitsKeypadAndArrowsAndHIsUnknown) {
     start("-o");
     walk_everywhere(number_keys);
-    // The monsters may kill the character on the way: its session ends there.
-    if (died) return quit();
     const Screen before = clear_top();
     const Screen after = answer("h", before);
     EXPECT_EQ(after.x, before.x);

@@ -68,9 +68,7 @@ protected:
         std::string panel;
         std::vector<std::string> rows = rows_of(screen);
         for (size_t y = 1; y + 1 < rows.size() && y < 23; ++y) {
-            std::string cells = rows[y].substr(0, 13);
-            // The health bar of a monster fought follows a tracker no savefile keeps.
-            if (cells.rfind("[", 0) == 0) cells.clear();
+            const std::string cells = rows[y].substr(0, 13);
             panel += cells.substr(0, cells.find_last_not_of(' ') + 1) + "\n";
         }
         return panel;
