@@ -139,7 +139,16 @@ protected:
         lib->write("apex/scores.raw", bytes);
         return bytes;
     }
+    // The suicide's questions and the tombstone's menu throw away keys typed
+    // ahead of them: each key waits for the screen that asks for it.
     bool shows(const std::string& text) { return game->tmux().wait_for(text); }
+    bool gone(const std::string& text) {
+        return wait_until([&text](const Screen& s) {
+            for (const std::string& row : s.rows)
+                if (row.find(text) != std::string::npos) return false;
+            return true;
+        });
+    }
     std::string row(int y) const {
         const Screen s = screen();
         return y < static_cast<int>(s.rows.size()) ? s.rows[static_cast<size_t>(y)] : "";
@@ -293,13 +302,16 @@ TEST_F(EndSession, SuicideShowsTheTombstoneAndEveryLetterOfTheMenuWorks) {
     ASSERT_TRUE(shows("Do you really want to commit suicide? [y/n]")) << game->tmux().screen();
     send("n");
     ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+    clear_top();
     send("Q");
+    ASSERT_TRUE(shows("Do you really want to commit suicide? [y/n]")) << game->tmux().screen();
     send("y");
     ASSERT_TRUE(shows("Please verify SUICIDE by typing the '@' sign:")) << game->tmux().screen();
     send("x");
     ASSERT_TRUE(wait_until([](const Screen& s) { return s.awaiting_command() && s.top().empty(); }))
         << game->tmux().screen();
     send("Q");
+    ASSERT_TRUE(shows("Do you really want to commit suicide? [y/n]")) << game->tmux().screen();
     send("y");
     ASSERT_TRUE(shows("Please verify SUICIDE")) << game->tmux().screen();
     send("@");
@@ -358,6 +370,7 @@ TEST_F(EndSession, SuicideShowsTheTombstoneAndEveryLetterOfTheMenuWorks) {
     send("Escape");
     ASSERT_TRUE(shows("Do you really want to exit? [y/n]")) << game->tmux().screen();
     send("n");
+    ASSERT_TRUE(gone("Do you really want to exit?")) << game->tmux().screen();
     send("Escape");
     ASSERT_TRUE(shows("Do you really want to exit? [y/n]")) << game->tmux().screen();
     send("y");

@@ -62,10 +62,16 @@ protected:
         ASSERT_TRUE(game->tmux().wait_for("Savefile does not exist.")) << game->tmux().screen();
         send("Enter");
         ASSERT_TRUE(game->tmux().wait_for("Please select your character")) << game->tmux().screen();
+        // The roll throws away keys typed ahead of it: each key after it
+        // waits for its screen.
         for (const std::string& key : {std::string("b"), birth_race, birth_class}) send(key);
-        for (const char* key : {"0", "Enter", "Escape"}) send(key);
+        for (const char* key : {"0", "Enter"}) send(key);
+        ASSERT_TRUE(game->tmux().wait_for("['r' to reroll")) << game->tmux().screen();
+        send("Escape");
+        ASSERT_TRUE(game->tmux().wait_for("Enter a name for your character:")) << game->tmux().screen();
         send("-l Tester");
         send("Enter");
+        ASSERT_TRUE(game->tmux().wait_for("or ESC to continue]")) << game->tmux().screen();
         send("Escape");
         ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
     }

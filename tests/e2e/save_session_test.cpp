@@ -112,9 +112,20 @@ TEST_F(SaveSession, ASavedGameGoesOnAtTheNextStart) {
     EXPECT_EQ(top().rfind("Savefile does not exist.", 0), 0u) << top();
     send("Enter");
     ASSERT_TRUE(game->tmux().wait_for("Please select your character")) << game->tmux().screen();
-    for (const char* key : {"b", "a", "a", "0", "Enter", "Escape", "Enter", "Escape"}) send(key);
+    // The roll, and a step into a wall, throw away keys typed ahead of them:
+    // each key after them waits for its screen.
+    for (const char* key : {"b", "a", "a", "0", "Enter"}) send(key);
+    ASSERT_TRUE(game->tmux().wait_for("['r' to reroll")) << game->tmux().screen();
+    send("Escape");
+    ASSERT_TRUE(game->tmux().wait_for("Enter a name for your character:")) << game->tmux().screen();
+    send("Enter");
+    ASSERT_TRUE(game->tmux().wait_for("or ESC to continue]")) << game->tmux().screen();
+    send("Escape");
     ASSERT_TRUE(game->tmux().wait_for("Cur HP")) << game->tmux().screen();
-    for (const char* key : {"4", "6", "2", "8", "n"}) send(key);
+    for (const char* key : {"4", "6", "2", "8", "n"}) {
+        send(key);
+        settled();
+    }
 
     send("C-s");
     ASSERT_TRUE(saved(1)) << game->tmux().screen();
