@@ -12,7 +12,7 @@
 #include "effect/player_elemental_harm.h"
 #include "game/melee_damage.h"
 #include "game/movement.h"
-#include "game/play_fixture.h"
+#include "monster/monster_fixture.h"
 #include "level/sight_tables.h"
 #include "player/player_tables.h"
 #include "player/virtues.h"
@@ -24,24 +24,13 @@ namespace {
 
 // Races: 1 a cave rat (animal), 2 a barrow wight (undead), 3 Brak (a male
 // unique), 4 a kobold (male), 5 a fire hound (fiery aura).
-class MeleeTest : public PlayTest {
+class MeleeTest : public RaceTableTest {
 protected:
     void SetUp() override {
-        PlayTest::SetUp();
+        RaceTableTest::SetUp();
         build_path_tables();  // the tail's bolt flies along them
-        saved_random = random_state;
-        random_state.rng_quick_mode = 0;
-        rng_seed(106);
-        races.assign(6, MonsterRace{});
-        races[0].display_symbol = '@';
-        monster_races.records = races.data();
-        monster_races.count = races.size();
-        name_race(1, 1, "cave rat");
-        name_race(2, 20, "barrow wight");
-        name_race(3, 40, "Brak, the test warden");
-        name_race(4, 70, "kobold");
-        name_race(5, 90, "fire hound");
-        for (MonsterRace& race : races) race.level = 1, race.default_symbol = 'r';
+        use_races(106, {"cave rat", "barrow wight", "Brak, the test warden", "kobold", "fire hound"});
+        for (MonsterRace& race : races) race.default_symbol = 'r';
         races[1].flags[2] = MONSTER3_ANIMAL;
         races[1].experience = 10;
         races[2].flags[2] = MONSTER3_UNDEAD;
@@ -65,8 +54,7 @@ protected:
     }
     void TearDown() override {
         cheat_xtra = saved_cheat_xtra;
-        random_state = saved_random;
-        PlayTest::TearDown();
+        RaceTableTest::TearDown();
     }
     // A monster of the race east of the player, awake and hostile.
     int foe(int race, int hp, bool visible = true, uint32_t status = 0) {
@@ -116,7 +104,6 @@ protected:
         return {};
     }
 
-    RandomState saved_random;
     uint8_t saved_cheat_xtra = 0;
 };
 

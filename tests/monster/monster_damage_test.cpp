@@ -23,7 +23,7 @@
 #include "monster/spell_choice.h"
 #include "object/item.h"
 #include "terminal/string_pool.h"
-#include "game/play_fixture.h"
+#include "monster/monster_fixture.h"
 #include "monster/monster_death.h"
 #include "terminal/option_table.h"
 #include "terminal/rng.h"
@@ -43,7 +43,7 @@ int effect_number(const char* name) {
 }
 
 // A cave rat (race 1), an undead wight (race 2) and Brak, a unique (race 3).
-class MonsterDamageTest : public PlayTest {
+class MonsterDamageTest : public RaceTableTest {
 protected:
     void SetUp() override {
         // Last words and a crime for Brak (race 3) alone.
@@ -51,7 +51,7 @@ protected:
         texts.write("file/mondeath.txt", "N:3\n1\nNot like this...\n");
         texts.write("file/crime.txt", "N:3\n1\nstealing the warden's keys\n");
         lib_dir = texts.root();
-        PlayTest::SetUp();
+        RaceTableTest::SetUp();
         saved_kinds = item_kinds;
         kinds.assign(3, ItemKind{});
         kinds[1].tval = 36;  // the shirt
@@ -63,16 +63,10 @@ protected:
         artifact_records.assign(128, ArtifactRecord{});
         artifacts.records = artifact_records.data();
         artifacts.count = artifact_records.size();
-        saved_random = random_state;
         saved_quests = quest_records;
-        random_state.rng_quick_mode = 0;
-        rng_seed(108);
+        use_races(108, {"cave rat", "barrow wight", "Brak, the test warden"});
         quest_records.assign(10, QuestRecord{});
-        name_race(1, 1, "cave rat");
-        name_race(2, 20, "barrow wight");
-        name_race(3, 40, "Brak, the test warden");
         races[1].experience = 25;
-        races[1].level = 1;
         races[2].flags[2] = MONSTER3_UNDEAD;
         races[3].flags[0] = MONSTER1_UNIQUE;
         races[3].max_alive = 1;
@@ -80,12 +74,11 @@ protected:
         for (int row : {opt::take_notes, opt::auto_notes, opt::speak_unique}) set_option(row, false);
     }
     void TearDown() override {
-        random_state = saved_random;
         quest_records = saved_quests;
         item_kinds = saved_kinds;
         artifacts = saved_artifacts;
         allocate_field_kinds(0);
-        PlayTest::TearDown();
+        RaceTableTest::TearDown();
     }
     // The slot is taken again once the last monster is gone, so loops stay in the list.
     static int monster(int race, int hp, int max_hp) {
@@ -130,7 +123,6 @@ protected:
     }
 
     TempLib texts;
-    RandomState saved_random;
     std::vector<QuestRecord> saved_quests;
     InfoArray<ItemKind> saved_kinds{};
     std::vector<ItemKind> kinds;
@@ -286,7 +278,7 @@ TEST_F(MonsterDamageTest, CoinsByTheHeapsName) {
     for (const Case& c : {Case{"creeping silver coins", '$', 5}, Case{"Copper coins", '$', 2},
                           Case{"creeping adamantite coins", '$', 17}, Case{"creeping coins", '$', 0},
                           Case{"creeping silver coins", 'c', 0}}) {
-        name_race(2, 20, c.name);
+        rename_race(2, c.name);
         races[2].default_symbol = races[2].display_symbol = static_cast<uint8_t>(c.symbol);
         EXPECT_EQ(coin_kind_for_race(races[2]), c.kind) << c.name;
     }
@@ -442,7 +434,7 @@ TEST_F(MonsterDamageTest, RemainsLieOnlyWhereTheTerrainTakesThem) {
 
 TEST_F(MonsterDamageTest, ParticularFoesDropParticularThings) {
     auto kill_named = [&](const char* name, bool explode) {
-        name_race(2, 60, name);
+        rename_race(2, name);
         const int index = monster(2, 1, 1);
         act([&] { resolve_monster_kill(index, explode); });
         remove_monster(index);
@@ -511,7 +503,7 @@ TEST_F(MonsterDamageTest, ParticularFoesDropParticularThings) {
 }
 
 TEST_F(MonsterDamageTest, ChosenFoesGiveTheirArtifactOnce) {
-    name_race(2, 60, "Groo the Wanderer");
+    rename_race(2, "Groo the Wanderer");
     races[2].flags[0] = MONSTER1_DROP_CHOSEN;
     int made = 0, kills = 0;
     while (artifact_records[81].created == 0 && kills < 200) {
@@ -538,7 +530,7 @@ TEST_F(MonsterDamageTest, ChosenFoesGiveTheirArtifactOnce) {
 }
 
 TEST_F(MonsterDamageTest, TheSerpentOfChaosWinsTheGame) {
-    name_race(2, 60, "Serpent of Chaos");
+    rename_race(2, "Serpent of Chaos");
     races[2].flags[0] = MONSTER1_QUESTOR;
     const int index = monster(2, 1, 1);
     act([&] { resolve_monster_kill(index, true); });

@@ -1,5 +1,6 @@
 #include "monster/monster_fixture.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -145,4 +146,40 @@ void MonsterTest::expect_consistent_list() {
         }
     for (size_t r = 1; r < monster_races.count; ++r) EXPECT_EQ(monster_races.records[r].now_alive, alive[r]) << r;
     EXPECT_EQ(breeder_count, breeders);
+}
+
+namespace {
+
+constexpr size_t race_name_slot = 48;
+
+}  // namespace
+
+void RaceTableTest::SetUp() {
+    PlayTest::SetUp();
+    saved_random_ = random_state;
+}
+
+void RaceTableTest::TearDown() {
+    random_state = saved_random_;
+    PlayTest::TearDown();
+}
+
+void RaceTableTest::use_races(uint32_t seed, std::initializer_list<const char*> names) {
+    random_state.rng_quick_mode = 0;
+    rng_seed(seed);
+    races.assign(names.size() + 1, MonsterRace{});
+    races[0].display_symbol = '@';
+    monster_races.records = races.data();
+    monster_races.count = races.size();
+    race_names.assign(races.size() * race_name_slot, '\0');
+    int race = 1;
+    for (const char* name : names) rename_race(race++, name);
+    for (MonsterRace& r : races) r.level = 1;
+}
+
+void RaceTableTest::rename_race(int race, const char* name) {
+    const size_t offset = 1 + static_cast<size_t>(race - 1) * race_name_slot;
+    ASSERT_LT(std::strlen(name), race_name_slot - 1) << name;
+    ASSERT_LE(offset + race_name_slot, race_names.size()) << race;
+    name_race(race, static_cast<uint32_t>(offset), name);
 }

@@ -1,11 +1,17 @@
+// Fixtures of the monster tests.
+//
 // A lit floor level in the player's view with the monster test races of
 // tests/fixtures/monsters, their allocation table, an empty monster list and
 // every option that steers placement off; all given back afterwards.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
+#include "game/play_fixture.h"
 #include "level/field_fixture.h"
+#include "terminal/rng.h"
 
 struct MonsterRecord;
 
@@ -27,4 +33,21 @@ public:
 private:
     int32_t saved_turn_ = 0;
     std::array<uint8_t, 4> saved_cheats_{};
+};
+
+// A small race table of the test's own on the play fixture's level, for the
+// fights and turns of a handful of races: race 0 the player's '@', the named
+// races after it at level 1, each name in a slot of its own, and the random
+// generator seeded; the generator is given back afterwards.
+class RaceTableTest : public PlayTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void use_races(uint32_t seed, std::initializer_list<const char*> names);
+    // A new name for the race, in its own slot.
+    void rename_race(int race, const char* name);
+
+private:
+    RandomState saved_random_{};
 };

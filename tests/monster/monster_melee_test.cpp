@@ -11,7 +11,7 @@
 #include "data/item_kind_file.h"
 #include "effect/projection.h"
 #include "effect/projection_types.h"
-#include "game/play_fixture.h"
+#include "monster/monster_fixture.h"
 #include "level/sight_tables.h"
 #include "monster/monster_reactions.h"
 #include "player/player_tables.h"
@@ -23,22 +23,11 @@ namespace {
 
 // Races: 1 a cave rat, 2 a kobold, 3 Brak (a unique with a comma), 4 a
 // barrow wight (undead).
-class MonsterMeleeTest : public PlayTest {
+class MonsterMeleeTest : public RaceTableTest {
 protected:
     void SetUp() override {
-        PlayTest::SetUp();
-        saved_random = random_state;
-        random_state.rng_quick_mode = 0;
-        rng_seed(112);
-        races.assign(5, MonsterRace{});
-        races[0].display_symbol = '@';
-        monster_races.records = races.data();
-        monster_races.count = races.size();
-        name_race(1, 1, "cave rat");
-        name_race(2, 20, "kobold");
-        name_race(3, 40, "Brak, the test warden");
-        name_race(4, 70, "barrow wight");
-        for (MonsterRace& race : races) race.level = 1;
+        RaceTableTest::SetUp();
+        use_races(112, {"cave rat", "kobold", "Brak, the test warden", "barrow wight"});
         races[3].flags[0] = MONSTER1_UNIQUE;
         races[3].max_alive = 1;
         races[4].flags[2] = MONSTER3_UNDEAD;
@@ -51,8 +40,7 @@ protected:
     }
     void TearDown() override {
         projection_routines = saved_routines;
-        random_state = saved_random;
-        PlayTest::TearDown();
+        RaceTableTest::TearDown();
     }
     // A monster of the race beside the player, awake and hostile, with one blow.
     int attacker(int race, int method, int effect, int dice = 0, int sides = 0, bool visible = true) {
@@ -85,7 +73,6 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 
-    RandomState saved_random;
     ProjectionRoutines saved_routines{};
 };
 

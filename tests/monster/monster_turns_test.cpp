@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "data/item_kind_file.h"
-#include "game/play_fixture.h"
+#include "data/temp_lib.h"
+#include "level/geometry.h"
 #include "level/sight_tables.h"
+#include "level/view.h"
+#include "monster/monster_fixture.h"
 #include "monster/monster_melee.h"
 #include "monster/monster_movement.h"
 #include "player/virtues.h"
@@ -23,24 +27,12 @@ bool never_casts(int) { return false; }
 
 // Races: 1 a cave rat (bites), 2 a kobold, 3 a digger, 4 a ghost (passes
 // walls), 5 a door-opening orc. The player stands at (33, 99).
-class MonsterTurnsTest : public PlayTest {
+class MonsterTurnsTest : public RaceTableTest {
 protected:
     void SetUp() override {
-        PlayTest::SetUp();
-        saved_random = random_state;
-        random_state.rng_quick_mode = 0;
-        rng_seed(110);
-        races.assign(6, MonsterRace{});
-        races[0].display_symbol = '@';
-        monster_races.records = races.data();
-        monster_races.count = races.size();
-        name_race(1, 1, "cave rat");
-        name_race(2, 20, "kobold");
-        name_race(3, 40, "umber digger");
-        name_race(4, 60, "ghost");
-        name_race(5, 80, "cave orc");
+        RaceTableTest::SetUp();
+        use_races(110, {"cave rat", "kobold", "umber digger", "ghost", "cave orc"});
         for (MonsterRace& race : races) {
-            race.level = 1;
             race.vision = 20;
             race.blows[0] = {6, 1, 1, 1};  // BITE, HURT, 1d1
         }
@@ -64,8 +56,7 @@ protected:
         pet_count = saved_pets[0];
         pet_level_total = saved_pets[1];
         pet_alignment = saved_pets[2];
-        random_state = saved_random;
-        PlayTest::TearDown();
+        RaceTableTest::TearDown();
     }
     // An awake hostile monster of the race, in view, at its grid distance.
     int monster_at(int race, int y, int x, bool visible = true) {
@@ -73,6 +64,9 @@ protected:
         set_monster_race(index, race);
         monster_list[index].hp = monster_list[index].max_hp = 100;
         monster_list[index].distance = static_cast<uint8_t>(std::max(std::abs(y - player->y), std::abs(x - player->x)));
+        // Counted as placement counts, so that removing it balances.
+        ++races[static_cast<size_t>(race)].now_alive;
+        if (races[static_cast<size_t>(race)].flags[1] & MONSTER2_MULTIPLY) ++breeder_count;
         return index;
     }
     std::vector<std::string> turn(int index) {
@@ -84,8 +78,22 @@ protected:
     static bool shown(const std::vector<std::string>& texts, const std::string& text) {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
+    // Turns of the monster, one after the other on one screen; the messages.
+    std::vector<std::string> turns(int index, int count) {
+        restart();
+        act([index, count] {
+            for (int i = 0; i < count && monster_is_live(index); ++i) process_monster(index);
+        });
+        return expanded_messages();
+    }
+    // Every monster off the level, their slots free again.
+    static void clear_monsters() {
+        for (int i = 1; i < monster_top; ++i)
+            if (monster_list[i].race != 0) remove_monster(i);
+        monster_top = 1;
+        breeder_count = 0;
+    }
 
-    RandomState saved_random;
     MonsterCastRoutines saved_casts{};
     std::array<int32_t, 3> saved_pets{};
 };
@@ -307,3 +315,291 @@ TEST_F(MonsterTurnsTest, SpellsAreAskedForBeforeMoving) {
 }
 
 }  // namespace
+
+TEST_F(MonsterTurnsTest, BreedersMultiplyByHowCrowdedTheyAre) {
+    races[2].flags[1] = MONSTER2_MULTIPLY;
+    races[2].flags[0] = MONSTER1_NEVER_MOVE;  // a turn without a child changes nothing
+    races[2].max_alive = 100;
+    struct Case {
+        int neighbours;
+        int breeders;
+        double rate;
+    };
+    for (const Case& c : {Case{0, 1, 1 / 10.0}, Case{2, 3, 1 / 30.0}, Case{3, 4, 0.0}, Case{0, 100, 0.0}}) {
+        int bred = 0;
+        constexpr int trials = 1500;
+        for (int i = 0; i < trials; ++i) {
+            clear_monsters();
+            const int parent = monster_at(2, 20, 150);
+            for (int n = 0; n < c.neighbours; ++n) monster_at(1, 19, 149 + n);
+            breeder_count = c.breeders;  // the others elsewhere on the level
+            const int before = monster_live_count;
+            act([parent] { process_monster(parent); });
+            if (monster_live_count > before) ++bred;
+        }
+        EXPECT_NEAR(bred / static_cast<double>(trials), c.rate, c.rate / 3 + 0.001)
+            << c.neighbours << " neighbours, " << c.breeders << " breeders";
+    }
+    clear_monsters();
+}
+
+TEST_F(MonsterTurnsTest, AChildTakesItsParentsAllegianceAndEndsTheTurn) {
+    races[1].flags[1] = MONSTER2_MULTIPLY;
+    races[1].flags[0] = MONSTER1_NEVER_MOVE;  // it stays in view, and still bites
+    races[1].max_alive = 100;
+    for (uint32_t status : {0u, STATUS_PET, STATUS_FRIENDLY}) {
+        // Beside the player: a parent that did not breed would bite.
+        const int parent = monster_at(1, 33, 100);
+        monster_list[parent].status = status;
+        races[1].lore_flags[1] = 0;
+        int child = 0;
+        for (int i = 0; i < 200 && child == 0; ++i) {
+            const int before = monster_top;
+            const std::vector<std::string> texts = turn(parent);
+            if (monster_top > before) {
+                child = monster_top - 1;
+                EXPECT_TRUE(texts.empty()) << "the parent did nothing more";
+            }
+        }
+        ASSERT_NE(child, 0) << status;
+        EXPECT_EQ(monster_list[child].race, 1);
+        EXPECT_EQ(monster_list[child].status & (STATUS_PET | STATUS_FRIENDLY | STATUS_CLONE), status);
+        EXPECT_NE(races[1].lore_flags[1] & MONSTER2_MULTIPLY, 0u) << status << ": a visible parent shows it";
+        EXPECT_LE(grid_distance(monster_list[child].y, monster_list[child].x, monster_list[parent].y, monster_list[parent].x), 1) << status;
+        clear_monsters();
+    }
+}
+
+TEST_F(MonsterTurnsTest, HeavyStepsAreHeardFromUnseenCyberRacesNearby) {
+    rename_race(3, "Cyberdemon");
+    races[3].flags = {};
+    races[3].flags[0] = MONSTER1_NEVER_MOVE;
+    struct Case {
+        int race;
+        bool visible;
+        int distance;
+        double rate;
+    };
+    for (const Case& c : {Case{3, false, 20, 1 / 20.0}, Case{3, true, 20, 0.0}, Case{3, false, 21, 0.0},
+                          Case{1, false, 10, 0.0}}) {
+        races[1].flags[0] = MONSTER1_NEVER_MOVE;
+        const int index = monster_at(c.race, 33, 99 + c.distance, c.visible);
+        const std::vector<std::string> texts = turns(index, 1000);
+        const double heard = static_cast<double>(std::count(texts.begin(), texts.end(), "You hear heavy steps."));
+        EXPECT_NEAR(heard / 1000, c.rate, c.rate / 3 + 0.0005) << c.race << " " << c.visible << " " << c.distance;
+        clear_monsters();
+    }
+}
+
+class MonsterSpeechTest : public MonsterTurnsTest {
+protected:
+    void SetUp() override {
+        texts.write("file/monspeak.txt", "N:1\n2\nsqueaks.\nsniffs the air.\n");
+        texts.write("file/monfear.txt", "N:1\n1\ncowers.\n");
+        texts.write("file/monfrien.txt", "N:1\n1\nchitters happily.\n");
+        lib_dir = texts.root();
+        MonsterTurnsTest::SetUp();
+        races[1].flags[0] = MONSTER1_NEVER_MOVE;
+        races[1].flags[1] = MONSTER2_CAN_SPEAK;
+    }
+    // How often each text came in the turns of a rat in view.
+    std::map<std::string, int> said(uint8_t fear, uint32_t status, int count = 800) {
+        const int index = monster_at(1, 33, 110);
+        monster_list[index].status = status;
+        std::map<std::string, int> lines;
+        restart();
+        act([index, fear, count] {
+            for (int i = 0; i < count; ++i) {
+                monster_list[index].fear = fear;
+                process_monster(index);
+            }
+        });
+        for (const std::string& text : expanded_messages()) ++lines[text];
+        clear_monsters();
+        return lines;
+    }
+    TempLib texts;
+};
+
+TEST_F(MonsterSpeechTest, ASpeakerInViewSaysALineOfItsMoodAboutOneTurnInEight) {
+    set_option(opt::speak_unique, true);
+    std::map<std::string, int> lines = said(0, 0);
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_NEAR((lines["The cave rat squeaks."] + lines["The cave rat sniffs the air."]) / 800.0, 1 / 8.0, 0.04);
+    EXPECT_GT(lines["The cave rat sniffs the air."], 20);
+    lines = said(200, 0);
+    EXPECT_EQ(lines["The cave rat squeaks."] + lines["The cave rat sniffs the air."], 0);
+    EXPECT_NEAR(lines["The cave rat cowers."] / 800.0, 1 / 8.0, 0.04);
+    lines = said(0, STATUS_FRIENDLY);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines["The cave rat chitters happily."] / 800.0, 1 / 8.0, 0.04);
+
+    // Out of the player's view it keeps quiet, and so does a race that cannot speak.
+    const int hidden = monster_at(1, 33, 110);
+    at(33, 110).info &= static_cast<uint8_t>(~GRID_VIEW);
+    EXPECT_TRUE(turns(hidden, 200).empty());
+    clear_monsters();
+    races[1].flags[1] = 0;
+    EXPECT_TRUE(said(0, 0).empty());
+}
+
+TEST_F(MonsterSpeechTest, WithTheOptionOffNobodySpeaks) {
+    set_option(opt::speak_unique, false);
+    EXPECT_TRUE(said(0, 0).empty());
+}
+
+TEST_F(MonsterTurnsTest, AMonsterInTheWayIsKilledPushedPastOrWaitedFor) {
+    // The mover stands east of a kobold, the player further west, in a
+    // corridor: every code but the one onto the kobold meets a wall.
+    for (int x = 100; x <= 106; ++x) at(32, x).feature = at(34, x).feature = 56;
+    at(33, 106).feature = 56;
+    struct Case {
+        const char* name;
+        uint32_t flags2;
+        int worth, other_worth;  // experience values; both races at level 1
+        uint32_t other_status;
+        int other_feature;
+        uint8_t confusion;
+        bool attacks, swaps;
+    };
+    const std::vector<Case> cases = {
+        {"kills a weaker one", MONSTER2_KILL_BODY, 20, 10, 0, FEAT_FLOOR, 0, true, false},
+        {"leaves a stronger one", MONSTER2_KILL_BODY, 10, 20, 0, FEAT_FLOOR, 0, false, false},
+        {"leaves one in a wall", MONSTER2_KILL_BODY, 20, 10, 0, 56, 0, false, false},
+        {"fights an enemy", 0, 10, 10, STATUS_PET, FEAT_FLOOR, 0, true, false},
+        {"hits out while confused", 0, 10, 10, 0, FEAT_FLOOR, 250, true, false},
+        {"pushes past a lesser one", MONSTER2_MOVE_BODY, 20, 10, 0, FEAT_FLOOR, 0, false, true},
+        {"waits behind a greater one", MONSTER2_MOVE_BODY, 10, 20, 0, FEAT_FLOOR, 0, false, false},
+        {"waits behind one in a wall", MONSTER2_MOVE_BODY, 20, 10, 0, 56, 0, false, false},
+        {"waits behind a friend", 0, 10, 10, 0, FEAT_FLOOR, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        races[1].flags[1] = c.flags2;
+        races[1].experience = c.worth;
+        races[1].lore_flags[1] = 0;
+        races[2].experience = c.other_worth;
+        races[2].flags[1] = MONSTER2_PASS_WALL;  // so that it may stand in the wall
+        at(33, 104).feature = static_cast<uint8_t>(c.other_feature);
+        const int mover = monster_at(1, 33, 105, false);
+        const int other = monster_at(2, 33, 104);
+        monster_list[other].status = c.other_status;
+        monster_list[other].sleep = 50;
+        // A confused mover tries at random: give it turns enough to pick the kobold.
+        const int tries = c.confusion ? 60 : 1;
+        restart();
+        act([&] {
+            for (int i = 0; i < tries && monster_list[other].hp == 100; ++i) {
+                monster_list[mover].confusion = c.confusion;
+                process_monster(mover);
+            }
+        });
+        EXPECT_EQ(monster_list[other].hp < 100, c.attacks) << c.name;
+        EXPECT_EQ(monster_list[mover].x == 104 && monster_list[other].x == 105, c.swaps) << c.name;
+        if (c.swaps) EXPECT_EQ(monster_list[other].sleep, 0) << c.name << ": pushed past, it wakes";
+        if (!c.swaps) EXPECT_EQ(monster_list[mover].x, 105) << c.name;
+        if (!c.swaps && !c.attacks) EXPECT_EQ(monster_list[other].sleep, 50) << c.name;
+        // KILL_BODY is learnt though the mover is unseen.
+        EXPECT_EQ((races[1].lore_flags[1] & MONSTER2_KILL_BODY) != 0, c.attacks && (c.flags2 & MONSTER2_KILL_BODY))
+            << c.name;
+        clear_monsters();
+    }
+    at(33, 104).feature = FEAT_FLOOR;
+}
+
+TEST_F(MonsterTurnsTest, APushSeenIsLearnt) {
+    races[1].flags[1] = MONSTER2_MOVE_BODY;
+    races[1].experience = 20;
+    races[2].experience = 10;
+    const int mover = monster_at(1, 33, 105);
+    const int other = monster_at(2, 33, 104);
+    turn(mover);
+    EXPECT_EQ(monster_list[mover].x, 104);
+    EXPECT_EQ(monster_list[other].x, 105);
+    EXPECT_NE(races[1].lore_flags[1] & MONSTER2_MOVE_BODY, 0u);
+    EXPECT_EQ(at(33, 105).monster, other);
+    EXPECT_EQ(at(33, 104).monster, mover);
+}
+
+TEST_F(MonsterTurnsTest, SmartPacksHideFromAStrongPlayerAndCloseInOnAWeakOne) {
+    set_option(opt::smart_packs, true);
+    races[1].flags[0] = MONSTER1_FRIENDS;
+    races[1].flags[2] = MONSTER3_ANIMAL;
+    // The player sees everything within 8 columns; the pack starts at the
+    // edge of that view.
+    for (int y = 20; y < 46; ++y)
+        for (int x = 80; x < 120; ++x)
+            if (std::abs(x - 99) <= 8) at(y, x).info |= GRID_VIEW;
+    update_flow_from_player();
+    struct Case {
+        int hp;
+        int pack_option;
+        bool hides;
+    };
+    for (const Case& c : {Case{30000, 1, true}, Case{6000, 1, false}, Case{30000, 0, false}}) {
+        set_option(opt::smart_packs, c.pack_option != 0);
+        player->hp = static_cast<int16_t>(c.hp);
+        const int index = monster_at(1, 33, 106);
+        turn(index);
+        const int distance = grid_distance(monster_list[index].y, monster_list[index].x, 33, 99);
+        if (c.hides) {
+            EXPECT_GT(distance, 7) << c.hp << ": toward the grids out of view";
+        } else {
+            EXPECT_LT(distance, 7) << c.hp << " " << c.pack_option;
+        }
+        clear_monsters();
+    }
+}
+
+TEST_F(MonsterTurnsTest, APackMemberTakesItsPlaceRoundThePlayerAndStrikesFromThere) {
+    races[1].flags[0] = MONSTER1_FRIENDS;
+    for (int y = 30; y <= 36; ++y)
+        for (int x = 96; x <= 106; ++x) at(y, x).info |= GRID_VIEW | GRID_GLOW;
+    // Its slot: the neighbour (index + i) mod 8 of the direction order 2, 8, 6, 4, 3, 1, 9, 7.
+    const int index = monster_at(1, 33, 104);
+    const int slot = direction_order[static_cast<size_t>(index % 8)];
+    const int sy = 33 + keypad_row_step[static_cast<size_t>(slot)];
+    const int sx = 99 + keypad_column_step[static_cast<size_t>(slot)];
+    for (int i = 0; i < 8 && (monster_list[index].y != sy || monster_list[index].x != sx); ++i) turn(index);
+    ASSERT_EQ(monster_list[index].y, sy);
+    ASSERT_EQ(monster_list[index].x, sx);
+    EXPECT_EQ(turn(index), std::vector<std::string>{"The cave rat bites you."});
+}
+
+// An open level inside a permanent border, all of it in view, the flow
+// spread from the player: an afraid monster never ends a step nearer.
+TEST_F(MonsterTurnsTest, AnAfraidMonsterNeverComesNearerNorStrikes) {
+    constexpr int top = 20, bottom = 46, left = 80, right = 120;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            at(y, x).feature = (y == top || y == bottom || x == left || x == right) ? FEAT_PERM_BOUNDARY : FEAT_FLOOR;
+            at(y, x).info |= GRID_VIEW | GRID_GLOW;
+        }
+    update_flow_from_player();
+    races[1].flags = {};
+    races[1].flags[1] = 0;
+    const int start_hp = player->hp;
+    act([&] {
+    for (int trial = 0; trial < 60; ++trial) {
+        clear_monsters();
+        int y = 0, x = 0;
+        do {
+            y = top + 1 + rng_below(bottom - top - 1);
+            x = left + 1 + rng_below(right - left - 1);
+        } while ((y == 33 && x == 99) || grid_distance(y, x, 33, 99) > 20);
+        const int index = monster_at(1, y, x);
+        for (int t = 0; t < 30; ++t) {
+            monster_list[index].fear = 200;
+            monster_list[index].distance = static_cast<uint8_t>(grid_distance(monster_list[index].y, monster_list[index].x, 33, 99));
+            const int before = monster_list[index].distance;
+            const int by = monster_list[index].y, bx = monster_list[index].x;
+            process_monster(index);
+            const int after = grid_distance(monster_list[index].y, monster_list[index].x, 33, 99);
+            // Beyond 20 the wish for a grid out of view may draw it nearer.
+            if (before <= 20) ASSERT_GE(after, before) << "from (" << by << ", " << bx << ") to (" << monster_list[index].y << ", "
+                                     << monster_list[index].x << ")";
+        }
+    }
+    });
+    EXPECT_EQ(player->hp, start_hp);
+    clear_monsters();
+}
