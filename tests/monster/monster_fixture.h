@@ -38,7 +38,7 @@ private:
 // A small race table of the test's own on the play fixture's level, for the
 // fights and turns of a handful of races: race 0 the player's '@', the named
 // races after it at level 1, each name in a slot of its own, and the random
-// generator seeded; the generator is given back afterwards.
+// generator seeded afresh; the generator is given back afterwards.
 class RaceTableTest : public PlayTest {
 protected:
     void SetUp() override;

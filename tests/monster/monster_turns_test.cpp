@@ -495,9 +495,12 @@ TEST_F(MonsterTurnsTest, AMonsterInTheWayIsKilledPushedPastOrWaitedFor) {
         });
         EXPECT_EQ(monster_list[other].hp < 100, c.attacks) << c.name;
         EXPECT_EQ(monster_list[mover].x == 104 && monster_list[other].x == 105, c.swaps) << c.name;
-        if (c.swaps) EXPECT_EQ(monster_list[other].sleep, 0) << c.name << ": pushed past, it wakes";
-        if (!c.swaps) EXPECT_EQ(monster_list[mover].x, 105) << c.name;
-        if (!c.swaps && !c.attacks) EXPECT_EQ(monster_list[other].sleep, 50) << c.name;
+        if (c.swaps) {
+            EXPECT_EQ(monster_list[other].sleep, 0) << c.name << ": pushed past, it wakes";
+        } else {
+            EXPECT_EQ(monster_list[mover].x, 105) << c.name;
+            if (!c.attacks) EXPECT_EQ(monster_list[other].sleep, 50) << c.name;
+        }
         // KILL_BODY is learnt though the mover is unseen.
         EXPECT_EQ((races[1].lore_flags[1] & MONSTER2_KILL_BODY) != 0, c.attacks && (c.flags2 & MONSTER2_KILL_BODY))
             << c.name;
@@ -595,7 +598,8 @@ TEST_F(MonsterTurnsTest, AnAfraidMonsterNeverComesNearerNorStrikes) {
             process_monster(index);
             const int after = grid_distance(monster_list[index].y, monster_list[index].x, 33, 99);
             // Beyond 20 the wish for a grid out of view may draw it nearer.
-            if (before <= 20) ASSERT_GE(after, before) << "from (" << by << ", " << bx << ") to (" << monster_list[index].y << ", "
+            if (before > 20) continue;
+            ASSERT_GE(after, before) << "from (" << by << ", " << bx << ") to (" << monster_list[index].y << ", "
                                      << monster_list[index].x << ")";
         }
     }

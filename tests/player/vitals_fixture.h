@@ -16,6 +16,7 @@
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
 #include "game/play_fixture.h"
+#include "player/fresh_character.h"
 
 class VitalsTest : public PlayTest {
 protected:
@@ -60,19 +61,7 @@ protected:
     static bool hold_back() { return false; }
 
     static void fresh(int race, int class_id, int level = 1) {
-        const int16_t y = player->y, x = player->x;
-        wipe_player_record();
-        player->y = y;
-        player->x = x;
-        player->depth = 1;
-        player->playing = 1;
-        set_current_race_and_class(race, class_id);
-        player->race_id = static_cast<uint8_t>(race);
-        player->class_id = static_cast<uint8_t>(class_id);
-        player->exp_factor = static_cast<uint16_t>(current_race->exp_factor + current_class->exp_factor);
-        player->hit_die = static_cast<uint8_t>(current_race->hit_die + current_class->hit_die);
-        player->level = player->max_level = static_cast<int16_t>(level);
-        for (int i = 0; i < stat_count; ++i) player->stat_max[i] = player->stat_cur[i] = 15;
+        make_fresh_character(race, class_id, level, 15);
         for (int k = 0; k < virtue_slot_count; ++k) player->virtue_ids[k] = watched_virtues[k];
         player->hp = player->max_hp = 100;
         character_in_play = 1;
