@@ -131,8 +131,10 @@ int weapon_damage(const Item& weapon, const MonsterRecord& monster, int chance, 
                   const char* name) {
     const long long k = static_cast<long long>(slay_multiplier(weapon, weapon.dd, monster)) *
                         weapon_critical(chance, sneak_bonus, name, weapon) * deadliness_percent(deadliness);
-    return dice_sum(static_cast<int>(k / 10000), weapon.ds) +
-           static_cast<int>((k % 10000) * dice_sum(1, weapon.ds) / 10000);
+    // The whole dice first, then the die for the rest: two draws in one
+    // expression would come in whatever order the compiler chose.
+    const int whole = dice_sum(static_cast<int>(k / 10000), weapon.ds);
+    return whole + static_cast<int>((k % 10000) * dice_sum(1, weapon.ds) / 10000);
 }
 
 // A vorpal weapon cuts deeper now and then.
@@ -291,7 +293,8 @@ bool shield_bash(int& blows, int sneak_bonus, int y, int x, uint8_t& fear, const
     int damage = dice_sum(shield.dd, shield.ds) * (heft / 20 + level / 7) +
                  stat_adjustment(STAT_TABLE_TO_DAMAGE, player->stat_index[STAT_STR]);
     damage = std::min(damage, 125);
-    if (1 + rng_below(damage) > 31 + rng_below(damage / 2)) show_message("WHAMM!");
+    const int force = 1 + rng_below(damage);
+    if (force > 31 + rng_below(damage / 2)) show_message("WHAMM!");
     report_damage_dealt(damage, monster.hp);
     if (damage_monster(index, damage, fear, nullptr)) return true;
     if (level + heft > 1 + rng_below(8 * race.level + 200)) {

@@ -123,7 +123,9 @@ bool trap_beats_save(int power) {
     if (fixed >= 0) return fixed == 1;
     if (power <= 0) return false;
     // A saving throw of 1 or less draws 0.
-    return rng_below(power) + 1 > rng_below(player->skill_save) + 1;
+    // The trap's draw, then the save's, in that order.
+    const int attack = rng_below(power) + 1;
+    return attack > rng_below(player->skill_save) + 1;
 }
 
 bool trap_hits_armour(int power) {

@@ -238,7 +238,9 @@ bool make_gold_item(Item& item, int coin_type) {
     if (kind_index >= item_kinds.count) return false;
     init_item_from_kind(item, static_cast<int>(kind_index));
     const int32_t cost = item_kinds.records[kind_index].cost;
-    item.pval = static_cast<int16_t>(cost + 8 * rng_below(cost) + 9 + rng_below(8));
+    // The two draws in their order, not in whatever order one expression gets.
+    const int32_t spread = 8 * rng_below(cost);
+    item.pval = static_cast<int16_t>(cost + spread + 9 + rng_below(8));
     return true;
 }
 

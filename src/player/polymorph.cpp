@@ -26,6 +26,13 @@ constexpr int description_size = 40;
 
 bool race_takes_an(int race) { return race == RACE_ELF || race == RACE_AMBERITE || race == RACE_IMP; }
 
+// A stat lowered by 6 to 12, for good one time in three: the amount drawn
+// first, as two draws among the arguments would come in any order.
+void lower_stat_by_draws(int stat) {
+    const int amount = 6 + rng_below(7);
+    lower_stat_value(stat, amount, rng_below(3) == 0);
+}
+
 // The sex flips: a male becomes female, anything else male.
 void flip_sex(char* description) {
     player->sex = player->sex == SEX_MALE ? SEX_FEMALE : SEX_MALE;
@@ -36,7 +43,7 @@ void deform(int& power, char* description) {
     power -= 15;
     for (int stat = 0; stat < stat_count; ++stat) {
         if (rng_below(2) != 0) continue;
-        lower_stat_value(stat, 6 + rng_below(7), rng_below(3) == 0);
+        lower_stat_by_draws(stat);
         --power;
     }
     lower_stat_value(STAT_CHR, 1 + rng_below(6), true);
@@ -101,7 +108,7 @@ void change_race(int& power) {
 void rearrange_organs(int& power) {
     power -= 20;
     show_message("Your internal organs are rearranged!");
-    for (int stat = 0; stat < stat_count; ++stat) lower_stat_value(stat, 6 + rng_below(7), rng_below(3) == 0);
+    for (int stat = 0; stat < stat_count; ++stat) lower_stat_by_draws(stat);
     if (rng_below(6) != 0) return;
     show_message("You find living difficult in your present form!");
     int dice = 1 + rng_below(10);

@@ -136,6 +136,27 @@ TEST_F(TrapTests, SaveAndArmourKeepTheirFixedChances) {
     }
 }
 
+// The save's draws in their written order: the fixed answer, the trap's
+// power, then the saving throw, in every build.
+TEST_F(TrapTests, TheTrapDrawsBeforeTheSave) {
+    player->skill_save = 40;
+    // Seeding starts where the generator stands: both runs start afresh.
+    const auto seed_afresh = [](uint32_t seed) {
+        random_state = RandomState{};
+        random_state.rng_quick_mode = 0;
+        rng_seed(seed);
+    };
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        seed_afresh(seed);
+        const bool beaten = trap_beats_save(50);
+        seed_afresh(seed);
+        const int fixed = rng_below(100);
+        if (fixed < 10) continue;
+        const int attack = rng_below(50) + 1;
+        EXPECT_EQ(beaten, attack > rng_below(40) + 1) << seed;
+    }
+}
+
 TEST_F(TrapTests, DisarmingAndProjections) {
     rng_seed(5);
     struct Case {
