@@ -6,8 +6,11 @@
 // set by hand: a character of the race and class of the next two bytes on a
 // generated level whose 5 x 5 grids round the player take their terrain from
 // the next 25 bytes (lava, acid, swamp, water, walls, the Pattern), so that
-// seeds reach the harm, the deaths and the Pattern's questions at once.
-// Wherever the keys end, the pack must hold together.
+// seeds reach the harm, the deaths and the Pattern's questions at once. With
+// bit 2 as well, the next 8 bytes put an awake hostile monster on each of the
+// player's neighbours (direction order) whose byte is not 0, its race chosen
+// by the byte, so that seeds start in the middle of a fight. Wherever the
+// keys end, the pack must hold together.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,14 +31,17 @@
 #include "game/program_entry.h"
 #include "game/startup.h"
 #include "level/field_pool.h"
+#include "level/geometry.h"
 #include "level/grid.h"
 #include "level/level_gen.h"
 #include "monster/monster_list.h"
+#include "monster/monster_placement.h"
 #include "object/inventory.h"
 #include "object/item.h"
 #include "platform/ibm_display.h"
 #include "platform/port_memory.h"
 #include "player/birth.h"
+#include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "records/player_name.h"
@@ -101,6 +107,19 @@ constexpr uint8_t set_terrain[] = {
     FEAT_PATTERN_4,    FEAT_PATTERN_HEART, FEAT_PATTERN_FADED, FEAT_PATTERN_EXIT, FEAT_PATTERN_TAINTED,
 };
 constexpr size_t set_header = 3 + 25;
+constexpr size_t neighbour_count = 8;
+
+// Awake hostile monsters round the player, one for each byte not 0.
+void place_neighbours(const uint8_t* codes) {
+    for (size_t i = 0; i < neighbour_count; ++i) {
+        if (codes[i] == 0 || monster_races.count < 2) continue;
+        const int d = direction_order[i];
+        const int race = 1 + codes[i] % static_cast<int>(monster_races.count - 1);
+        place_monster_of_race(player->y + keypad_row_step[static_cast<size_t>(d)],
+                              player->x + keypad_column_step[static_cast<size_t>(d)], race, false, false, false, false);
+    }
+    player->update |= UPDATE_MONSTERS;
+}
 
 // A fed level-10 character of the race and class asked for, on a generated
 // level, the grids round it set by hand.
@@ -181,9 +200,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reset_for_a_game();
     standard_keys_requested = (data[0] & 1) != 0;
     const bool hand_set = (data[0] & 2) != 0;
-    if (hand_set && size < set_header) return 0;
+    const bool with_monsters = hand_set && (data[0] & 4) != 0;
+    const size_t header = hand_set ? set_header + (with_monsters ? neighbour_count : 0) : 1;
+    if (size < header) return 0;
     MemoryPort port;
-    for (size_t i = hand_set ? set_header : 1; i < size; ++i)
+    for (size_t i = header; i < size; ++i)
         port.add_key(pc_ascii_event(static_cast<char>(data[i] & 0x7f)), 1);
     ibm_display_reset_colours();
     ibm_display_start_with(&port);
@@ -194,6 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             option_byte(opt::rogue_like_commands) = !standard_keys_requested;
             option_table[opt::rogue_like_commands].value = !standard_keys_requested;
             set_up_level(data);
+            if (with_monsters) place_neighbours(data + set_header);
             run_level_loop();
         } else {
             run_game(false);
