@@ -32,7 +32,7 @@ test: test-plain test-asan fuzz
 # The sessions that play the real game in a terminal fix its seed, but they
 # race a live program on a shared machine, so each of them gets up to three
 # tries. Everything else must pass the first time.
-TERMINAL_SUITES := PlaySession SaveSession DungeonSession EndSession ItemSession TerminalSession ScoreListTest
+TERMINAL_SUITES := PlaySession SaveSession DungeonSession EndSession ItemSession TerminalSession ScoreListTest MonsterSession
 empty :=
 space := $(empty) $(empty)
 TERMINAL_SESSIONS := ^($(subst $(space),|,$(TERMINAL_SUITES)))[.]

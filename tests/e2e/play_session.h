@@ -47,13 +47,16 @@ protected:
     std::string birth_race = "a";
     std::string birth_class = "a";
 
-    // A new character on the first level of the game the seed draws.
-    void start(const std::string& arguments = "", uint32_t seed = session_seed) {
+    // A new character on the first level of the game the seed draws; the lib
+    // copy may be changed before the game starts.
+    void start(const std::string& arguments = "", uint32_t seed = session_seed,
+               const std::function<void(TempLib&)>& change_lib = nullptr) {
         if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
         game.reset();
         died = false;
         lib = std::make_unique<TempLib>();
         lib->copy_shipped_lib();
+        if (change_lib) change_lib(*lib);
         game = std::make_unique<GameInTmux>(lib->root(), arguments, seed);
         ASSERT_TRUE(game->start());
         ASSERT_TRUE(game->wait_for_news()) << game->tmux().screen();
