@@ -499,7 +499,9 @@ TEST_F(MonsterTurnsTest, AMonsterInTheWayIsKilledPushedPastOrWaitedFor) {
             EXPECT_EQ(monster_list[other].sleep, 0) << c.name << ": pushed past, it wakes";
         } else {
             EXPECT_EQ(monster_list[mover].x, 105) << c.name;
-            if (!c.attacks) EXPECT_EQ(monster_list[other].sleep, 50) << c.name;
+            if (!c.attacks) {
+                EXPECT_EQ(monster_list[other].sleep, 50) << c.name;
+            }
         }
         // KILL_BODY is learnt though the mover is unseen.
         EXPECT_EQ((races[1].lore_flags[1] & MONSTER2_KILL_BODY) != 0, c.attacks && (c.flags2 & MONSTER2_KILL_BODY))
@@ -606,4 +608,70 @@ TEST_F(MonsterTurnsTest, AnAfraidMonsterNeverComesNearerNorStrikes) {
     });
     EXPECT_EQ(player->hp, start_hp);
     clear_monsters();
+}
+
+// Open floor, every grid in view but those listed; the sound flow spread
+// from the player at (33, 99); a fleeing monster at (33, 104).
+class MonsterRefugeTest : public MonsterTurnsTest {
+protected:
+    void lay_out(const std::vector<std::pair<int, int>>& hidden) {
+        for (int y = 20; y < 47; ++y)
+            for (int x = 80; x < 125; ++x) at(y, x).info |= GRID_VIEW;
+        for (const auto& [y, x] : hidden) at(y, x).info &= static_cast<uint8_t>(~GRID_VIEW);
+        update_flow_from_player();
+        index = monster_at(1, 33, 104);
+        monster_list[index].fear = 50;
+    }
+    // The grid the vector leads to.
+    std::pair<int, int> target(int vy, int vx) const {
+        return {monster_list[index].y - vy, monster_list[index].x - vx};
+    }
+    int index = 0;
+};
+
+TEST_F(MonsterRefugeTest, TheSafeGridIsTheFarthestAndOneOutOfViewCountsFiveTimes) {
+    int vy = 0, vx = 0;
+    lay_out({});
+    ASSERT_TRUE(find_safe_grid(index, vy, vx));
+    const auto [sy, sx] = target(vy, vx);
+    // Nine rings out, straight away from the player: nothing lies farther.
+    EXPECT_EQ(grid_distance(sy, sx, 33, 99), 14) << sy << "," << sx;
+    for (int d = 1; d <= 9; ++d)
+        for (int i = 0; i < distance_rings[static_cast<size_t>(d)].count; ++i) {
+            const Offset& o = distance_rings[static_cast<size_t>(d)].offsets[static_cast<size_t>(i)];
+            EXPECT_LE(grid_distance(33 + o.dy, 104 + o.dx, 33, 99), 14);
+        }
+
+    // A grid of the second ring out of view, farther than the first ring's
+    // best, counts five times its distance and ends the search there.
+    remove_monster(index);
+    lay_out({{32, 106}});
+    ASSERT_TRUE(find_safe_grid(index, vy, vx));
+    EXPECT_EQ(target(vy, vx), (std::pair<int, int>{32, 106}));
+}
+
+TEST_F(MonsterRefugeTest, TheHidingGridIsInTheFirstRingThatHasOneAndNearestThePlayer) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> hidden;
+        bool found;
+        std::pair<int, int> grid;
+    };
+    const std::vector<Case> cases = {
+        {"none out of view", {}, false, {0, 0}},
+        {"the nearer of the second ring", {{31, 105}, {33, 102}, {30, 110}}, true, {33, 102}},
+        {"the first ring before the second", {{34, 105}, {33, 102}}, true, {34, 105}},
+        {"never beside the player", {{33, 100}, {34, 100}}, false, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        for (int y = 20; y < 47; ++y)
+            for (int x = 80; x < 125; ++x) at(y, x).info &= static_cast<uint8_t>(~GRID_VIEW);
+        lay_out(c.hidden);
+        int vy = 0, vx = 0;
+        EXPECT_EQ(find_hiding_grid(index, vy, vx), c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(target(vy, vx), c.grid) << c.name;
+        }
+        remove_monster(index);
+    }
 }
