@@ -55,6 +55,9 @@ protected:
                 return true;
             }
             send("Escape");
+            // The next look waits for the Escape's answer, or a quick second
+            // Escape would pass the next "-more-" unread.
+            wait_until([&s](const Screen& t) { return !t.same_as(s); }, nullptr, 2000);
         }
         return false;
     }
@@ -122,33 +125,50 @@ TEST_F(MonsterSession, HoldingRestingAndWalkingAmongMonstersInBothKeySets) {
     }
 }
 
-// Monsters made quick, watchful, wide awake and deadly in the lib copy: the
-// character waiting for them dies.
+// Monsters made quick, wide awake, deadly, passing walls and watchful across
+// the level in the lib copy (a vision of 99 senses the player from any
+// distance at which a monster acts at all): the character waiting for them
+// dies.
 TEST_F(MonsterSession, ACharacterKilledByMonstersGetsItsLastWordsAndItsDump) {
-    start("-o", session_seed, [](TempLib& copy) {
+    const auto deadly = [](TempLib& copy) {
         std::string races = copy.read("edit/r_info.txt");
         // I: speed:hit dice:vision:armour:alertness; B: method:effect:damage.
         races = std::regex_replace(races, std::regex("\\nI:[0-9]+:([0-9]+d[0-9]+):[0-9]+:([0-9]+):[0-9]+"),
-                                   "\nI:140:$1:40:$2:0");
+                                   "\nI:140:$1:99:$2:0");
         races = std::regex_replace(races, std::regex("\\n(B:[A-Z_]+:[A-Z_]+):[0-9]+d[0-9]+"), "\n$1:20d10");
+        // Through the walls, the way they head when the sound does not reach them.
+        races = std::regex_replace(races, std::regex("\\nF:"), "\nF:PASS_WALL | ");
         copy.write("edit/r_info.txt", races);
-    });
-    if (HasFatalFailure()) return;
-    read_last_words();
-    ASSERT_TRUE(settle()) << game->tmux().screen();
-    for (int round = 0; round < 60 && !died; ++round) {
-        // Holding still and resting, it waits for them; walking, it meets them.
-        for (const char* key : {",", ",", "R", "4", ",", "6", ",", "8", ",", "2"}) {
-            if (died) break;
-            send(key);
-            if (std::string(key) == "R") send("Enter");
-            ASSERT_TRUE(settle()) << key << " is not answered\n" << game->tmux().screen();
+    };
+    // A monster beside the starting grid may kill before the first command,
+    // its last words gone with the keys of the start: that game only ends,
+    // and the next seed is played.
+    for (int games = 0; games < 5; ++games) {
+        start("-o", session_seed + static_cast<uint32_t>(games), deadly);
+        if (HasFatalFailure()) return;
+        read_last_words();
+        const bool struck_at_start = !screen().awaiting_command();
+        ASSERT_TRUE(settle()) << game->tmux().screen();
+        if (died && struck_at_start) {
+            end_dead_game();
+            continue;
         }
+        for (int round = 0; round < 60 && !died; ++round) {
+            // Holding still and resting, it waits for them; walking, it meets them.
+            for (const char* key : {",", ",", "R", "4", ",", "6", ",", "8", ",", "2"}) {
+                if (died) break;
+                send(key);
+                if (std::string(key) == "R") send("Enter");
+                ASSERT_TRUE(settle()) << key << " is not answered\n" << game->tmux().screen();
+            }
+        }
+        ASSERT_TRUE(died) << "the monsters never came\n" << game->tmux().screen();
+        EXPECT_TRUE(words_shown) << "a line of death.txt came before the question";
+        EXPECT_NE(screen().top().find("Dump the screen? "), std::string::npos);
+        end_dead_game();
+        return;
     }
-    ASSERT_TRUE(died) << "the monsters never came\n" << game->tmux().screen();
-    EXPECT_TRUE(words_shown) << "a line of death.txt came before the question";
-    EXPECT_NE(screen().top().find("Dump the screen? "), std::string::npos);
-    end_dead_game();
+    FAIL() << "every character died before its first command";
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ protected:
         send("Enter");
         ASSERT_TRUE(game->tmux().wait_for("or ESC to continue]")) << game->tmux().screen();
         send("Escape");
-        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+        // A monster may strike, or even kill, before the first command: the
+        // session goes on from its messages.
+        ASSERT_TRUE(wait_for_player() || screen().more() || screen().death_offered()) << game->tmux().screen();
     }
 
     void send(const std::string& key) {
