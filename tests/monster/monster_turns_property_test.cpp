@@ -16,6 +16,7 @@
 #include "level/grid.h"
 #include "level/level_gen_fixture.h"
 #include "monster/monster_list.h"
+#include "monster/monster_list_checks.h"
 #include "monster/monster_turns.h"
 #include "object/item.h"
 #include "player/deferred_work.h"
@@ -77,17 +78,11 @@ Kept kept_of(const MonsterRecord& m) {
 
 void expect_whole_level(int turn, int most_breeders) {
     SCOPED_TRACE(turn);
-    std::vector<int> alive(monster_races.count, 0);
-    int breeders = 0;
+    expect_list_matches_grids();
     for (int i = 1; i < monster_top; ++i) {
         const MonsterRecord& m = monster_list[i];
-        if (m.race == 0) continue;
+        if (m.race == 0 || !in_level_bounds(m.y, m.x)) continue;
         const MonsterRace& race = monster_races.records[m.race];
-        ++alive[static_cast<size_t>(m.race)];
-        if (race.flags[1] & MONSTER2_MULTIPLY) ++breeders;
-        ASSERT_TRUE(in_level_bounds(m.y, m.x)) << i;
-        ASSERT_EQ(grid_at(m.y, m.x).monster, i);
-        ASSERT_FALSE(m.y == player->y && m.x == player->x) << i;
         const int feature = grid_at(m.y, m.x).feature;
         ASSERT_FALSE(feature >= FEAT_PERM_FIRST && feature <= FEAT_PERM_BOUNDARY) << i << " on " << feature;
         if (!(race.flags[1] & MONSTER2_PASS_WALL)) {
@@ -97,15 +92,6 @@ void expect_whole_level(int turn, int most_breeders) {
             ASSERT_FALSE(feature >= 65 && feature <= 73) << i << " on " << feature;
         }
     }
-    for (int y = level_min_y; y < level_max_y; ++y)
-        for (int x = level_min_x; x < level_max_x; ++x) {
-            const int index = grid_at(y, x).monster;
-            if (index == 0) continue;
-            ASSERT_TRUE(monster_is_live(index)) << y << "," << x;
-            ASSERT_TRUE(monster_list[index].y == y && monster_list[index].x == x) << index;
-        }
-    for (size_t r = 1; r < monster_races.count; ++r) ASSERT_EQ(monster_races.records[r].now_alive, alive[r]) << r;
-    ASSERT_EQ(breeder_count, breeders);
     ASSERT_LE(breeder_count, most_breeders);
 
     // Every object in exactly one chain: a pile or a carrier's.
@@ -159,7 +145,7 @@ TEST_F(MonsterTurnsOnLevels, TwoThousandGameTurnsKeepTheLevelWhole) {
             acted.clear();
             ASSERT_TRUE(run_game_turn()) << turn;
             expect_whole_level(turn, most_breeders);
-            if (HasFatalFailure()) return;
+            if (HasFailure()) return;
 
             std::set<int> once(acted.begin(), acted.end());
             ASSERT_EQ(once.size(), acted.size()) << "a monster acted twice in the pass of turn " << turn;
