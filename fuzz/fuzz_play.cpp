@@ -22,6 +22,7 @@
 
 #include "data/field_kind_file.h"
 #include "data/lib_paths.h"
+#include "data/monster_race_file.h"
 #include "data/vault_file.h"
 #include "data/wilderness_kind_file.h"
 #include "game/command_reader.h"
