@@ -39,6 +39,7 @@
 #include "terminal/rng.h"
 #include "terminal/string_pool.h"
 #include "level/grid.h"
+#include "world/wild_blocks.h"
 
 namespace {
 
@@ -53,12 +54,6 @@ constexpr int trap_detect_reach = 29;
 constexpr int floor_list_max = 23;
 constexpr int search_frequency_always = 50;
 constexpr int extra_terrain_energy = 10;
-
-// ---- Stand-in until the module that owns it lands; it keeps the name its
-// ---- owner will give it.
-// The surface block cache.
-void recentre_wild_cache() {}
-// ---- End of stand-in.
 
 int feature_at(int y, int x) { return grid_at(y, x).feature; }
 

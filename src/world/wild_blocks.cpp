@@ -58,6 +58,7 @@ int town_block_copy_count = 0;
 std::array<TownBlockCopy, WINDOW_BLOCK_COUNT> town_block_copies{};
 
 void relight_wild_cache() { ++relight_wild_cache_calls; }
+void recentre_wild_cache() {}
 
 void copy_town_block(int y, int x, int town, WildernessBlock& block) {
     if (town_block_copy_count < WINDOW_BLOCK_COUNT) town_block_copies[town_block_copy_count++] = {y, x, town, &block};

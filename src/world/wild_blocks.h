@@ -85,6 +85,8 @@ void clear_wild_block(WildernessBlock& block);
 // The town whose plan the dungeon's rows hold, 0 none.
 extern uint8_t plan_town;
 void relight_wild_cache();
+// The window of blocks follows the player's wilderness position.
+void recentre_wild_cache();
 void copy_town_block(int y, int x, int town, WildernessBlock& block);
 struct TownBlockCopy {
     int y, x, town;

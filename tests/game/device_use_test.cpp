@@ -312,8 +312,14 @@ TEST_F(DeviceUse, RodsChargeByStackAndAskForADirectionByKind) {
         carry_device(rods, a.sval);
         clear_message_log();
         player->energy_used = 0;
+        // The chaos spray may ask for its own aim once zapped: an Escape
+        // answers that, while a rod that asked first would be given up.
+        if (a.sval == 28) harness->type("\x1b");
         RunOutcome outcome = harness->run([] { zap_rod(0); });
         EXPECT_EQ(outcome.end, a.asks ? RunEnd::WaitingForKey : RunEnd::Returned);
+        if (a.sval == 28) {
+            EXPECT_EQ(player->energy_used, 75);
+        }
         restart();
     }
 }
@@ -348,9 +354,11 @@ TEST_F(DeviceUse, EverySubClassOfTheThreeTables) {
         {&staffs, 100, {0, 1, 4, 5, 7, 8, 9, 16, 17, 18, 19, 22, 23, 26, 27}, {5}, hurt, "staffs, hurt",
          {{19, "Your feel your head clear."}}},
         {&wands, 75, {7, 14, 20, 21, 22, 23, 25, 26, 27, 28, 29}, {}, nullptr, "wands", wand_texts},
-        {&rods, 75, {2, 3, 4, 5, 6, 7, 11, 12, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28}, {2}, nullptr, "rods",
+        // The strike finds no monster to aim at in the empty room: the rod keeps its charge.
+        {&rods, 75, {2, 3, 4, 5, 6, 7, 11, 12, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28}, {2, 29}, nullptr, "rods",
          rod_texts},
-        {&rods, 75, {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28}, {2}, hurt, "rods, hurt",
+        {&rods, 75, {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28}, {2, 29}, hurt,
+         "rods, hurt",
          {}},
     };
     const PlayerRecord base = *player;
