@@ -834,6 +834,8 @@ TEST_F(WorldUpkeep, RegenerationByFoodRestAndHarm) {
 
 TEST_F(WorldUpkeep, TheNightmareBellTollsTheLastHour) {
     set_option(opt::ironman_nightmare, true);
+    // Midnight's curse draws until its coins fall both ways.
+    rng_seed(23);
     struct Case {
         int32_t turn;
         const char* shown;

@@ -378,6 +378,8 @@ TEST_F(MonsterDamageTest, AnAmberitesBloodCurseFallsOneTimeInFive) {
         const int before = ancient_curse_calls;
         const int index = monster(2, 5, 5);
         monster_list[index].visible = 1;
+        // The curse may hurt the player, whose next messages wait for a key.
+        harness->type(std::string(16, '\x1b'));
         kill(index);
         if (!shown("The barrow wight puts a terrible blood curse on you!")) {
             EXPECT_EQ(ancient_curse_calls, before);
