@@ -33,22 +33,8 @@ constexpr int wonder_sval = 24;
 
 DeviceOutcome noticed_if(bool noticed) { return {noticed, false}; }
 
-// Every call runs: the answer is whether any of them did something.
-bool cure_stun_and_cuts() {
-    bool any = change_stun_level(0);
-    any |= change_bleeding_level(0);
-    return any;
-}
-
-bool heal_and_cure_ailments(int amount) {
-    bool any = heal_player_hp(amount);
-    any |= change_blindness_timer(0);
-    any |= change_poison_timer(0);
-    any |= change_confusion_timer(0);
-    any |= cure_stun_and_cuts();
-    any |= change_hallucination_timer(0);
-    return any;
-}
+constexpr uint32_t cure_ailments =
+    CURE_BLINDNESS | CURE_POISON | CURE_CONFUSION | CURE_STUN | CURE_CUTS | CURE_HALLUCINATION;
 
 // A grid within reach of the player that light can fall on; false when the
 // tries run out, and that spot is skipped.
@@ -71,15 +57,6 @@ void scatter_starlight() {
         if (!pick_light_spot(y, x)) continue;
         cast_projection(0, 0, y, x, dice_sum(6, 8), GF_LITE_WEAK, PF_GRID | PF_CREATURES);
     }
-}
-
-// Counted by the summons tried, not by the monsters that came, so a level
-// with no room for more still ends the loop.
-bool summon_around_player() {
-    bool any = false;
-    for (int tried = 0; tried < rng_below(4) + 1; ++tried)
-        any |= summon_monster_near(0, player->y, player->x, player->depth, SUMMON_ANY, true, false, false);
-    return any;
 }
 
 bool ball(int type, int direction, int damage, int radius) {
@@ -106,7 +83,7 @@ DeviceOutcome staff_effect(int sval) {
     }
     case 1: return noticed_if(change_slowness_timer(player->slowness + 15 + rng_below(31)));
     case 2: return noticed_if(haste_all_in_view());
-    case 3: return noticed_if(summon_around_player());
+    case 3: return noticed_if(summon_near_player(SUMMON_ANY, 4));
     case 4: teleport_player_randomly(teleport_distance); return noticed_if(true);
     case 5: return {true, !identify_item_prompt()};
     case 6: {
@@ -132,12 +109,8 @@ DeviceOutcome staff_effect(int sval) {
     case 14: return noticed_if(sense_invisible_nearby());
     case 15: return noticed_if(sense_evil_nearby());
     case 16: return noticed_if(heal_player_hp(50));
-    case 17: return noticed_if(heal_and_cure_ailments(150));
-    case 18: {
-        bool any = heal_player_hp(300);
-        any |= cure_stun_and_cuts();
-        return noticed_if(any);
-    }
+    case 17: return noticed_if(heal_and_cure(150, cure_ailments));
+    case 18: return noticed_if(heal_and_cure(300, CURE_STUN | CURE_CUTS));
     case 19: {
         bool any = restore_stat_with_message(STAT_INT);
         any |= restore_full_mana();
@@ -152,10 +125,7 @@ DeviceOutcome staff_effect(int sval) {
     case 26: {
         bool any = harm_evil_in_view(300);
         any |= change_evil_ward_timer(player->evil_ward + rng_below(25) + 3 * player->level + 1);
-        any |= change_poison_timer(0);
-        any |= change_fear_timer(0);
-        any |= heal_player_hp(50);
-        any |= cure_stun_and_cuts();
+        any |= heal_and_cure(50, CURE_POISON | CURE_FEAR | CURE_STUN | CURE_CUTS);
         return noticed_if(any);
     }
     case 27: exterminate_by_symbol(true); return noticed_if(true);
@@ -231,12 +201,8 @@ DeviceOutcome rod_effect(int sval, int direction) {
     case 5: map_surroundings(); return noticed_if(true);
     case 6: sense_everything_nearby(); return noticed_if(true);
     case 7: probe_visible_monsters(); return noticed_if(true);
-    case 8: return noticed_if(heal_and_cure_ailments(200));
-    case 9: {
-        bool any = heal_player_hp(500);
-        any |= cure_stun_and_cuts();
-        return noticed_if(any);
-    }
+    case 8: return noticed_if(heal_and_cure(200, cure_ailments));
+    case 9: return noticed_if(heal_and_cure(500, CURE_STUN | CURE_CUTS));
     case 10: {
         bool any = restore_drained_experience();
         any |= restore_all_stats();

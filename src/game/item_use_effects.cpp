@@ -1,5 +1,6 @@
 #include "game/item_use_effects.h"
 
+#include "monster/summoning.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/timed_effects.h"
@@ -59,4 +60,12 @@ bool restore_all_stats() {
     bool any = false;
     for (int stat = STAT_STR; stat <= STAT_CHR; ++stat) any |= restore_stat_with_message(stat);
     return any;
+}
+
+bool summon_near_player(int type, int spread) {
+    bool came = false;
+    // Counting the tries, not the arrivals, so that a full level ends it.
+    for (int tried = 0; tried < rng_below(spread) + 1; ++tried)
+        came |= summon_monster_near(0, player->y, player->x, player->depth, type, true, false, false);
+    return came;
 }

@@ -33,3 +33,7 @@ bool hasten_player(int spread);
 bool restore_full_mana();
 // Each stat restored in turn: whether any was.
 bool restore_all_stats();
+// Monsters of the summon type around the player, for as long as the count
+// of summons tried stays below 1 + a draw below spread, drawn anew before
+// each: whether any came.
+bool summon_near_player(int type, int spread);

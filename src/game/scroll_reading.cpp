@@ -54,14 +54,6 @@ Reading shown(bool noticed) { return {noticed}; }
 // A dialogue that answers false when nothing was chosen: the scroll stays.
 Reading dialogue(bool chosen) { return {true, !chosen}; }
 
-bool summon_near_player(int type) {
-    bool came = false;
-    // Counting the tries, not the arrivals, so that a full level ends it.
-    for (int tried = 0; tried < rng_below(3) + 1; ++tried)
-        came |= summon_monster_near(0, player->y, player->x, player->depth, type, true, false, false);
-    return came;
-}
-
 // A ball centred on the reader, who takes the scroll's own share unless
 // resisting.
 bool ball_on_reader(int type, int damage, bool resisted, int base, const char* killer) {
@@ -101,8 +93,8 @@ Reading apply_scroll_effect(int sval) {
             return shown(true);
         case 2: return shown(blast_armour_curse());
         case 3: return shown(blast_weapon_curse());
-        case 4: return shown(summon_near_player(SUMMON_ANY));
-        case 5: return shown(summon_near_player(SUMMON_UNDEAD));
+        case 4: return shown(summon_near_player(SUMMON_ANY, 3));
+        case 5: return shown(summon_near_player(SUMMON_UNDEAD, 3));
         case 7: return shown(touch_create_traps());
         case 8: teleport_player_randomly(10); return shown(true);
         case 9: teleport_player_randomly(100); return shown(true);
