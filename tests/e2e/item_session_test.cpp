@@ -390,4 +390,27 @@ TEST_F(ItemSession, AZombieReadsItsScrollsAndAMindcrafterQuaffsItsPotion) {
     quit();
 }
 
+TEST_F(ItemSession, AHighMageAimsItsWandAndCarriesNoStaffOrRod) {
+    birth_class = "k b";  // a High-Mage, of Sorcery
+    for (const char* arguments : {"", "-o"}) {
+        SCOPED_TRACE(arguments);
+        start(arguments);
+        Screen s = prompt("a");
+        EXPECT_EQ(s.top(), "(Inven: c-c, * to see, ESC) Aim which wand?");
+        s = press("c", s);
+        EXPECT_EQ(s.top(), "Direction ('*' to choose a target, Escape to cancel)?");
+        s = press("6", s);
+        const std::string aimed = messages_until_command(s);
+        EXPECT_TRUE(std::regex_match(aimed, std::regex(R"(You have \d+ charges remaining\.)")) ||
+                    aimed == "You failed to use the wand properly.")
+            << aimed;
+        s = pass_monster_messages();
+        s = prompt(*arguments ? "u" : "Z");
+        EXPECT_EQ(s.top(), "You have no staff to use.");
+        s = prompt("z");
+        EXPECT_EQ(s.top(), "You have no rod to zap.");
+        quit();
+    }
+}
+
 }  // namespace
