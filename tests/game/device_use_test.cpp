@@ -326,7 +326,8 @@ TEST_F(DeviceUse, RodsChargeByStackAndAskForADirectionByKind) {
 
 // Every sub-class of the three tables, in an empty lit room, every
 // direction '6': the energy, the charge, and whether the kind was learned,
-// as each effect answers in that state.
+// as each effect answers in that state. Effects still standing in answer as
+// their stand-ins do (nothing hit, found, lifted or shaken; no item chosen).
 TEST_F(DeviceUse, EverySubClassOfTheThreeTables) {
     struct Table {
         const DeviceClass* device;
