@@ -131,10 +131,7 @@ int weapon_damage(const Item& weapon, const MonsterRecord& monster, int chance, 
                   const char* name) {
     const long long k = static_cast<long long>(slay_multiplier(weapon, weapon.dd, monster)) *
                         weapon_critical(chance, sneak_bonus, name, weapon) * deadliness_percent(deadliness);
-    // The whole dice first, then the die for the rest: two draws in one
-    // expression would come in whatever order the compiler chose.
-    const int whole = dice_sum(static_cast<int>(k / 10000), weapon.ds);
-    return whole + static_cast<int>((k % 10000) * dice_sum(1, weapon.ds) / 10000);
+    return multiplied_dice(k, weapon.ds);
 }
 
 // A vorpal weapon cuts deeper now and then.

@@ -45,6 +45,13 @@ bool melee_hit_test(int chance, int armour, bool visible) {
     return rng_below(chance) >= armour;
 }
 
+int multiplied_dice(long long k, int sides) {
+    // The whole dice first, then the die for the rest: two draws in one
+    // expression would come in whatever order the compiler chose.
+    const int whole = dice_sum(static_cast<int>(k / 10000), sides);
+    return whole + static_cast<int>((k % 10000) * dice_sum(1, sides) / 10000);
+}
+
 void learn_monster_flag(const MonsterRecord& monster, int word, uint32_t bit) {
     if (!monster.visible || word < 1 || word > 6) return;
     monster_races.records[monster.race].lore_flags[static_cast<size_t>(word - 1)] |= bit;

@@ -13,6 +13,12 @@ int deadliness_percent(int deadliness);
 // 5 in 100 always hit; otherwise an unseen target halves the chance, and the
 // blow lands unless a draw below the chance falls under the armour.
 bool melee_hit_test(int chance, int armour, bool visible);
+// Missiles and thrown objects hit by the same rule.
+inline bool missile_hit_roll(int chance, int armour, bool visible) { return melee_hit_test(chance, armour, visible); }
+
+// The dice of a hit scaled by k (the multipliers' product, 10000 for one
+// whole die): the whole dice rolled, the fraction of one more die added.
+int multiplied_dice(long long k, int sides);
 
 // value times the best multiplier (in tenths) that the weapon, ammunition or
 // burning light has against the monster; a visible monster's race learns the

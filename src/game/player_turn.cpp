@@ -19,6 +19,7 @@
 #include "monster/monster_placement.h"
 #include "game/food_eating.h"
 #include "game/item_commands.h"
+#include "game/missiles.h"
 #include "game/potion_quaffing.h"
 #include "game/scroll_reading.h"
 #include "object/inventory.h"
@@ -212,8 +213,8 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     // Commands whose modules are not built yet.
     for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
                      '(', ')', '/', ':', '@', 'A', 'G',
-                     'L', 'U', 'V', 'b', 'f',
-                     'p', 'v', 'x', '|', '~'})
+                     'L', 'U', 'V', 'b',
+                     'p', 'x', '|', '~'})
         set(code, command_not_built);
     set('<', command_stairs_up);
     set('>', command_stairs_down);
@@ -248,6 +249,8 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('E', eat_food_command);
     set('q', quaff_potion_command);
     set('r', read_scroll_command);
+    set('f', command_fire);
+    set('v', command_throw);
     set(ctrl('R'), redraw_all_terminals);
     set(ctrl('S'), save_command);
     set(ctrl('W'), toggle_wizard_mode_command);
