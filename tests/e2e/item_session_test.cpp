@@ -2,7 +2,8 @@
 // with: the wear prompt and its list, the kit worn onto the side panel and
 // the map, the pack and equipment lists, taking off, dropping and picking up,
 // inscribing, examining, destroying and refuelling; eating, and a Zombie
-// reading and a Mindcrafter quaffing their kits.
+// reading and a Mindcrafter quaffing their kits; a Ranger firing its
+// arrows and throwing its dagger.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -411,6 +412,42 @@ TEST_F(ItemSession, AHighMageAimsItsWandAndCarriesNoStaffOrRod) {
         EXPECT_EQ(s.top(), "You have no rod to zap.");
         quit();
     }
+}
+
+TEST_F(ItemSession, ARangerFiresItsArrowsAndThrowsItsDagger) {
+    birth_class = "e a";  // a Ranger, of Sorcery
+    start();
+    Screen s = prompt("f");
+    EXPECT_EQ(s.top(), "You have nothing with which to fire.");
+    s = choose("w", "Hunting Bow");
+    EXPECT_TRUE(begins(s.top(), "You are shooting with a Hunting Bow")) << s.top();
+    s = pass_monster_messages();
+    s = prompt("f");
+    EXPECT_EQ(s.top(), "(Inven: f-f, * to see, ESC) Fire which item?");
+    s = press("f", s);
+    EXPECT_TRUE(begins(s.top(), "Direction ")) << s.top();
+    // Cancelled at the direction, the arrow stays in the quiver.
+    s = press("Escape", s);
+    s = pass_monster_messages();
+    s = press("i", clear_top());
+    int arrows = 0;
+    for (int row = 1; row <= 22; ++row) {
+        std::smatch count;
+        const std::string text = row_text(s, row);
+        if (std::regex_search(text, count, std::regex(R"(\{ (\d+) Arrows)"))) arrows = std::stoi(count[1]);
+    }
+    ASSERT_GT(arrows, 2) << game->tmux().screen();
+    send("Escape");
+    ASSERT_TRUE(wait_for_player());
+    s = choose("f", "Arrows");
+    const std::string fired = messages_until_command(press("6", s));
+    EXPECT_TRUE(begins(fired, "You have " + std::to_string(arrows - 1) + " Arrows")) << fired;
+    s = pass_monster_messages();
+    s = choose("v", "Dagger");
+    EXPECT_TRUE(begins(s.top(), "Direction ")) << s.top();
+    const std::string thrown = messages_until_command(press("4", s));
+    EXPECT_TRUE(begins(thrown, "You have no more Daggers")) << thrown;
+    quit();
 }
 
 }  // namespace
