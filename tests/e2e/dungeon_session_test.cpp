@@ -136,8 +136,7 @@ protected:
             send(keys_of_direction[static_cast<size_t>(d)]);
             EXPECT_TRUE(wait_until([&](const Screen& s) { return s.awaiting_command() && moved_towards(before, s, d); }))
                 << game->tmux().screen();
-            ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
-            const Screen stopped = screen();
+            const Screen stopped = still_screen();
             EXPECT_TRUE(moved_towards(before, stopped, d)) << game->tmux().screen();
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
             const Screen later = screen();
@@ -146,6 +145,27 @@ protected:
             return;
         }
         ADD_FAILURE() << "no floor beside the player\n" << game->tmux().screen();
+    }
+    // The screen once it has stood still for half a second with the game
+    // waiting for a command: on a loaded machine a run may pause between its
+    // steps for longer than two captures take.
+    Screen still_screen() {
+        Screen last;
+        auto since = std::chrono::steady_clock::now();
+        Screen still;
+        const bool settled = wait_until(
+            [&last, &since](const Screen& s) {
+                const auto now = std::chrono::steady_clock::now();
+                if (!s.awaiting_command() || !s.same_as(last)) {
+                    last = s;
+                    since = now;
+                    return false;
+                }
+                return now - since >= std::chrono::milliseconds(500);
+            },
+            &still);
+        EXPECT_TRUE(settled) << "the screen never stands still\n" << game->tmux().screen();
+        return still;
     }
     // The '@' moved k >= 1 grids in the direction, the panel perhaps
     // scrolled by half a screen on the way.
