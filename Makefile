@@ -29,21 +29,18 @@ play: build-game
 
 test: test-plain test-asan fuzz
 
-# The sessions that play the real game in a terminal fix its seed, but they
-# race a live program on a shared machine, so each of them gets up to three
-# tries. Everything else must pass the first time.
+# The sessions that play the real game in a terminal, each in a process of
+# its own. They fix the game's seed and wait for every screen they read, so
+# like everything else they must pass the first time.
 TERMINAL_SUITES := PlaySession SaveSession DungeonSession EndSession ItemSession TerminalSession ScoreListTest MonsterSession
 empty :=
 space := $(empty) $(empty)
-TERMINAL_SESSIONS := ^($(subst $(space),|,$(TERMINAL_SUITES)))[.]
 TERMINAL_FILTER := -$(subst $(space),:,$(addsuffix .*,$(TERMINAL_SUITES)))
 CTEST_RUN = ctest -j $(JOBS) --output-on-failure
-run-ctest = $(CTEST_RUN) --test-dir $(1) -E '$(TERMINAL_SESSIONS)' && \
-	$(CTEST_RUN) --test-dir $(1) -R '$(TERMINAL_SESSIONS)' --repeat until-pass:3
 
 test-plain: build
 	tools/check-floors
-	$(call run-ctest,$(BUILD))
+	$(CTEST_RUN) --test-dir $(BUILD)
 	$(MAKE) --no-print-directory test-shuffled
 
 # The whole test binary once more in one process, in a random order, so that
@@ -62,7 +59,7 @@ test-shuffled: build
 test-asan:
 	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DDREMOOR_SANITIZE=ON -DDREMOOR_TESTS=ON >/dev/null
 	cmake --build $(ASAN) -j $(JOBS)
-	$(call run-ctest,$(ASAN))
+	$(CTEST_RUN) --test-dir $(ASAN)
 
 # Short runs of every fuzz target over its corpus; longer runs by hand with
 # FUZZ_SECONDS=600 make fuzz.
