@@ -204,6 +204,9 @@ protected:
             if (holds(s)) return true;
             if (!s.more()) return false;
             send("Enter");
+            // The next look waits for the Enter's answer: read at once, the
+            // same "-more-" is answered again and the tries run out early.
+            wait_until([&s](const Screen& t) { return !t.same_as(s); }, nullptr, 2000);
         }
         return false;
     }
