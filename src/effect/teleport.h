@@ -1,17 +1,31 @@
-// Teleporting the player and monsters, and recall.
+// Teleporting the player and monsters, moving the player a level up or down,
+// and word of recall.
 #pragma once
 
-// ---- Stand-ins, until teleportation lands. ----
-// Nothing moves yet; the calls are counted.
+// The player lands on a free grid between about half (a third past 50) and
+// the whole distance away, capped at 200, the range widening after each
+// failed pass; awake teleporting monsters next to the old grid may follow.
 void teleport_player_randomly(int distance);
-extern int teleport_calls;
-extern int last_teleport_distance;
+// The player lands on a free grid within the radius of (y, x), the radius
+// growing while none is found.
+void teleport_player_near_grid(int y, int x, int radius);
 // The monster moves to a free grid between distance / 2 and distance from
-// it, drawn up to 5000 times: whether it moved.
+// it: whether it moved.
 bool teleport_monster_away(int index, int distance);
+// The monster follows the player with a chance of its race level in 100.
+void teleport_monster_to_player(int index);
+// The player picks a grid on the map and jumps there, or slips and lands at
+// random: whether a grid was chosen.
+bool cast_dimension_door();
+// The player rises or sinks one level.
+void shift_player_level();
+// Whether recall can work here; says "Nothing happens." when not.
+bool recall_possible();
+// Starts recall with the delay in player turns, or cancels a running one.
+void toggle_recall(int delay);
+void start_recall_random_delay();
+
+// ---- Stand-in, until the transformations land. ----
 // A new level in place of the current one.
 void regenerate_current_level();
-// Up or down a level, and the recall countdown: nothing yet.
-void shift_player_level();
-void start_recall_random_delay();
-// ---- End of stand-ins. ----
+// ---- End of stand-in. ----

@@ -38,6 +38,7 @@
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
 #include "terminal/string_pool.h"
+#include "world/wild_blocks.h"
 #include "level/grid.h"
 #include "world/wild_blocks.h"
 

@@ -109,6 +109,10 @@ GridCell& grid_in_dungeon(int y, int x);
 inline bool in_level_bounds(int y, int x) {
     return y >= level_min_y && y < level_max_y && x >= level_min_x && x < level_max_x;
 }
+// Inside the bounds and off the level's outer rows and columns.
+inline bool in_level_interior(int y, int x) {
+    return y > level_min_y && y < level_max_y - 1 && x > level_min_x && x < level_max_x - 1;
+}
 
 // Allocates the dungeon rows, all zeroed.
 void allocate_dungeon_grid();

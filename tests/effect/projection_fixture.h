@@ -10,6 +10,7 @@
 #include "data/field_kind_file.h"
 #include "effect/potion_shatter.h"
 #include "game/play_fixture.h"
+#include "level/field_pool.h"
 #include "level/geometry.h"
 #include "level/sight_tables.h"
 #include "object/item_names.h"
@@ -72,6 +73,16 @@ protected:
         item_list[index].next_item = next;
         item_list[index].marked = 1;
         return index;
+    }
+
+    // A field of no kind's, carrying only the info flags, on the grid.
+    static void lay_bare_field(int y, int x, uint16_t info) {
+        FieldRecord record{};
+        record.kind = 1;
+        record.y = static_cast<int16_t>(y);
+        record.x = static_cast<int16_t>(x);
+        record.info = info;
+        ASSERT_NE(field_insert_sorted(record, &at(y, x).field_head), 0);
     }
 
     static std::string name_of(int index) {

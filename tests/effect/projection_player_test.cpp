@@ -9,7 +9,6 @@
 #include "effect/projection.h"
 #include "effect/projection_fixture.h"
 #include "effect/projection_types.h"
-#include "effect/teleport.h"
 
 namespace {
 
@@ -28,11 +27,6 @@ protected:
         for (int s = 0; s < stat_count; ++s) player->stat_cur[s] = player->stat_max[s] = 50;
         caster = put_monster(player->y, player->x + 4);
         monster_list[caster].hp = monster_list[caster].max_hp = 30000;
-        teleport_calls = 0;
-    }
-    void TearDown() override {
-        teleport_calls = 0;
-        ProjectionEffectTest::TearDown();
     }
     bool hit(int type, int damage, int distance = 0, int source = -1, int radius = 0) {
         if (source < 0) source = caster;
@@ -251,10 +245,13 @@ TEST_F(ProjectionPlayerTest, LifeDrainsAndHoldLife) {
 }
 
 TEST_F(ProjectionPlayerTest, GravityWarpsAndTeleports) {
+    const int py = player->y, px = player->x;
     hit(GF_GRAVITY, 30);
     EXPECT_EQ(messages().front(), "Gravity warps around you.");
-    EXPECT_EQ(teleport_calls, 1);
-    EXPECT_EQ(last_teleport_distance, 5);
+    // A short hop on the open floor: 2 to 5 grids.
+    const int moved = grid_distance(py, px, player->y, player->x);
+    EXPECT_GE(moved, 2);
+    EXPECT_LE(moved, 5);
     EXPECT_GT(player->slowness, 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,7 +14,6 @@
 #include "data/item_kind_file.h"
 #include "data/quests.h"
 #include "effect/ancient_curse.h"
-#include "effect/teleport.h"
 #include "game/game_loop.h"
 #include "game/item_sensing.h"
 #include "game/pattern_effects.h"
@@ -344,15 +344,32 @@ TEST_F(WorldUpkeep, ATeleportingItemAsksOrSendsTheBearerAway) {
         bool asks;
         const char* answer;
         int distance;  // 0: never teleports
+        bool refused;  // the teleport is tried and refused
     };
     const Case cases[] = {
-        {"asked, yes", false, false, true, nullptr, true, "y", 50},
-        {"asked, no", false, false, true, nullptr, true, "n", 0},
-        {"an inscription without a dot", false, false, true, "@w1", true, "y", 50},
-        {"a dot in the inscription", false, false, true, "@w.", false, nullptr, 0},
-        {"without disturb_other", false, false, false, nullptr, false, nullptr, 0},
-        {"cursed", true, false, false, nullptr, false, nullptr, 40},
-        {"cursed, but anti-teleportation", true, true, true, nullptr, true, "y", 50},
+        {"asked, yes", false, false, true, nullptr, true, "y", 50, false},
+        {"asked, no", false, false, true, nullptr, true, "n", 0, false},
+        {"an inscription without a dot", false, false, true, "@w1", true, "y", 50, false},
+        {"a dot in the inscription", false, false, true, "@w.", false, nullptr, 0, false},
+        {"without disturb_other", false, false, false, nullptr, false, nullptr, 0, false},
+        {"cursed", true, false, false, nullptr, false, nullptr, 40, false},
+        {"cursed, but anti-teleportation", true, true, true, nullptr, true, "y", 0, true},
+    };
+    const int oy = player->y, ox = player->x;
+    auto moved = [&] { return player->y != oy || player->x != ox; };
+    // A teleport of 40 or 50 on open floor lands in its first ring.
+    auto check_landing = [&](const Case& c) {
+        if (c.distance == 0) {
+            EXPECT_FALSE(moved());
+            const Texts all = messages();
+            const bool said = std::find(all.begin(), all.end(),
+                                        "A mysterious force prevents you from teleporting!") != all.end();
+            EXPECT_EQ(said, c.refused);
+            return;
+        }
+        const int d = grid_distance(oy, ox, player->y, player->x);
+        EXPECT_GE(d, c.distance / 2);
+        EXPECT_LE(d, c.distance);
     };
     const int32_t last_turn = 20000;
     for (const Case& c : cases) {
@@ -360,6 +377,7 @@ TEST_F(WorldUpkeep, ATeleportingItemAsksOrSendsTheBearerAway) {
         auto wear = [&] {
             prepare();
             restart();
+            place_player(oy, ox);
             set_option(opt::disturb_other, c.disturb_other);
             Item ring = carried(TV_SWORD, SV_DAGGER);
             ring.flags3 |= ITEM3_TELEPORT;
@@ -378,27 +396,24 @@ TEST_F(WorldUpkeep, ATeleportingItemAsksOrSendsTheBearerAway) {
         wear();
         int32_t acted = 0;
         bool asked = false;
-        const int teleports = teleport_calls;
         for (int32_t turn = 10; turn <= last_turn && acted == 0; turn += 10) {
             const RunOutcome outcome = harness->run([turn] { upkeep_at(turn); });
             if (outcome.end == RunEnd::WaitingForKey) {
                 asked = true;
                 EXPECT_EQ(row(0), "Teleport? [y/n]");
             }
-            if (asked || teleport_calls != teleports) acted = turn;
+            if (asked || moved()) acted = turn;
         }
         EXPECT_EQ(asked, c.asks);
         if (!c.asks) {
-            EXPECT_EQ(teleport_calls - teleports, c.distance ? 1 : 0);
-            if (c.distance) { EXPECT_EQ(last_teleport_distance, c.distance); }
+            check_landing(c);
             continue;
         }
         // The same turns again, answered.
         wear();
         answer(c.answer);
         for (int32_t turn = 10; turn <= acted; turn += 10) run_to_end([turn] { upkeep_at(turn); });
-        EXPECT_EQ(teleport_calls - teleports, c.distance ? 1 : 0);
-        if (c.distance) { EXPECT_EQ(last_teleport_distance, c.distance); }
+        check_landing(c);
     }
 }
 
@@ -1056,12 +1071,13 @@ TEST_F(WorldUpkeep, ThePatternHealsHurtsAndSendsAway) {
     prepare();
     restart();
     on(FEAT_PATTERN_EXIT);
-    const int teleports = teleport_calls;
+    const int oy = player->y, ox = player->x;
+    rng_seed(1066);  // the teleport draws its landing
     answer("ny");
     EXPECT_TRUE(apply_pattern_effect());
-    EXPECT_EQ(teleport_calls, teleports + 1);
-    EXPECT_EQ(last_teleport_distance, 200);
-    on(FEAT_FLOOR);
+    // The longest teleport: at least a third of 200 away, wherever the level allows.
+    EXPECT_GE(grid_distance(oy, ox, player->y, player->x), 66);
+    at(oy, ox).feature = FEAT_FLOOR;
 }
 
 TEST_F(WorldUpkeep, SensingFeelsWeaponsAndArmour) {
