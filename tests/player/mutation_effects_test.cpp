@@ -206,7 +206,7 @@ TEST_F(MutationEffects, LightFeedingDrinksHalfTheFlameAndStumblingDropsTheWeapon
     forget();
     inventory[INVEN_LITE].timeout = 0;
     act(45);
-    EXPECT_EQ(messages(), Texts{"A shadow passes over you."});
+    EXPECT_EQ(messages(), (Texts{"A shadow passes over you.", "Darkness surrounds you."}));
 
     for (const bool cursed : {false, true}) {
         fresh(RACE_HUMAN, CLASS_WARRIOR, 20);
