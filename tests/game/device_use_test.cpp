@@ -344,15 +344,14 @@ TEST_F(DeviceUse, EverySubClassOfTheThreeTables) {
         player->max_mana = 10;
     };
     const std::map<int, std::string> staff_texts = {{7, "The end of the staff glows brightly..."},
-                                                    {8, "You are surrounded by a white light."},
-                                                    {28, "The dungeon trembles."}};
+                                                    {8, "You are surrounded by a white light."}};
     const std::map<int, std::string> wand_texts = {{7, "A line of blue shimmering light appears."},
                                                    {29, "You launch a rocket!"}};
     const std::map<int, std::string> rod_texts = {{4, "You are surrounded by a white light."},
                                                   {15, "A line of blue shimmering light appears."}};
     const Table tables[] = {
-        {&staffs, 100, {0, 1, 4, 5, 7, 8, 9, 22, 23, 26, 27}, {5}, nullptr, "staffs", staff_texts},
-        {&staffs, 100, {0, 1, 4, 5, 7, 8, 9, 16, 17, 18, 19, 22, 23, 26, 27}, {5}, hurt, "staffs, hurt",
+        {&staffs, 100, {0, 1, 4, 5, 7, 8, 9, 22, 23, 26, 27, 28, 29}, {5}, nullptr, "staffs", staff_texts},
+        {&staffs, 100, {0, 1, 4, 5, 7, 8, 9, 16, 17, 18, 19, 22, 23, 26, 27, 28, 29}, {5}, hurt, "staffs, hurt",
          {{19, "Your feel your head clear."}}},
         {&wands, 75, {7, 14, 20, 21, 22, 23, 25, 26, 27, 28, 29}, {}, nullptr, "wands", wand_texts},
         // The strike finds no monster to aim at in the empty room: the rod keeps its charge.
@@ -379,7 +378,8 @@ TEST_F(DeviceUse, EverySubClassOfTheThreeTables) {
                     device = &carry_device(*t.device, sval);
                 },
                 [&] {
-                    run(*t.device, 0, t.device == &staffs ? "" : "6");
+                    // Genocide asks for a symbol that no monster here bears.
+                    run(*t.device, 0, t.device == &staffs ? (sval == 27 ? "o" : "") : "6");
                     return !roll_failed(*t.device);
                 });
             const bool kept = t.kept.count(sval) != 0;
@@ -393,6 +393,10 @@ TEST_F(DeviceUse, EverySubClassOfTheThreeTables) {
             }
             if (const auto text = t.texts.find(sval); text != t.texts.end()) {
                 EXPECT_TRUE(said(text->second)) << text->second;
+            }
+            // In the dungeon the quake comes, and the trembling is not told.
+            if (t.device == &staffs && sval == 28) {
+                EXPECT_FALSE(said("The dungeon trembles."));
             }
         }
     }
