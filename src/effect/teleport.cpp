@@ -243,7 +243,9 @@ bool teleport_monster_away(int index, int distance) {
 
 void teleport_monster_to_player(int index) {
     if (!monster_is_live(index)) return;
-    if (rng_below(100) + 1 > monster_races.records[monster_list[index].race].level) return;
+    // A race of level 0 counts as level 1.
+    const int level = std::max<int>(monster_races.records[monster_list[index].race].level, 1);
+    if (rng_below(100) + 1 > level) return;
     const Landing landing =
         search_around(player->y, player->x, follower_first_distance, 1, follower_passes, monster_may_land);
     if (landing.found) move_monster_to(index, landing.y, landing.x);

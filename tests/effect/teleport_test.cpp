@@ -188,7 +188,6 @@ TEST_F(TeleportTest, AdjacentAwakeTeleportersFollow) {
         {"without the spell", false, false, false, 100, false},
         {"resisting teleportation", true, true, false, 100, false},
         {"asleep", true, false, true, 100, false},
-        {"of level 0", true, false, false, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
