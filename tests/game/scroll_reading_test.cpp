@@ -94,8 +94,9 @@ TEST_F(ScrollReading, RefusalsUseNoEnergyAndKeepTheScroll) {
 
 TEST_F(ScrollReading, EverySubClassTakesItsTurnIsLearntWhereItShowsAndStaysWhenCancelled) {
     // In a lit, empty room, fed, with nothing worn and no dialogue answered.
+    // Destruction (41) ruins the room in the dungeon and shows.
     const std::set<int> shown = {0,  1,  8,  9,  10, 11, 12, 13, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25,
-                                 32, 33, 34, 35, 36, 37, 38, 44, 45, 46, 47, 48, 49, 50, 51, 52};
+                                 32, 33, 34, 35, 36, 37, 38, 41, 44, 45, 46, 47, 48, 49, 50, 51, 52};
     const std::set<int> kept = {12, 13, 16, 17, 18, 20, 21, 22, 23, 38, 52};
     for (int sval = 0; sval <= 55; ++sval) {
         SCOPED_TRACE(sval);

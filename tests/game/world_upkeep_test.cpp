@@ -860,8 +860,9 @@ TEST_F(WorldUpkeep, TheNightmareBellTollsTheLastHour) {
         {71880, "A distant bell sounds twice."},
         {72920, "A distant bell sounds three times."},
         {73960, "A distant bell tolls four times."},
-        {175000, "A distant bell tolls many times, fading into a deathly silence."},
         {70830, nullptr},
+        // Last, so that what the curse leaves behind speaks in no later case.
+        {175000, "A distant bell tolls many times, fading into a deathly silence."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.turn);
