@@ -299,10 +299,14 @@ struct MonsterHit {
                         show_message("You resist the effects!");
                     } else {
                         show_message("Your psychic energy is drained!");
-                        if (dice_sum(5, dam) / 2 < player->mana)
-                            player->mana = static_cast<int16_t>(std::max(0, player->mana - dice_sum(5, dam) / 2));
-                        else
+                        // The test and the drop are two draws of their own, the test first.
+                        const int test = dice_sum(5, dam) / 2;
+                        if (test < player->mana) {
+                            const int drop = dice_sum(5, dam) / 2;
+                            player->mana = static_cast<int16_t>(std::max(0, player->mana - drop));
+                        } else {
                             player->mana = 0;
+                        }
                         player->redraw |= REDRAW_MANA;
                         damage_player(dam, killer().c_str());
                     }

@@ -190,7 +190,8 @@ bool pick_quest_monster(QuestRecord& quest, int extra) {
     int level = quest.level;
     for (int tries = 0; tries < 100; ++tries) {
         int spread = level * extra / 200 + 1;
-        int race_index = pick_monster_race(level + 8 + rng_below(spread) + rng_below(spread));
+        const int first = rng_below(spread);  // the two draws in their written order
+        int race_index = pick_monster_race(level + 8 + first + rng_below(spread));
         if (race_index <= 0) continue;
         const MonsterRace& race = monster_races.records[race_index];
         if (race.flags[0] & (MONSTER1_FRIENDS | MONSTER1_NEVER_MOVE)) continue;
@@ -660,9 +661,13 @@ void roll_hit_point_table() {
     // A race changed since birth may roll dice that can hardly reach the band
     // the stored die sets; past the limit the last table is kept.
     for (int roll = 0; roll < hit_point_roll_limit; ++roll) {
-        for (int k = 1; k < max_player_level; ++k)
-            player->hp_table[k] = static_cast<int16_t>(player->hp_table[k - 1] + 1 + rng_below(race_die) +
-                                                       (class_die > 0 ? 1 + rng_below(class_die) : 0));
+        for (int k = 1; k < max_player_level; ++k) {
+            // The race's die, then the class's: one expression would draw them
+            // in whatever order the compiler chose.
+            const int race_roll = 1 + rng_below(race_die);
+            const int class_roll = class_die > 0 ? 1 + rng_below(class_die) : 0;
+            player->hp_table[k] = static_cast<int16_t>(player->hp_table[k - 1] + race_roll + class_roll);
+        }
         int last = player->hp_table[max_player_level - 1];
         if (last >= low && last <= high) return;
     }
