@@ -61,13 +61,24 @@ void prepare_game() {
     steady.remember();
 }
 
+// The level without its monsters, which would wake and break the rest: the
+// player's next turn would then wait for a command. A monster that arrives
+// at random goes again after its turn.
 void BM_WholeGameTurnResting(benchmark::State& state) {
     prepare_game();
+    LevelSnapshot with_monsters;
+    with_monsters.take();
+    wipe_monster_list();
+    player->update |= UPDATE_MONSTERS;
+    run_pending_work();
+    steady.remember();
     for (auto _ : state) {
         player->resting = 30000;
         benchmark::DoNotOptimize(run_game_turn());
         keep_world_steady(state);
     }
+    with_monsters.restore();
+    steady.remember();
 }
 BENCHMARK(BM_WholeGameTurnResting);
 
