@@ -1,8 +1,9 @@
-// The game turn on a generated 66 x 198 level from a fixed seed, with its
+// The game turn on a generated 66 x 198 level from a fixed seed, without its
 // monsters, the player resting on a count so that no key is read: the whole
 // turn (list checks, energy, the three fixed points with a refresh after
 // each, the monster pass, the world upkeep) against the bare energy loop.
-// And one walk step through the whole turn against the view update alone.
+// And one walk step through the whole turn, the monsters back, against the
+// view update alone.
 // Then the same level holding 500 awake hostile monsters against the level
 // with none; one monster's turn alone; and the move choice of a fleeing
 // monster (the ring searches) against one that heads for the player.
