@@ -13,6 +13,7 @@
 #include "monster/monster_list.h"
 #include "player/player_record.h"
 #include "terminal/rng.h"
+#include "terminal/string_pool_mark.h"
 
 class BuilderLevel : public LevelGenFixture {
 protected:
@@ -84,5 +85,7 @@ protected:
         return by >= 0 && bx >= 0 && by < build.block_rows && bx < build.block_columns && build.block_map[by][bx] != 0;
     }
 
+    // The objects of vaults and rooms name themselves in the pool.
+    StringPoolMark pool_mark;
     LevelBuildRecord build;
 };

@@ -12,6 +12,7 @@
 #include "level/level_gen.h"
 #include "object/object_fixture.h"
 #include "terminal/option_table.h"
+#include "terminal/string_pool_mark.h"
 
 class MagicTest : public FieldTest {
 protected:
@@ -66,6 +67,8 @@ protected:
         return text == nullptr ? "" : text;
     }
 
+    // Artifact and ego names go into the pool.
+    StringPoolMark pool_mark;
     ObjectWorld world;
     InfoArray<ArtifactRecord> saved_artifacts;
     int16_t saved_object_level = 0;

@@ -27,8 +27,8 @@
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
 #include "terminal/string_pool.h"
+#include "terminal/string_pool_mark.h"
 #include "terminal/terminal.h"
-#include "terminal/text_util.h"
 #include "world/stores.h"
 #include "world/towns.h"
 #include "world/wild_blocks.h"
@@ -121,7 +121,6 @@ protected:
         saved_quests = quest_records;
         saved_towns = {towns, town_capacity, town_count};
         saved_wild_capacity = wild_map_capacity;
-        saved_pool_count = pool_count;
         towns = nullptr;
         town_capacity = 0;
 
@@ -152,12 +151,6 @@ protected:
         quest_records = saved_quests;
         random_state = saved_random;
         array_limits = saved_limits;
-        // The texts the items named.
-        for (int i = saved_pool_count; i < pool_count; ++i) {
-            text_release(pool_texts[i]);
-            pool_texts[i] = nullptr;
-        }
-        pool_count = saved_pool_count;
         hide_screen();
     }
 
@@ -252,7 +245,8 @@ private:
     std::vector<QuestRecord> saved_quests;
     std::tuple<TownRecord*, uint16_t, uint16_t> saved_towns;
     int32_t saved_wild_capacity = 0;
-    int16_t saved_pool_count = 0;
+    // The texts the items named.
+    StringPoolMark pool_mark;
 };
 
 TEST_F(SavefileRecords, ItemsMonstersAndFieldsComeBackAsWritten) {
