@@ -3,8 +3,6 @@
 // panic save of a termination, a fault and a hang-up, and save and quit.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
