@@ -120,17 +120,19 @@ Item& item_record(int index) {
     return item_list[std::min(-index, item_list_capacity - 1)];
 }
 
-void use_up_one_item(int index) {
+void change_item_quantity(int index, int delta) {
     if (index >= 0) {
-        change_pack_quantity(index, -1);
+        change_pack_quantity(index, delta);
         report_pack_item(index);
         remove_empty_pack_slot(index);
     } else {
-        change_floor_quantity(-index, -1);
+        change_floor_quantity(-index, delta);
         report_floor_item(-index);
         remove_empty_floor_item(-index);
     }
 }
+
+void use_up_one_item(int index) { change_item_quantity(index, -1); }
 
 void show_inventory_command() { show_list(USE_PACK, "Inventory"); }
 

@@ -8,8 +8,10 @@
 // The record of an item index: 0..36 an inventory slot, -n object n of the
 // level's list.
 Item& item_record(int index);
-// One object of the stack is used up, what is left reported, an emptied
-// slot or floor object removed.
+// The stack's number changes by delta (held to what it can be), what is
+// left reported, an emptied slot or floor object removed.
+void change_item_quantity(int index, int delta);
+// One object of the stack is used up, as above.
 void use_up_one_item(int index);
 
 void show_inventory_command();

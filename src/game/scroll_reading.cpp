@@ -1,10 +1,12 @@
 #include "game/scroll_reading.h"
 
 #include "effect/detection.h"
+#include "effect/device_recharging.h"
 #include "effect/directional_effects.h"
 #include "effect/earthquake.h"
 #include "effect/elemental_harm.h"
 #include "effect/genocide_and_probing.h"
+#include "effect/item_enchanting.h"
 #include "effect/item_identification.h"
 #include "effect/item_transforms.h"
 #include "effect/projection_types.h"

@@ -50,12 +50,7 @@ void allocate_item_list(int capacity) {
     item_live_count = 0;
 }
 
-void init_item_from_kind(Item& item, int kind_index) {
-    const ItemKind& kind = item_kinds.records[kind_index];
-    clear_item(item);
-    item.kind = static_cast<int16_t>(kind_index);
-    item.tval = kind.tval;
-    item.sval = kind.sval;
+void take_kind_numbers(Item& item, const ItemKind& kind) {
     item.pval = kind.pval;
     item.wgt = kind.weight;
     item.to_h = kind.to_hit;
@@ -64,6 +59,15 @@ void init_item_from_kind(Item& item, int kind_index) {
     item.ac = kind.armour;
     item.dd = kind.dice;
     item.ds = kind.sides;
+}
+
+void init_item_from_kind(Item& item, int kind_index) {
+    const ItemKind& kind = item_kinds.records[kind_index];
+    clear_item(item);
+    item.kind = static_cast<int16_t>(kind_index);
+    item.tval = kind.tval;
+    item.sval = kind.sval;
+    take_kind_numbers(item, kind);
     item.cost = kind.cost;
     item.flags1 = kind.flags[0];
     item.flags2 = kind.flags[1];

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct GridCell;
+struct ItemKind;
 
 // One object or one stack of identical objects. Copied and cleared whole: a
 // record of all zeros is an empty slot.
@@ -154,6 +155,8 @@ void copy_item(Item& destination, const Item& source);
 // A fresh object of one kind: one of it, the kind's numbers and flag words,
 // the hand and throwing flags known, worthless and cursed as the kind says.
 void init_item_from_kind(Item& item, int kind_index);
+// The kind's charges, weight, bonuses, base armour and dice.
+void take_kind_numbers(Item& item, const ItemKind& kind);
 
 // The current level's objects. Slot 0 is never handed out; live records sit
 // in 1 .. item_high_water - 1.
