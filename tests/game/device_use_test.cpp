@@ -368,6 +368,7 @@ TEST_F(DeviceUse, EverySubClassOfTheThreeTables) {
             if (t.device == &wands && sval == 24) continue;
             SCOPED_TRACE(std::string(t.what) + " " + std::to_string(sval));
             ItemKind& kind = fixture_kind(t.device->kind);
+            const uint8_t flavour = kind.flavour;
             Item* device = nullptr;
             until_rolled(
                 [&] {
@@ -376,12 +377,19 @@ TEST_F(DeviceUse, EverySubClassOfTheThreeTables) {
                     kind.aware = kind.tried = 0;
                     clear_floor();
                     device = &carry_device(*t.device, sval);
+                    // The kept ones find nothing to identify: the device is
+                    // known and its kind unflavoured.
+                    if (t.kept.count(sval) != 0) {
+                        device->ident |= IDENT_KNOWN;
+                        kind.flavour = 0;
+                    }
                 },
                 [&] {
                     // Genocide asks for a symbol that no monster here bears.
                     run(*t.device, 0, t.device == &staffs ? (sval == 27 ? "o" : "") : "6");
                     return !roll_failed(*t.device);
                 });
+            kind.flavour = flavour;
             const bool kept = t.kept.count(sval) != 0;
             EXPECT_EQ(player->energy_used, t.energy);
             EXPECT_EQ(kind.tried, 1);
