@@ -74,8 +74,6 @@ constexpr uint8_t sv_lantern = 2;
 constexpr int special_piece_rating = 5;
 constexpr int fine_jewel_rating = 25;
 
-bool one_in(int n) { return rng_below(n) == 0; }
-
 const ItemKind& kind_of(const Item& item) { return item_kinds.records[item.kind]; }
 
 void raise_rating(int amount) { level_rating = static_cast<int16_t>(level_rating + amount); }

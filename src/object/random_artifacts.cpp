@@ -43,8 +43,6 @@ bool biased_flag_ends_call(Item& item, Flag flag) {
 
 bool is_cloak_or_body_armour(const Item& item) { return item.tval >= TV_CLOAK && item.tval <= TV_HARD_ARMOR; }
 
-bool one_in(int n) { return rng_below(n) == 0; }
-
 // Missiles, launchers and weapons; the rest are armour and jewellery.
 bool is_weapon_like(const Item& item) { return item.tval <= 29; }
 

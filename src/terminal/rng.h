@@ -35,6 +35,8 @@ extern uint8_t coin_index;
 void rng_seed(uint32_t seed);
 // Uniform in 0..n-1; 0 without drawing when n <= 1. n above 2^28 counts as 2^28.
 int32_t rng_below(int32_t n);
+// True one time in n (always when n <= 1).
+inline bool one_in(int32_t n) { return rng_below(n) == 0; }
 // mean plus or minus |Z| * sd, |Z| read from normal_table; mean when sd <= 0.
 int16_t rng_normal_deviate(int mean, int sd);
 // The sum of count rolls of 1..sides.

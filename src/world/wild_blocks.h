@@ -95,6 +95,4 @@ struct TownBlockCopy {
 extern int relight_wild_cache_calls;
 extern int town_block_copy_count;
 extern std::array<TownBlockCopy, WINDOW_BLOCK_COUNT> town_block_copies;
-// After the player moved on the surface: the window follows the player.
-void recentre_wild_cache();
 // ---- End of stand-ins.
