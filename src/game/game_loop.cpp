@@ -211,6 +211,10 @@ void make_arrival_staircase(bool quest_level) {
     player->create_up_stair = 0;
 }
 
+// The quest of the level being played, found when it began: the ways out
+// change the depth before the level ends, so the depth no longer names it.
+int level_quest = 0;
+
 void set_quest_mark(int quest, bool on) {
     QuestRecord* record = quest_by_index(quest);
     if (!record || record->race <= 0 || static_cast<size_t>(record->race) >= monster_races.count) return;
@@ -237,6 +241,7 @@ bool start_level() {
     interrupt_player(true);
 
     const int quest = quest_on_level(player->depth);
+    level_quest = quest;
     if (quest) set_quest_mark(quest, true);
     if (player->max_level < player->level) player->max_level = player->level;
     if (player->max_depth < player->depth && player->quest_index == 0) player->max_depth = player->depth;
@@ -274,8 +279,8 @@ bool start_level() {
 }
 
 void end_level() {
-    const int quest = quest_on_level(player->depth);
-    if (quest) set_quest_mark(quest, false);
+    if (level_quest) set_quest_mark(level_quest, false);
+    level_quest = 0;
 }
 
 // Every way a game starts: the window, the character, the first level.

@@ -183,6 +183,50 @@ TEST_F(GameTurn, AnArrivalStaircaseNeedsConnectedStairsAndNoIronmanOption) {
     set_option(opt::ironman_downward, false);
 }
 
+// The ways out change the depth before the level ends; the race of the quest
+// of the level left must be drawable again, not of the depth gone to.
+TEST_F(GameTurn, LeavingAQuestLevelFreesItsRaceWhicheverWayTheDepthChanged) {
+    struct Case {
+        const char* way;
+        uint8_t feature;  // under the player
+        int recall_timer;
+        int energy;  // enough to act before the world's upkeep, or none
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"stairs", FEAT_DOWN_STAIRS, 0, 100, ">"},
+        {"recall", FEAT_FLOOR, 1, 0, ""},
+        {"Pattern", FEAT_PATTERN_EXIT, 0, 0, "y3\r"},
+    };
+    const std::vector<QuestRecord> kept_quests = quest_records;
+    set_option(opt::confirm_stairs, false);
+    // Room enough that no turn stops to compact the fields and say so.
+    allocate_field_list(64);
+    for (const Case& c : cases) {
+        restart();
+        quest_records.assign(3, QuestRecord{});
+        QuestRecord& quest = quest_records[2];
+        quest.status = 1;
+        quest.type = quest_type_kill_level;
+        quest.level = 1;
+        quest.race = 2;
+        quest.maximum_count = 4;
+        races[2].flags[0] = 0;  // not unique, so the mark is the level's alone
+        player->depth = 1;
+        player->speed = 110;
+        player->energy = static_cast<int16_t>(c.energy);
+        player->recall_timer = static_cast<int16_t>(c.recall_timer);
+        at(player->y, player->x).feature = c.feature;
+        game_turn = 9;  // the next turn is a tenth one, which keeps the world
+        harness->type(c.keys);
+        act(run_level_loop);
+        EXPECT_NE(player->depth, 1) << c.way << ": the level was not left";
+        EXPECT_EQ(races[2].flags[0] & MONSTER1_QUESTOR, 0u) << c.way;
+    }
+    quest_records = kept_quests;
+    allocate_field_list(16);
+}
+
 // The whole game in-process on a copy of the shipped lib, loaded once, with
 // a fixed clock so that every run makes the same character and levels.
 class GameRun : public testing::Test {
