@@ -24,6 +24,9 @@ namespace {
 constexpr int device_sound = 12;
 constexpr int failure_sound = 55;
 constexpr int staff_energy = 100;
+// One game turn at normal speed: less would let the player act again in the
+// same game turn, or be given energy back.
+constexpr int shortest_aiming_energy = 10;
 constexpr int choose_carried_or_floor = USE_PACK | USE_FLOOR;
 
 void flush_on_failure() {
@@ -84,7 +87,9 @@ bool try_device(int kind_level, const char* noun) {
     return false;
 }
 
-int aiming_energy() { return std::min(75, 200 - (5 * player->skill_device) / 8); }
+int aiming_energy() {
+    return std::clamp(200 - (5 * player->skill_device) / 8, shortest_aiming_energy, 75);
+}
 
 void use_staff(int index) {
     if (refuse_floor_stack(index, "staffs")) return;

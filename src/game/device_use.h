@@ -8,7 +8,8 @@
 bool device_use_succeeds(int kind_level);
 bool try_device(int kind_level, const char* noun);
 
-// Energy for aiming and zapping: quicker with more skill, never above 75.
+// Energy for aiming and zapping: quicker with more skill, never above 75
+// nor below one game turn at normal speed.
 int aiming_energy();
 
 void use_staff_command();

@@ -248,18 +248,25 @@ TEST_F(DeviceUse, ChargesSpentAndReported) {
     EXPECT_EQ(last_message(), "There is 1 charge remaining.");
 }
 
-TEST_F(DeviceUse, AimingEnergyFallsWithSkill) {
+// Skill shortens aiming and zapping down to one game turn at normal speed,
+// never to nothing: a free or paid-back zap would let the player act again
+// in the same game turn.
+TEST_F(DeviceUse, AimingEnergyFallsWithSkillToOneGameTurn) {
     struct Case {
+        const DeviceClass* device;
         int skill, energy;
     };
-    for (const Case& c : {Case{100, 75}, Case{200, 75}, Case{240, 50}, Case{280, 25}}) {
-        SCOPED_TRACE(c.skill);
+    const Case cases[] = {{&wands, 100, 75}, {&wands, 200, 75}, {&wands, 240, 50}, {&wands, 280, 25},
+                          {&wands, 296, 15}, {&wands, 304, 10}, {&wands, 320, 10}, {&wands, 2000, 10},
+                          {&rods, 280, 25},  {&rods, 320, 10},  {&rods, 2000, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device->noun) + " at skill " + std::to_string(c.skill));
         player->skill_device = static_cast<int16_t>(c.skill);
-        fixture_kind(MAGIC_MISSILE_WAND).aware = 1;
-        until_rolled([&] { carry_device(wands, 0); },
+        fixture_kind(c.device->kind).aware = 1;
+        until_rolled([&] { carry_device(*c.device, 0); },
                      [&] {
-                         run(wands, 0, "6");
-                         return !roll_failed(wands);
+                         run(*c.device, 0, c.device == &wands ? "6" : "");
+                         return !roll_failed(*c.device);
                      });
         EXPECT_EQ(player->energy_used, c.energy);
     }
