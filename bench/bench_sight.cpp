@@ -47,7 +47,7 @@ void prepare_level(bool walls) {
             dungeon_rows[y][x] = GridCell{0, static_cast<uint8_t>(wall ? 56 : 1), 0, 0, 0, 0, 0};
         }
     }
-    dungeon_rows[centre_y][centre_x].feature = 1;
+    dungeon_rows[centre_y][centre_x].feature = FEAT_FLOOR;
 }
 
 // The baseline: a line traced from one end to the other at run time, each

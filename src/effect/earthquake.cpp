@@ -30,8 +30,6 @@ namespace {
 constexpr int max_quake_radius = 12;
 constexpr int shaken_side = 32;
 constexpr int shaken_centre = 16;  // offsets -12..+13 of the centre fit either side
-constexpr int building_first = 65;
-constexpr int building_last = 73;
 constexpr uint8_t forgotten_bits = GRID_MARK | GRID_GLOW | GRID_VAULT | GRID_MONSTER_LIT;
 
 // Whether an area effect may reshape the level here at all.
@@ -167,7 +165,7 @@ void crush_monster(ShakenMap& shaken, int y, int x) {
         safe = choose_safe_neighbour(y, x, [&](int ny, int nx) {
             const int feature = grid_at(ny, nx).feature;
             return grid_free_for_monster(ny, nx) && !shaken.at(ny, nx) &&
-                   !(feature >= building_first && feature <= building_last) && fields_let_monster_enter(ny, nx);
+                   !terrain_is_pattern(feature) && fields_let_monster_enter(ny, nx);
         }, sy, sx);
     }
     std::string name;

@@ -88,8 +88,8 @@ void disintegrate_grid(int y, int x) {
     field_clear_cell(cell);
     if (grid_accepts_object(cell)) {
         const int f = cell.feature;
-        if (!((f >= 65 && f <= 73) || (f >= 83 && f <= 89))) {
-            const int next = (f == 96 || f == 100 || f == 101) ? 89 : FEAT_FLOOR;
+        if (!(terrain_is_pattern(f) || (f >= FEAT_DEEP_WATER && f <= FEAT_STUMPS))) {
+            const int next = terrain_is_tree(f) ? FEAT_STUMPS : FEAT_FLOOR;
             set_grid_feature(y, x, next);
         }
     }

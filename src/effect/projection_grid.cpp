@@ -38,17 +38,6 @@ bool on_level_edge(int y, int x) {
     return y == level_min_y || y == level_max_y - 1 || x == level_min_x || x == level_max_x - 1;
 }
 
-// Ground on which a door may be made.
-bool door_may_stand_on(int feature) {
-    switch (feature) {
-        case FEAT_FLOOR: case FEAT_SHALLOW_WATER: case FEAT_SHALLOW_LAVA: case FEAT_GRASS: case FEAT_STUMPS:
-        case FEAT_SHALLOW_ACID: case FEAT_SOFT_EARTH:
-            return true;
-        default:
-            return feature >= FEAT_MOSS && feature <= FEAT_BARE_GROUND;
-    }
-}
-
 void update_monster_on(const GridCell& cell) {
     if (cell.monster > 0) update_monster_view(cell.monster, false);
 }
@@ -67,7 +56,7 @@ bool turn_wall_to_mud(int y, int x, bool visible) {
         }
     };
     if (feature >= FEAT_GRANITE) say("The wall turns into mud!");
-    else if (is_treasure_vein(feature)) {
+    else if (terrain_is_treasure_vein(feature)) {
         say("The vein turns into mud!");
         say("You have found something!");
     } else if (feature >= FEAT_MAGMA) say("The vein turns into mud!");
@@ -75,7 +64,7 @@ bool turn_wall_to_mud(int y, int x, bool visible) {
     else say("The door turns into mud!");
     cell.info &= static_cast<uint8_t>(~GRID_MARK);
     set_grid_feature(y, x, FEAT_FLOOR);
-    if (is_treasure_vein(feature)) place_gold_at(y, x);
+    if (terrain_is_treasure_vein(feature)) place_gold_at(y, x);
     if (feature == FEAT_RUBBLE && rng_below(100) < 10) {
         if (visible) {
             show_message("There was something buried in the rubble!");
@@ -135,7 +124,7 @@ bool projection_hit_grid(int, int, int y, int x, int, int type) {
             if (visible) show_message("The door seems stuck.");
             return visible;
         case GF_MAKE_DOOR:
-            if (!door_may_stand_on(cell.feature) || !bare || cell.field_head != 0 ||
+            if (!terrain_is_floor_like(cell.feature) || !bare || cell.field_head != 0 ||
                 (y == player->y && x == player->x))
                 return false;
             set_grid_feature(y, x, FEAT_CLOSED_DOOR);

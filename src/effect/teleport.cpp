@@ -10,6 +10,7 @@
 #include "level/field_pool.h"
 #include "level/geometry.h"
 #include "level/grid.h"
+#include "level/level_gen.h"
 #include "level/map_display.h"
 #include "monster/monster_list.h"
 #include "monster/monster_placement.h"
@@ -43,8 +44,6 @@ constexpr int player_passes = 100;
 constexpr int monster_passes = 101;  // given up only after more than 100
 constexpr int follower_passes = 499;
 constexpr int follower_first_distance = 2;
-constexpr int building_first = 65;
-constexpr int building_last = 73;
 constexpr int dungeon_entrance_kind = 9;
 constexpr int deepest_sinking_depth = 126;  // below it the floor gives no way down
 constexpr uint32_t race_teleports = flag_mask(monster_flags6_keywords, "TPORT");
@@ -54,32 +53,17 @@ bool is_player_grid(int y, int x) { return y == player->y && x == player->x; }
 
 bool refuses_entry(const GridCell& cell) { return field_list_flags(cell.field_head, FIELD_INFO_NO_ENTER) != 0; }
 
-// Floor-like terrain the player may land on.
-bool is_arrival_terrain(int feature) {
-    return feature == FEAT_FLOOR || (feature >= FEAT_MOSS && feature <= FEAT_BARE_GROUND) ||
-           feature == FEAT_SHALLOW_WATER || feature == FEAT_SHALLOW_LAVA || feature == FEAT_GRASS ||
-           feature == FEAT_STUMPS || feature == FEAT_SHALLOW_ACID || feature == FEAT_SOFT_EARTH;
-}
-
-bool is_bare_arrival_grid(const GridCell& cell) {
-    return is_arrival_terrain(cell.feature) && cell.object_head == 0 && cell.monster == 0 && cell.field_head == 0;
-}
-
-bool is_plant_like(int feature) { return (feature & 0x60) == 0x60; }
-
-bool is_building_entrance(int feature) { return feature >= building_first && feature <= building_last; }
-
 bool player_may_land(int y, int x) {
     if (!in_level_interior(y, x) || is_player_grid(y, x)) return false;
     const GridCell& cell = grid_at(y, x);
     if (refuses_entry(cell) || (cell.info & GRID_VAULT)) return false;
-    return is_bare_arrival_grid(cell) || (is_plant_like(cell.feature) && cell.monster == 0);
+    return grid_is_empty_floor_like(cell) || (terrain_is_see_through(cell.feature) && cell.monster == 0);
 }
 
 // What a monster arriving by teleport needs of a grid, vaults aside.
 bool monster_may_land(int y, int x) {
     if (!in_level_interior(y, x) || !grid_free_for_monster(y, x)) return false;
-    return !is_building_entrance(grid_at(y, x).feature) && fields_let_monster_enter(y, x);
+    return !terrain_is_pattern(grid_at(y, x).feature) && fields_let_monster_enter(y, x);
 }
 
 bool monster_may_land_away(int y, int x) {
@@ -214,7 +198,7 @@ void teleport_player_near_grid(int y, int x, int radius) {
             }
             continue;
         }
-        if (is_bare_arrival_grid(grid_at(ty, tx))) {
+        if (grid_is_empty_floor_like(grid_at(ty, tx))) {
             put_player_on(ty, tx);
             settle_player();
             return;

@@ -44,14 +44,6 @@ constexpr int16_t rest_until_full = -1;
 constexpr uint16_t trap_gives_no_experience = 0x20;
 constexpr int search_one_in = 4;
 
-constexpr uint8_t FEAT_TREES_DENSE = 100;
-constexpr uint8_t FEAT_TREE_KIND = 101;
-constexpr uint8_t FEAT_ROCK_FACE = 98;
-constexpr uint8_t FEAT_UNTUNNELLABLE = 102;
-constexpr uint8_t FEAT_JUNGLE = 115;
-constexpr uint8_t FEAT_CLEARED_JUNGLE = 128;
-constexpr uint8_t FEAT_LAST_WALL_LIKE_FREE = 47;  // 34..47 stay as they are
-
 // What rubble leaves behind, by the ground kind of its neighbours; 0 for
 // kinds that are not counted.
 constexpr std::array<uint8_t, 256> rubble_ground_kind = [] {
@@ -59,14 +51,19 @@ constexpr std::array<uint8_t, 256> rubble_ground_kind = [] {
     auto map = [&t](std::initializer_list<int> from, uint8_t to) {
         for (int f : from) t[static_cast<size_t>(f)] = to;
     };
-    map({1, 4, 5, 6, 7, 65, 66, 67, 68, 69, 70, 71, 72, 73, 102}, FEAT_FLOOR);
-    map({83, 84, 92, 95}, FEAT_SHALLOW_WATER);
-    map({85, 86}, FEAT_SHALLOW_LAVA);
-    map({93, 94}, FEAT_SHALLOW_ACID);
-    map({89, 96, 100, 128, 129, 130, 133}, FEAT_STUMPS);
-    map({88, 97, 99, 131}, FEAT_GRASS);
-    map({98, 101, 132, 134, 135}, FEAT_SOFT_EARTH);
-    map({136, 137}, 137);
+    map({FEAT_FLOOR, FEAT_OPEN_DOOR, FEAT_BROKEN_DOOR, FEAT_UP_STAIRS, FEAT_DOWN_STAIRS, FEAT_PATTERN_START,
+         FEAT_PATTERN_1, FEAT_PATTERN_2, FEAT_PATTERN_3, FEAT_PATTERN_4, FEAT_PATTERN_HEART, FEAT_PATTERN_FADED,
+         FEAT_PATTERN_EXIT, FEAT_PATTERN_TAINTED, FEAT_IRONWOOD},
+        FEAT_FLOOR);
+    map({FEAT_DEEP_WATER, FEAT_SHALLOW_WATER, FEAT_OPEN_SEA, FEAT_SHINGLE}, FEAT_SHALLOW_WATER);
+    map({FEAT_DEEP_LAVA, FEAT_SHALLOW_LAVA}, FEAT_SHALLOW_LAVA);
+    map({FEAT_DEEP_ACID, FEAT_SHALLOW_ACID}, FEAT_SHALLOW_ACID);
+    map({FEAT_STUMPS, FEAT_TREES, FEAT_BIRCH_WOOD, FEAT_JUNGLE_CLEARING, FEAT_LEAF_DRIFT, FEAT_MUD,
+         FEAT_CINDER_PATCH},
+        FEAT_STUMPS);
+    map({FEAT_GRASS, FEAT_OUTCROP, FEAT_PINE_WOOD, FEAT_DRY_TUSSOCK}, FEAT_GRASS);
+    map({FEAT_SCREE, FEAT_SCRUB, FEAT_PEBBLE_BEACH, FEAT_SNOWFIELD, FEAT_SOFT_EARTH}, FEAT_SOFT_EARTH);
+    map({FEAT_DEEP_SWAMP, FEAT_SHALLOW_SWAMP}, FEAT_SHALLOW_SWAMP);
     return t;
 }();
 
@@ -131,32 +128,32 @@ bool tunnel_by_terrain(int y, int x) {
         show_message("You see nothing there through which to tunnel.");
         return false;
     }
-    if (f >= FEAT_PERM_FIRST && f <= FEAT_PERM_BOUNDARY) {
+    if (terrain_is_permanent(f)) {
         show_message("This seems to be permanent rock.");
         return false;
     }
-    if (f == FEAT_TREES || f == FEAT_TREES_DENSE || f == FEAT_TREE_KIND)
-        return chop_trees(y, x, 400, f == FEAT_TREE_KIND ? FEAT_SOFT_EARTH : FEAT_STUMPS,
+    if (terrain_is_tree(f))
+        return chop_trees(y, x, 400, f == FEAT_SCRUB ? FEAT_SOFT_EARTH : FEAT_STUMPS,
                           "You have cleared away the trees.", "You chop away at the tree.", -1);
     if (f == FEAT_JUNGLE)
-        return chop_trees(y, x, 800, FEAT_CLEARED_JUNGLE, "You have cleared away the jungle.",
+        return chop_trees(y, x, 800, FEAT_JUNGLE_CLEARING, "You have cleared away the jungle.",
                           "You chop away at the undergrowth.", -2);
-    if ((f >= FEAT_GRANITE && f <= FEAT_SOLID_GRANITE) || f == FEAT_OUTCROP || f == FEAT_ROCK_FACE ||
+    if (terrain_is_granite(f) || f == FEAT_OUTCROP || f == FEAT_SCREE ||
         f == FEAT_PILLAR) {
-        const int after = f == FEAT_ROCK_FACE ? FEAT_SOFT_EARTH : f == FEAT_OUTCROP ? FEAT_STUMPS : FEAT_FLOOR;
+        const int after = f == FEAT_SCREE ? FEAT_SOFT_EARTH : f == FEAT_OUTCROP ? FEAT_STUMPS : FEAT_FLOOR;
         if (dig_through(y, x, 40, 1600, after)) {
             show_message("You have finished the tunnel.");
             adjust_virtue(VIRTUE_DILIGENCE, 1);
             return false;
         }
-        const char* what = f == FEAT_PILLAR ? "pillar" : f == FEAT_OUTCROP || f == FEAT_ROCK_FACE ? "rock face"
+        const char* what = f == FEAT_PILLAR ? "pillar" : f == FEAT_OUTCROP || f == FEAT_SCREE ? "rock face"
                                                                                                 : "granite wall";
         show_message_formatted("You tunnel into the %s.", what);
         return true;
     }
     if (f >= FEAT_MAGMA && f <= FEAT_QUARTZ_TREASURE) {
         const bool quartz = (f & 1) != 0;
-        const bool treasure = is_treasure_vein(f);
+        const bool treasure = terrain_is_treasure_vein(f);
         if (quartz ? dig_through(y, x, 20, 800, FEAT_FLOOR) : dig_through(y, x, 10, 400, FEAT_FLOOR)) {
             if (treasure) {
                 place_gold_at(y, x);
@@ -183,7 +180,7 @@ bool tunnel_by_terrain(int y, int x) {
         show_message("You dig in the rubble.");
         return true;
     }
-    if (f > FEAT_LAST_WALL_LIKE_FREE) {
+    if (f > FEAT_SEALED_TOMB) {
         if (dig_through(y, x, 30, 1200, FEAT_FLOOR)) {
             show_message("You have finished the tunnel.");
             return false;
@@ -351,7 +348,7 @@ void command_tunnel() {
         show_message("You cannot tunnel through doors.");
     else if (!terrain_is_wall_like(cell.feature) || is_pattern_grid(y, x))
         show_message("You cannot tunnel through air.");
-    else if (cell.feature == FEAT_UNTUNNELLABLE)
+    else if (cell.feature == FEAT_IRONWOOD)
         show_message("You cannot tunnel through that.");
     else if (cell.monster != 0)
         monster_in_the_way(y, x);
@@ -416,8 +413,7 @@ void command_alter() {
         else if (answer == FIELD_INTERACT_OPEN)
             repeat = try_open_door(y, x);
     } else if (f == FEAT_PILLAR || (f >= FEAT_SECRET_DOOR && f <= FEAT_PERM_BOUNDARY) ||
-               (f >= FEAT_TREES && f <= FEAT_ROCK_FACE) || f == FEAT_TREES_DENSE || f == FEAT_TREE_KIND ||
-               f == FEAT_JUNGLE) {
+               (f >= FEAT_TREES && f <= FEAT_SCREE) || terrain_is_tree(f) || f == FEAT_JUNGLE) {
         repeat = try_tunnel(y, x);
     } else if (f == FEAT_CLOSED_DOOR) {
         repeat = try_open_door(y, x);

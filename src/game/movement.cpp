@@ -13,6 +13,7 @@
 #include "game/targeting.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
+#include "level/grid.h"
 #include "level/level_gen.h"
 #include "level/level_gen_helpers.h"
 #include "level/level_changes.h"
@@ -39,16 +40,9 @@
 #include "terminal/rng.h"
 #include "terminal/string_pool.h"
 #include "world/wild_blocks.h"
-#include "level/grid.h"
-#include "world/wild_blocks.h"
 
 namespace {
 
-constexpr int FEAT_PATTERN_PATH_FIRST = FEAT_PATTERN_1;
-constexpr int FEAT_PATTERN_PATH_LAST = FEAT_PATTERN_4;
-constexpr int FEAT_PATTERN_FREE = FEAT_PATTERN_EXIT;
-constexpr int FEAT_PATTERN_LAST = 73;
-constexpr int FEAT_JUNGLE = 115;
 constexpr int blocked_sound = 15;
 constexpr int gold_sound = 27;
 constexpr int trap_detect_reach = 29;
@@ -58,8 +52,7 @@ constexpr int extra_terrain_energy = 10;
 
 int feature_at(int y, int x) { return grid_at(y, x).feature; }
 
-bool pattern_feature(int f) { return f >= FEAT_PATTERN_START && f <= FEAT_PATTERN_LAST; }
-bool pattern_guarded(int f) { return f == 70 || f == 71 || f == 73; }
+bool pattern_guarded(int f) { return f == FEAT_PATTERN_HEART || f == FEAT_PATTERN_FADED || f == FEAT_PATTERN_TAINTED; }
 
 bool player_unsteady() { return player->confusion || player->stun || player->hallucination; }
 
@@ -174,15 +167,15 @@ bool closed_door_lets_through(GridCell& cell, int y, int x, bool can_pass) {
 // The terrain rules of a step: whether the player moves onto the grid.
 bool terrain_admits(GridCell& cell, int y, int x, bool can_pass, bool jump) {
     const int f = cell.feature;
-    if (f == 96 || f == 100 || f == 101) {
+    if (terrain_is_tree(f)) {
         if (player->class_id != CLASS_RANGER) player->energy_used += extra_terrain_energy;
         return true;
     }
-    if (f == 97 || f == 98 || f == 99 || f == 102) {
+    if (f == FEAT_OUTCROP || f == FEAT_SCREE || f == FEAT_PINE_WOOD || f == FEAT_IRONWOOD) {
         player->energy_used += extra_terrain_energy;
         return true;
     }
-    if ((f >= 8 && f <= 15) || (f >= 128 && f <= 135)) return true;
+    if (terrain_is_open_ground(f) || terrain_is_high_ground(f)) return true;
     if (f == FEAT_CLOSED_DOOR) return closed_door_lets_through(cell, y, x, can_pass);
     if (jump != option_on(opt::easy_disarm) && grid_has_known_trap(cell)) {
         disarm_trap_field(y, x, direction_toward(y, x));
@@ -257,40 +250,40 @@ bool pack_takes_floor_item(const Item& item) { return pack_has_room(item); }
 
 }  // namespace
 
-bool is_pattern_grid(int y, int x) { return pattern_feature(feature_at(y, x)); }
+bool is_pattern_grid(int y, int x) { return terrain_is_pattern(feature_at(y, x)); }
 
 bool pattern_step_allowed(int from_y, int from_x, int to_y, int to_x) {
     const int c = feature_at(from_y, from_x);
     const int n = feature_at(to_y, to_x);
-    if (!pattern_feature(c) && !pattern_feature(n)) return true;
+    if (!terrain_is_pattern(c) && !terrain_is_pattern(n)) return true;
     if (n == FEAT_PATTERN_START) {
-        if (pattern_feature(c) || player_unsteady()) return true;
+        if (terrain_is_pattern(c) || player_unsteady()) return true;
         return ask_yes_no("If you start walking the Pattern, you must walk the whole way. Ok? ");
     }
     if (pattern_guarded(n)) {
-        if (pattern_feature(c)) return true;
+        if (terrain_is_pattern(c)) return true;
         if (!ask_yes_no("Really step onto the Pattern here? ")) return false;
         return pattern_harm(100, "Stepping onto the Pattern", 3, to_y, to_x);
     }
-    if (n == FEAT_PATTERN_FREE || c == FEAT_PATTERN_FREE) return true;
+    if (n == FEAT_PATTERN_EXIT || c == FEAT_PATTERN_EXIT) return true;
     if (c == FEAT_PATTERN_START) {
-        if (pattern_feature(n)) return true;
+        if (terrain_is_pattern(n)) return true;
         if (!ask_yes_no("Really step off of the Pattern? ")) return false;
         return pattern_harm(10, "Stepping off of the Pattern", 6, to_y, to_x);
     }
     if (pattern_guarded(c)) {
-        if (pattern_feature(n)) return true;
+        if (terrain_is_pattern(n)) return true;
         if (!ask_yes_no("Really step off of the Pattern? ")) return false;
         return pattern_harm(100, "Stepping off of the Pattern", 2, to_y, to_x);
     }
-    if (!pattern_feature(c)) {
+    if (!terrain_is_pattern(c)) {
         if (!ask_yes_no("Really step onto the Pattern here? ")) return false;
         return pattern_harm(25, "Stepping onto the Pattern", 6, to_y, to_x);
     }
     // c is a path section: only on along the walking order, or staying put.
-    const int next = c == FEAT_PATTERN_PATH_LAST ? FEAT_PATTERN_PATH_FIRST : c + 1;
+    const int next = c == FEAT_PATTERN_4 ? FEAT_PATTERN_1 : c + 1;
     if (n == next || n == c) return true;
-    if (!pattern_feature(n)) {
+    if (!terrain_is_pattern(n)) {
         if (!ask_yes_no("Really step off of the Pattern? ")) return false;
         return pattern_harm(50, "Stepping off of the Pattern", 3, to_y, to_x);
     }
@@ -443,7 +436,7 @@ void step_player(int direction, bool jump) {
 
     GridCell& cell = grid_at(y, x);
     const bool can_pass = (player->wraith_form || player->passes_walls) &&
-                          !(cell.feature >= FEAT_PERM_FIRST && cell.feature <= FEAT_PERM_BOUNDARY);
+                          !terrain_is_permanent(cell.feature);
     const bool no_enter = field_list_flags(cell.field_head, FIELD_INFO_NO_ENTER) != 0;
 
     if (cell.monster != 0 && monster_is_live(cell.monster)) {

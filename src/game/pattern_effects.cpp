@@ -21,7 +21,6 @@
 
 namespace {
 
-bool on_pattern(int feature) { return feature >= FEAT_PATTERN_START && feature <= FEAT_PATTERN_TAINTED; }
 bool invulnerable() { return player->invulnerability > 0; }
 
 void drink_from_the_heart() {
@@ -41,7 +40,7 @@ void drink_from_the_heart() {
 }  // namespace
 
 bool apply_pattern_effect() {
-    if (!on_pattern(grid_at(player->y, player->x).feature)) return false;
+    if (!terrain_is_pattern(grid_at(player->y, player->x).feature)) return false;
     if (player->race_id == RACE_AMBERITE && player->bleeding && rng_below(10) == 0) bleed_on_pattern();
     const int feature = grid_at(player->y, player->x).feature;
     if (feature == FEAT_PATTERN_HEART) {

@@ -24,10 +24,6 @@ constexpr std::array<int, 10> home_of = {0, 8, 9, 10, 7, 0, 11, 6, 5, 4};
 constexpr int16_t surface_run_steps = 32;
 constexpr int16_t dungeon_run_steps = 1000;
 
-constexpr uint8_t FEAT_DEEP_WATER_ROUGH = 92;
-constexpr uint8_t FEAT_SHALLOW_SWAMP = 136;
-constexpr uint8_t FEAT_POISON_SWAMP = 137;
-
 int walk(int index) { return walk_around[static_cast<size_t>(index)]; }
 int home(int d) { return home_of[static_cast<size_t>(d)]; }
 bool diagonal(int d) { return d == 1 || d == 3 || d == 7 || d == 9; }
@@ -39,21 +35,21 @@ bool resists_acid() { return player->immune_acid || player->resist_acid_perm || 
 bool resists_poison() { return player->resist_poison_perm || player->resist_poison; }
 
 bool open_for_running(int f) {
-    if (f <= FEAT_CLOSED_DOOR || (f >= FEAT_DEEP_WATER && f <= FEAT_STUMPS) || f == 95 ||
+    if (f <= FEAT_CLOSED_DOOR || (f >= FEAT_DEEP_WATER && f <= FEAT_STUMPS) || f == FEAT_SHINGLE ||
         (f >= FEAT_TREES && f <= FEAT_SOFT_EARTH) || terrain_is_see_through(f))
         return true;
-    if (f == FEAT_DEEP_WATER_ROUGH) return levitating();
+    if (f == FEAT_OPEN_SEA) return levitating();
     if (f == FEAT_SHALLOW_ACID) return levitating() || resists_acid();
-    if (f == FEAT_SHALLOW_SWAMP || f == FEAT_POISON_SWAMP) return levitating() || resists_poison();
+    if (terrain_is_swamp(f)) return levitating() || resists_poison();
     return false;
 }
 
 // Terrain beside the path that a run passes by without a second look.
 bool feature_is_boring(int f) {
-    if (f == FEAT_FLOOR || (f >= FEAT_MOSS && f <= FEAT_BARE_GROUND) || f == FEAT_PILLAR ||
-        f == FEAT_SECRET_DOOR || (f >= FEAT_MAGMA && f <= 53) || (f >= FEAT_GRANITE && f <= FEAT_PERM_BOUNDARY) ||
-        f == FEAT_SHALLOW_WATER || f == FEAT_GRASS || f == FEAT_STUMPS || (f >= 95 && f <= 98) ||
-        (f >= 100 && f <= 102) || (f >= FEAT_HIGH_GROUND_FIRST && f <= FEAT_SOFT_EARTH))
+    if (f == FEAT_FLOOR || terrain_is_open_ground(f) || f == FEAT_PILLAR || f == FEAT_SECRET_DOOR ||
+        (f >= FEAT_MAGMA && f <= FEAT_QUARTZ_HIDDEN_TREASURE) || (f >= FEAT_GRANITE && f <= FEAT_PERM_BOUNDARY) ||
+        f == FEAT_SHALLOW_WATER || f == FEAT_GRASS || f == FEAT_STUMPS || (f >= FEAT_SHINGLE && f <= FEAT_SCREE) ||
+        (f >= FEAT_BIRCH_WOOD && f <= FEAT_IRONWOOD) || terrain_is_high_ground(f))
         return true;
     const bool invulnerable = player->invulnerability != 0;
     switch (f) {
@@ -62,13 +58,13 @@ bool feature_is_boring(int f) {
         case FEAT_UP_STAIRS:
         case FEAT_DOWN_STAIRS: return option_on(opt::find_ignore_stairs);
         case FEAT_DEEP_WATER:
-        case FEAT_DEEP_WATER_ROUGH: return levitating();
+        case FEAT_OPEN_SEA: return levitating();
         case FEAT_DEEP_LAVA:
         case FEAT_SHALLOW_LAVA: return invulnerable || player->immune_fire;
         case FEAT_DEEP_ACID:
         case FEAT_SHALLOW_ACID: return invulnerable || player->immune_acid;
-        case FEAT_SHALLOW_SWAMP: return invulnerable;
-        case FEAT_POISON_SWAMP: return invulnerable || resists_poison();
+        case FEAT_DEEP_SWAMP: return invulnerable;
+        case FEAT_SHALLOW_SWAMP: return invulnerable || resists_poison();
         default: return false;
     }
 }
@@ -79,10 +75,6 @@ bool holds_seen_object(const GridCell& cell) {
          index = item_list[index].next_item, ++steps)
         if (item_list[index].marked) return true;
     return false;
-}
-
-bool strictly_inside(int y, int x) {
-    return y > level_min_y && y < level_max_y - 1 && x > level_min_x && x < level_max_x - 1;
 }
 
 }  // namespace
@@ -144,7 +136,7 @@ void start_run(int d) {
 
 bool run_should_stop() {
     PlayerRecord& p = *player;
-    if (!strictly_inside(p.y, p.x)) return true;
+    if (!in_level_interior(p.y, p.x)) return true;
     const int prev = p.run_old_dir;
     // A damaged record may hold no direction here: the run simply ends.
     if (prev < 1 || prev > 9 || prev == 5) return true;

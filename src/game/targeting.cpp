@@ -173,7 +173,7 @@ bool has_lookable_field(const GridCell& cell) {
 bool remembered_landmark(int feature) {
     return feature == FEAT_OPEN_DOOR || feature == FEAT_BROKEN_DOOR || feature == FEAT_UP_STAIRS ||
            feature == FEAT_DOWN_STAIRS || feature == FEAT_CLOSED_DOOR || feature == FEAT_MAGMA_TREASURE ||
-           feature == FEAT_QUARTZ_TREASURE || (feature >= FEAT_PATTERN_START && feature <= FEAT_PATTERN_TAINTED);
+           feature == FEAT_QUARTZ_TREASURE || terrain_is_pattern(feature);
 }
 
 bool compare_target_distance(void*, void*, int a, int b) {
@@ -280,10 +280,10 @@ const char* article_for(const char* name) {
 }
 
 bool terrain_takes_no_article(int kind) {
-    return kind == FEAT_FLOOR || (kind >= FEAT_MOSS && kind <= FEAT_BARE_GROUND) || kind == FEAT_DEEP_WATER ||
+    return kind == FEAT_FLOOR || terrain_is_open_ground(kind) || kind == FEAT_DEEP_WATER ||
            kind == FEAT_SHALLOW_WATER || kind == FEAT_DEEP_LAVA || kind == FEAT_SHALLOW_LAVA ||
-           kind == FEAT_GRASS || kind == 92 || kind == FEAT_DEEP_ACID || kind == FEAT_SHALLOW_ACID ||
-           kind == 115 || kind == 130 || kind == FEAT_SOFT_EARTH;
+           kind == FEAT_GRASS || kind == FEAT_OPEN_SEA || kind == FEAT_DEEP_ACID || kind == FEAT_SHALLOW_ACID ||
+           kind == FEAT_JUNGLE || kind == FEAT_MUD || kind == FEAT_SOFT_EARTH;
 }
 
 // What a look or a target walk is told by the key after one line.
@@ -423,11 +423,11 @@ LookStep look_at_fields(LookState& s) {
 LookStep look_at_terrain(LookState& s) {
     const GridCell& cell = grid_at(s.y, s.x);
     const int kind = (cell.info & GRID_MARK) || grid_visible_to_player(s.y, s.x) ? cell.feature : 0;
-    if (!s.boring && kind <= 3) return restarts(s.key) ? LookStep::Restart : LookStep::Answer;
-    const char* name = kind == 0 ? "unknown grid" : terrain_kinds.name_of(terrain_kinds.records[kind]);
+    if (!s.boring && kind <= FEAT_DUSTY_FLAGSTONE) return restarts(s.key) ? LookStep::Restart : LookStep::Answer;
+    const char* name = kind == FEAT_NONE ? "unknown grid" : terrain_kinds.name_of(terrain_kinds.records[kind]);
     if (name == nullptr) name = "";
     if (s.s2[0] != '\0') {
-        if (kind >= FEAT_PATTERN_START && kind <= FEAT_PATTERN_TAINTED) s.s2 = "on ";
+        if (terrain_is_pattern(kind)) s.s2 = "on ";
         if (kind >= FEAT_CLOSED_DOOR && kind <= FEAT_PERM_BOUNDARY) s.s2 = "in ";
     }
     s.s3 = terrain_takes_no_article(kind) ? "" : article_for(name);

@@ -156,7 +156,7 @@ bool blocks_projection_line(const GridCell& cell) {
 }
 
 bool blocks_disintegration(const GridCell& cell) {
-    return (cell.feature >= FEAT_PERM_FIRST && cell.feature <= FEAT_PERM_BOUNDARY) || cell.feature == FEAT_OUTCROP ||
+    return terrain_is_permanent(cell.feature) || cell.feature == FEAT_OUTCROP ||
            field_list_flags(cell.field_head, FIELD_INFO_PERM) != 0;
 }
 

@@ -39,18 +39,6 @@ constexpr int grid_distance(int y1, int x1, int y2, int x2) {
     return offset_distance(y2 > y1 ? y2 - y1 : y1 - y2, x2 > x1 ? x2 - x1 : x1 - x2);
 }
 
-// Terrain classes by terrain kind.
-constexpr bool terrain_is_wall_like(int feature) { return (feature & 0x20) != 0; }
-constexpr bool terrain_is_see_through(int feature) { return (feature & 0x60) == 0x60; }
-// Stairs, permanent walls, the Pattern and features with all of 0x70: what
-// nothing laid on the level may overwrite or bury.
-constexpr bool terrain_is_fixed(int feature) {
-    return feature == FEAT_UP_STAIRS || feature == FEAT_DOWN_STAIRS ||
-           (feature >= FEAT_PERM_FIRST && feature <= FEAT_PERM_BOUNDARY) ||
-           (feature >= FEAT_PATTERN_START && feature <= FEAT_PATTERN_TAINTED) ||
-           (feature & FEAT_OBSTACLE_BITS) == FEAT_OBSTACLE_BITS;
-}
-
 // A blocker answers whether one grid stops a line. The coin ring is drawn
 // once for every see-through grid tested.
 using LineBlocker = bool (*)(const GridCell& cell);

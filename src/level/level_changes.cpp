@@ -23,9 +23,6 @@
 
 namespace {
 
-constexpr int last_floor_kind = 3;        // floors stay unknown to mapping
-constexpr int first_wall_kind = 48;       // secret doors, rubble, veins, walls
-constexpr int last_passed_over_kind = 64;
 
 // Every monster is shown as detected until the next repairs let it fade.
 void mark_every_monster_detected() {
@@ -42,14 +39,16 @@ void mark_every_monster_detected() {
 // walls around it.
 void map_one_grid(int y, int x) {
     GridCell& cell = grid_at(y, x);
-    if (cell.feature == FEAT_SECRET_DOOR || (cell.feature >= 50 && cell.feature <= last_passed_over_kind)) return;
-    if (cell.feature > last_floor_kind) cell.info |= GRID_MARK;
+    const int f = cell.feature;
+    if (f == FEAT_SECRET_DOOR || (f >= FEAT_MAGMA && f <= FEAT_COLLAPSED_ARCHWAY)) return;
+    // Plain floors stay unknown to mapping.
+    if (cell.feature > FEAT_DUSTY_FLAGSTONE) cell.info |= GRID_MARK;
     for (int i = 0; i < 8; ++i) {
         const int ny = y + ordered_row_step[static_cast<size_t>(i)];
         const int nx = x + ordered_column_step[static_cast<size_t>(i)];
         if (!in_level_bounds(ny, nx)) continue;
         GridCell& next = grid_at(ny, nx);
-        if (next.feature >= first_wall_kind) next.info |= GRID_MARK;
+        if (next.feature >= FEAT_SECRET_DOOR) next.info |= GRID_MARK;
     }
 }
 
@@ -98,7 +97,7 @@ void enlighten_level() {
     for (int y = level_min_y; y < level_max_y; ++y)
         for (int x = level_min_x; x < level_max_x; ++x) {
             GridCell& cell = grid_at(y, x);
-            if (cell.feature > last_floor_kind) cell.info |= GRID_MARK;
+            if (cell.feature > FEAT_DUSTY_FLAGSTONE) cell.info |= GRID_MARK;
         }
     player->update |= UPDATE_MONSTERS;
     player->redraw |= REDRAW_MAP;

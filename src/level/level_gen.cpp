@@ -217,12 +217,6 @@ void place_level_monsters(int k) {
 
 }  // namespace
 
-bool terrain_is_floor_like(int feature) {
-    return feature == FEAT_FLOOR || (feature >= FEAT_MOSS && feature <= FEAT_BARE_GROUND) ||
-           feature == FEAT_SHALLOW_WATER || feature == FEAT_SHALLOW_LAVA || feature == FEAT_GRASS ||
-           feature == FEAT_STUMPS || feature == FEAT_SHALLOW_ACID || feature == FEAT_SOFT_EARTH;
-}
-
 bool grid_is_empty_floor_like(const GridCell& cell) {
     return terrain_is_floor_like(cell.feature) && cell.object_head == 0 && cell.monster == 0 &&
            cell.field_head == 0;
@@ -558,12 +552,12 @@ void place_stairs_by_depth(int y, int x) {
     const int depth = player->depth;
     const bool up = depth != 0 && !option_on(opt::ironman_downward);
     const bool down = !(depth >= 127 || (quest_on_level(depth) != 0 && depth > 1));
-    uint8_t feature = 0;
+    uint8_t feature = FEAT_NONE;
     if (up && down)
         feature = rng_below(2) == 0 ? FEAT_DOWN_STAIRS : FEAT_UP_STAIRS;
     else if (up)
         feature = FEAT_UP_STAIRS;
     else if (down)
         feature = FEAT_DOWN_STAIRS;
-    if (feature != 0) grid_at(y, x).feature = feature;
+    if (feature != FEAT_NONE) grid_at(y, x).feature = feature;
 }

@@ -70,7 +70,6 @@ extern LevelBuildRecord* level_build;
 inline bool strictly_inside_level_bounds(int y, int x) {
     return y > level_min_y && x > level_min_x && y < level_max_y - 1 && x < level_max_x - 1;
 }
-bool terrain_is_floor_like(int feature);
 // Floor-like, with no object pile, monster or field.
 bool grid_is_empty_floor_like(const GridCell& cell);
 

@@ -89,7 +89,7 @@ void dig_tunnel(int row1, int col1, int row2, int col2) {
         }
         GridCell& cell = grid_at(ty, tx);
         const int feature = cell.feature;
-        if ((feature >= FEAT_PERM_FIRST && feature <= FEAT_PERM_BOUNDARY) || feature == FEAT_SOLID_GRANITE) continue;
+        if (terrain_is_permanent(feature) || feature == FEAT_SOLID_GRANITE) continue;
         if (feature == FEAT_OUTER_GRANITE) {
             const int beyond = grid_at(ty + dy, tx + dx).feature;
             if (beyond == FEAT_PERM_BOUNDARY || beyond == FEAT_PERM_OUTER || beyond == FEAT_OUTER_GRANITE ||

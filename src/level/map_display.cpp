@@ -60,7 +60,7 @@ constexpr uint8_t steady_terrain = FEAT_PERM_BOUNDARY;
 constexpr uint8_t lit_mask = GRID_GLOW | GRID_MONSTER_LIT | GRID_PLAYER_LIT;
 
 void terrain_glyph(int feature, uint8_t& attr, char& ch) {
-    if (feature < 0 || static_cast<size_t>(feature) >= terrain_kinds.count) feature = 0;
+    if (feature < 0 || static_cast<size_t>(feature) >= terrain_kinds.count) feature = FEAT_NONE;
     if (terrain_kinds.count == 0) {
         attr = white;
         ch = ' ';

@@ -58,16 +58,17 @@ bool is_friendly(const MonsterRecord& monster) { return (monster.status & STATUS
 
 // Terrain where remains may lie.
 bool takes_remains(int feature) {
-    return feature == 1 || (feature >= 8 && feature <= 15) || (feature >= 88 && feature <= 102) ||
-           (feature >= 128 && feature <= 137);
+    return feature == FEAT_FLOOR || terrain_is_open_ground(feature) ||
+           (feature >= FEAT_GRASS && feature <= FEAT_IRONWOOD) ||
+           (feature >= FEAT_HIGH_GROUND_FIRST && feature <= FEAT_SHALLOW_SWAMP);
 }
 
 // Where the magical staircase may not stand.
 bool refuses_stairs(int y, int x) {
     const GridCell& cell = dungeon_rows[y][x];
     const int f = cell.feature;
-    return (f >= 60 && f <= 63) || f == 6 || f == 7 || (f >= 112 && f <= 127) || (f >= 65 && f <= 73) ||
-           cell.object_head != 0;
+    return terrain_is_permanent(f) || f == FEAT_UP_STAIRS || f == FEAT_DOWN_STAIRS ||
+           (f >= FEAT_BOULDER_PILE && f <= FEAT_ASH_CONE) || terrain_is_pattern(f) || cell.object_head != 0;
 }
 
 void complete_quest(QuestRecord& quest) {
@@ -160,7 +161,7 @@ void place_magic_staircase(int y, int x) {
         x = nx;
     }
     show_message("A magical staircase appears...");
-    set_grid_feature(y, x, 7);
+    set_grid_feature(y, x, FEAT_DOWN_STAIRS);
     player->update |= UPDATE_VIEW | UPDATE_MONSTERS | UPDATE_FLOW;
 }
 
@@ -219,7 +220,7 @@ void summon_new_warriors(const MonsterRecord& monster, int y, int x) {
         int wy = y, wx = x;
         random_grid_near(wy, wx, y, x, 20);
         if (wy <= level_min_y || wy >= level_max_y - 1 || wx <= level_min_x || wx >= level_max_x - 1) continue;
-        if (dungeon_rows[wy][wx].feature & 0x20) continue;
+        if (terrain_is_wall_like(dungeon_rows[wy][wx].feature)) continue;
         summon_kin(monster, wy, wx, summon_new_warrior, "A new warrior steps forth!");
         return;
     }

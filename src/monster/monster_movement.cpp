@@ -102,7 +102,7 @@ int open_grids_round_player(const MonsterRace& race) {
         const int x = player->x + keypad_column_step[static_cast<size_t>(d)];
         if (!in_level_bounds(y, x)) continue;
         const int feature = grid_at(y, x).feature;
-        if (terrain_is_wall_like(feature) && !(feature & 0x40)) continue;
+        if (terrain_is_solid_wall(feature)) continue;
         if (monster_can_cross_terrain(feature, race)) ++count;
     }
     return count;

@@ -27,10 +27,6 @@ uint8_t monster_shimmer_pending = 0;
 
 namespace {
 
-constexpr uint8_t TERRAIN_WALL_BIT = 0x20;
-constexpr uint8_t TERRAIN_SEE_THROUGH_BIT = 0x40;
-constexpr int FEAT_BUILDING_FIRST = 65;  // the Pattern and building entrances
-constexpr int FEAT_BUILDING_LAST = 73;
 
 constexpr int max_group_size = 32;
 constexpr int group_radius = 4;
@@ -46,10 +42,10 @@ constexpr int32_t max_nightmare_hp = 30000;
 constexpr int32_t max_sleep = 32767;
 
 bool blocks_monster(int feature, const MonsterRace& race) {
-    const bool wall = (feature & TERRAIN_WALL_BIT) != 0 && (feature & TERRAIN_SEE_THROUGH_BIT) == 0;
+    const bool wall = terrain_is_solid_wall(feature);
     if (!wall) return false;
     if ((race.flags[1] & MONSTER2_PASS_WALL) == 0) return true;
-    return feature >= FEAT_PERM_FIRST && feature <= FEAT_PERM_BOUNDARY;
+    return terrain_is_permanent(feature);
 }
 
 bool is_player_grid(int y, int x) { return y == player->y && x == player->x; }
@@ -78,7 +74,7 @@ int32_t roll_hit_points(const MonsterRace& race) {
 bool grid_free_for_monster(int y, int x) {
     if (!in_level_bounds(y, x)) return false;
     const GridCell& cell = grid_at(y, x);
-    return (cell.feature & TERRAIN_WALL_BIT) == 0 && cell.monster == 0 && !is_player_grid(y, x);
+    return !terrain_is_wall_like(cell.feature) && cell.monster == 0 && !is_player_grid(y, x);
 }
 
 bool fields_let_monster_enter(int y, int x) {
@@ -97,7 +93,7 @@ bool place_single_monster(int y, int x, int race_index, bool asleep, bool friend
     const int feature = cell.feature;
     if (blocks_monster(feature, *race)) return false;
     if (cell.monster != 0 || is_player_grid(y, x)) return false;
-    if (feature >= FEAT_BUILDING_FIRST && feature <= FEAT_BUILDING_LAST) return false;
+    if (terrain_is_pattern(feature)) return false;
     if (monster_placement_checks_terrain == 1 && !monster_can_cross_terrain(feature, *race)) return false;
     if (at_population_limit(*race)) return false;
     const bool nightmare = option_on(opt::ironman_nightmare);

@@ -44,16 +44,6 @@ constexpr int acting_distance = 99;
 constexpr int near_distance = 20;
 constexpr int flow_cost_most = 31;
 constexpr uint8_t lore_byte_cap = 255;
-constexpr int permanent_first = 60;
-constexpr int permanent_last = 63;
-constexpr int entrance_first = 65;
-constexpr int entrance_last = 73;
-constexpr int pillar = 33;
-constexpr int rubble_first = 49;
-constexpr int rock_last = 59;
-constexpr int plant_bit = 0x40;
-
-bool watery(int feature) { return feature == 83 || feature == 84 || feature == 92; }
 
 MonsterRace& race_of(const MonsterRecord& monster) { return monster_races.records[monster.race]; }
 
@@ -326,7 +316,7 @@ void take_step(int index, MonsterRecord& monster, int y, int x, StepNotes& notes
     target.monster = static_cast<int16_t>(index);
     monster.y = static_cast<int16_t>(y);
     monster.x = static_cast<int16_t>(x);
-    if (watery(target.feature)) notes.swam = true;
+    if (terrain_is_water(target.feature)) notes.swam = true;
     update_monster_view(index, true);
     field_run_slot_list(&left.field_head, FIELD_SLOT_MONSTER_ENTER, &monster);
     redraw_grid(oy, ox);
@@ -352,9 +342,9 @@ void try_step(int index, int code, StepNotes& notes) {
 
     if (!terrain_is_wall_like(feature) || player_there || cell.monster != 0) {
         notes.step_allowed = true;
-    } else if (feature >= permanent_first && feature <= permanent_last) {
+    } else if (terrain_is_permanent(feature)) {
         notes.step_allowed = false;
-    } else if (feature & plant_bit) {
+    } else if (terrain_is_see_through(feature)) {
         notes.step_allowed = true;
     } else if (f2 & MONSTER2_PASS_WALL) {
         notes.step_allowed = true;
@@ -364,10 +354,10 @@ void try_step(int index, int code, StepNotes& notes) {
         notes.dug = true;
         if (!option_on(opt::no_noise) && rng_below(20) == 0) show_message("There is a grinding sound.");
         cell.info &= static_cast<uint8_t>(~GRID_MARK);
-        const bool wet = watery(grid_at(monster.y, monster.x).feature);
-        set_grid_feature(y, x, feature == FEAT_RUBBLE && wet ? 84 : FEAT_FLOOR);
+        const bool wet = terrain_is_water(grid_at(monster.y, monster.x).feature);
+        set_grid_feature(y, x, feature == FEAT_RUBBLE && wet ? FEAT_SHALLOW_WATER : FEAT_FLOOR);
         if (grid_visible_to_player(y, x)) notes.view_changed = true;
-    } else if (feature == pillar || (feature >= rubble_first && feature <= rock_last)) {
+    } else if (feature == FEAT_PILLAR || (feature >= FEAT_RUBBLE && feature <= FEAT_SOLID_GRANITE)) {
         notes.step_allowed = false;
     }
 
@@ -402,7 +392,7 @@ void try_step(int index, int code, StepNotes& notes) {
         notes.died = monster.race != race_index;
         return;
     }
-    if (feature >= entrance_first && feature <= entrance_last && !notes.turn_used &&
+    if (terrain_is_pattern(feature) && !notes.turn_used &&
         !(race.flags[6] & MONSTER7_CAN_FLY))
         notes.step_allowed = false;
     if (cell.monster != 0 && !player_there) {

@@ -19,8 +19,6 @@ char summon_kin_symbol = 0;
 
 namespace {
 
-constexpr int FEAT_BUILDING_FIRST = 65;
-constexpr int FEAT_BUILDING_LAST = 73;
 constexpr int summon_grid_tries = 20;
 constexpr int summon_race_tries = 10;
 constexpr int breed_grid_tries = 18;
@@ -128,7 +126,7 @@ bool summon_monster_near(int summoner_index, int y, int x, int level, int type, 
         random_grid_near(gy, gx, y, x, i / 15 + 1);
         if (!grid_free_for_monster(gy, gx)) continue;
         const int feature = grid_at(gy, gx).feature;
-        if (feature >= FEAT_BUILDING_FIRST && feature <= FEAT_BUILDING_LAST) continue;
+        if (terrain_is_pattern(feature)) continue;
         found = fields_let_monster_enter(gy, gx);
     }
     if (!found) return false;

@@ -36,7 +36,7 @@ constexpr int artifact_walk_limit = 10000;
 
 // Open ground that takes a generated object.
 bool takes_placed_object(uint8_t feature) {
-    return feature == FEAT_FLOOR || (feature >= FEAT_MOSS && feature <= FEAT_BARE_GROUND) || feature == FEAT_GRASS ||
+    return feature == FEAT_FLOOR || terrain_is_open_ground(feature) || feature == FEAT_GRASS ||
            feature == FEAT_STUMPS || feature >= FEAT_HIGH_GROUND_FIRST;
 }
 

@@ -168,7 +168,7 @@ TEST_F(ProjectionTest, DisintegrationClearsWhatItReaches) {
     const int py = player->y, px = player->x;
     at(py, px + 4).feature = FEAT_GRANITE;
     at(py + 1, px + 4).feature = FEAT_RUBBLE;
-    at(py - 1, px + 4).feature = 96;
+    at(py - 1, px + 4).feature = FEAT_TREES;
     at(py, px + 5).feature = FEAT_PERM_INNER;
     cast(1, 0, 4, PF_GRID, 0, GF_DISINTEGRATE);
     EXPECT_EQ(at(py, px + 4).feature, FEAT_FLOOR);

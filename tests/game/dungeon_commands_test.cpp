@@ -11,13 +11,13 @@
 #include "game/door_commands.h"
 #include "game/play_fixture.h"
 #include "level/geometry.h"
+#include "level/grid.h"
 #include "player/deferred_work.h"
 #include "player/virtues.h"
 #include "terminal/rng.h"
 
 namespace {
 
-constexpr uint8_t GRANITE = 56;
 constexpr uint32_t wall_updates = 0x11300000;
 constexpr uint32_t door_updates = 0x1300000;
 
@@ -117,9 +117,9 @@ TEST_F(DungeonCommand, TunnellingRefusesWhatCannotBeDugAndDigsTheRest) {
         {102, true, 1700, "You cannot tunnel through that.", 102, false},
         {60, true, 1700, "This seems to be permanent rock.", 60, false},
         {63, true, 1700, "This seems to be permanent rock.", 63, false},
-        {GRANITE, false, 1700, "You see nothing there.", GRANITE, false},
-        {GRANITE, true, 1700, "You have finished the tunnel.", FEAT_FLOOR, false},
-        {GRANITE, true, 40, "You tunnel into the granite wall.", GRANITE, true},
+        {FEAT_GRANITE, false, 1700, "You see nothing there.", FEAT_GRANITE, false},
+        {FEAT_GRANITE, true, 1700, "You have finished the tunnel.", FEAT_FLOOR, false},
+        {FEAT_GRANITE, true, 40, "You tunnel into the granite wall.", FEAT_GRANITE, true},
         {FEAT_PILLAR, true, 40, "You tunnel into the pillar.", FEAT_PILLAR, true},
         {FEAT_PILLAR, true, 1700, "You have finished the tunnel.", FEAT_FLOOR, false},
         {97, true, 1700, "You have finished the tunnel.", 89, false},
@@ -158,7 +158,7 @@ TEST_F(DungeonCommand, TunnellingRefusesWhatCannotBeDugAndDigsTheRest) {
 }
 
 TEST_F(DungeonCommand, TunnellingGranitePaysInDiligenceAndNeedsMoreThanForty) {
-    beside(6).feature = GRANITE;
+    beside(6).feature = FEAT_GRANITE;
     beside(6).info = GRID_MARK;
     player->skill_dig = 40;
     bool repeat = true;
@@ -203,7 +203,7 @@ TEST_F(DungeonCommand, RubbleLeavesTheGroundMostOfItsNeighboursShare) {
 }
 
 TEST_F(DungeonCommand, ATunnellingFieldTakesTheDiggingSkill) {
-    beside(6).feature = GRANITE;
+    beside(6).feature = FEAT_GRANITE;
     beside(6).info = GRID_MARK;
     FieldRecord& field = put_field_east(2, FIELD_SLOT_INTERACT, record_and_keep);
     field.actions[FIELD_SLOT_INTERACT_KIND] = offer_interaction;
@@ -213,7 +213,7 @@ TEST_F(DungeonCommand, ATunnellingFieldTakesTheDiggingSkill) {
     act([&repeat] { repeat = try_tunnel(player->y, player->x + 1); });
     EXPECT_TRUE(repeat);
     EXPECT_EQ(handed_skill, 321);
-    EXPECT_EQ(beside(6).feature, GRANITE);
+    EXPECT_EQ(beside(6).feature, FEAT_GRANITE);
 }
 
 TEST_F(DungeonCommand, DoorsOpenAndCloseAndABrokenOneStaysOpen) {
@@ -401,7 +401,7 @@ TEST_F(DungeonCommand, AlterChoosesByTheGridAndAFieldAnswersFirst) {
     };
     player->skill_dig = 1700;
     const Case cases[] = {
-        {GRANITE, -1, "You have finished the tunnel.", FEAT_FLOOR},
+        {FEAT_GRANITE, -1, "You have finished the tunnel.", FEAT_FLOOR},
         {FEAT_CLOSED_DOOR, -1, nullptr, FEAT_OPEN_DOOR},
         {FEAT_OPEN_DOOR, -1, nullptr, FEAT_CLOSED_DOOR},
         {FEAT_FLOOR, -1, "You attack the empty air.", FEAT_FLOOR},

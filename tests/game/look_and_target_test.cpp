@@ -6,6 +6,7 @@
 #include "data/field_kind_file.h"
 #include "game/play_fixture.h"
 #include "level/field_pool.h"
+#include "level/grid.h"
 #include "level/sight_tables.h"
 #include "game/targeting.h"
 #include "level/geometry.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr uint8_t GRANITE = 56;
 
 class LookAndTarget : public PlayTest {
 protected:
@@ -71,7 +71,7 @@ TEST_F(LookAndTarget, ALocationTargetStaysValidAndNoTargetIsNot) {
 TEST_F(LookAndTarget, TheListHoldsThePlayersGridAndRememberedLandmarksNearestFirst) {
     at(player->y, player->x + 5).feature = FEAT_CLOSED_DOOR;
     at(player->y + 2, player->x).feature = FEAT_DOWN_STAIRS;
-    at(player->y - 1, player->x - 1).feature = GRANITE;
+    at(player->y - 1, player->x - 1).feature = FEAT_GRANITE;
     act([] { build_target_list(0); });
     ASSERT_EQ(target_list_count, 3);
     EXPECT_EQ(target_list_y[0], player->y);
@@ -84,7 +84,7 @@ TEST_F(LookAndTarget, AGridIsDescribedByItsTerrainAndHallucinationHidesIt) {
     restart();
     EXPECT_EQ(look(player->y, player->x, TARGET_LOOK, "\x1b"), 27);
     EXPECT_EQ(row(0).rfind("You are on ", 0), 0u) << row(0);
-    at(player->y, player->x + 1).feature = GRANITE;
+    at(player->y, player->x + 1).feature = FEAT_GRANITE;
     player->wizard = 1;
     look(player->y, player->x + 1, TARGET_LOOK, "q");
     EXPECT_NE(row(0).find("[q,t,p,m,+,-,<dir>] (33:100)"), std::string::npos) << row(0);
@@ -181,7 +181,7 @@ protected:
         terrain_kinds.names.capacity = static_cast<uint32_t>(terrain_names.size());
         terrain[FEAT_FLOOR].name = 1;
         terrain[FEAT_CLOSED_DOOR].name = 7;
-        terrain[GRANITE].name = 19;
+        terrain[FEAT_GRANITE].name = 19;
         set_option(opt::easy_floor, false);
         set_option(opt::show_weights, false);  // the floor list ends each line with the name
     }
@@ -470,7 +470,7 @@ TEST_F(LookAtThings, AMonsterIsATargetOnlyWhereAProjectionReachesIt) {
     };
     const Case cases[] = {
         {"in view", [](int) {}, true},
-        {"behind a wall", [](int) { at(player->y, player->x + 2).feature = GRANITE; }, false},
+        {"behind a wall", [](int) { at(player->y, player->x + 2).feature = FEAT_GRANITE; }, false},
         {"while hallucinating", [](int) { player->hallucination = 10; }, false},
         {"disguised", [](int m) { monster_list[m].status = STATUS_DISGUISED; }, false},
         {"not seen", [](int m) { monster_list[m].visible = 0; }, false},
@@ -491,7 +491,7 @@ TEST_F(LookAtThings, AMonsterIsATargetOnlyWhereAProjectionReachesIt) {
     at(y, x).monster = 0, at(y, x + 1).monster = static_cast<int16_t>(monster);
     EXPECT_TRUE(target_still_valid());
     EXPECT_EQ(player->target_x, x + 1);
-    at(y, x - 1).feature = GRANITE;
+    at(y, x - 1).feature = FEAT_GRANITE;
     EXPECT_FALSE(target_still_valid()) << "out of the line of projection";
     at(y, x - 1).feature = FEAT_FLOOR;
 }

@@ -8,12 +8,12 @@
 #include "data/field_kind_file.h"
 #include "game/play_fixture.h"
 #include "level/geometry.h"
+#include "level/grid.h"
 #include "player/player_tables.h"
 #include "terminal/string_pool.h"
 
 namespace {
 
-constexpr uint8_t GRANITE = 56;
 constexpr uint8_t PERMANENT = 63;
 
 class Step : public PlayTest {
@@ -67,9 +67,9 @@ TEST_F(Step, TerrainDecidesWhetherTheStepHappensAndWhatItCosts) {
     };
     const Case cases[] = {
         {FEAT_FLOOR, false, false, CLASS_WARRIOR, nullptr, 100},
-        {GRANITE, true, false, CLASS_WARRIOR, "There is a wall blocking your way.", 0},
-        {GRANITE, false, false, CLASS_WARRIOR, "You feel something blocking your way.", 100},
-        {GRANITE, true, true, CLASS_WARRIOR, "There is a wall blocking your way.", 100},
+        {FEAT_GRANITE, true, false, CLASS_WARRIOR, "There is a wall blocking your way.", 0},
+        {FEAT_GRANITE, false, false, CLASS_WARRIOR, "You feel something blocking your way.", 100},
+        {FEAT_GRANITE, true, true, CLASS_WARRIOR, "There is a wall blocking your way.", 100},
         {FEAT_RUBBLE, true, false, CLASS_WARRIOR, "There is rubble blocking your way.", 0},
         {FEAT_PILLAR, true, false, CLASS_WARRIOR, "There is a pillar blocking your way.", 0},
         {115, true, false, CLASS_WARRIOR, "The jungle is impassable.", 0},
@@ -160,7 +160,7 @@ TEST_F(Step, EasyOpenOpensTheClosedDoorInsteadOfBumping) {
 
 TEST_F(Step, APlayerWhoPassesWallsWalksThroughGraniteButNeverPermanentRock) {
     player->wraith_form = 20;
-    beside(6).feature = GRANITE;
+    beside(6).feature = FEAT_GRANITE;
     walk_east();
     EXPECT_EQ(player->x, 100);
     beside(6).feature = PERMANENT;
@@ -195,7 +195,7 @@ TEST_F(Step, AMonsterThatIsNoCompanionIsFoughtAndAnUnseenOneInRockIsPassedOver) 
     EXPECT_EQ(monster_list[foe].x, 100);
     EXPECT_EQ(player->energy_used, 100);
 
-    at(32, 99).feature = GRANITE;
+    at(32, 99).feature = FEAT_GRANITE;
     at(32, 99).info = GRID_MARK;
     put_monster(32, 99, 0, false);
     player->energy_used = 100;

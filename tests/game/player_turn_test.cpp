@@ -6,13 +6,13 @@
 #include <string>
 
 #include "game/play_fixture.h"
+#include "level/grid.h"
 #include "object/inventory.h"
 #include "player/deferred_work.h"
 #include "player/player_tables.h"
 
 namespace {
 
-constexpr uint8_t GRANITE = 56;
 
 class PlayerTurn : public PlayTest {
 protected:
@@ -88,7 +88,7 @@ TEST_F(PlayerTurn, AKeyPressedWhileRunningOrRepeatingCancelsItToo) {
         {"a run", [] { player->running = 100, player->run_dir = player->run_old_dir = 6; }},
         {"a repeated tunnel",
          [] {
-             at(player->y, player->x + 1).feature = GRANITE;
+             at(player->y, player->x + 1).feature = FEAT_GRANITE;
              at(player->y, player->x + 1).info = GRID_MARK;
              player->skill_dig = 40;
              player->command_code = 'T', player->command_dir = 6, player->command_repeat = 98;
@@ -186,7 +186,7 @@ TEST_F(PlayerTurn, ACountWalksThatManyGridsAndAWallEndsItEarly) {
     }
     EXPECT_EQ(player->x, 104);
 
-    at(33, 107).feature = GRANITE;
+    at(33, 107).feature = FEAT_GRANITE;
     at(33, 107).info = GRID_MARK;
     player->energy = 100;
     // The free bump leaves the turn to a ',' typed only later, since a key

@@ -9,11 +9,11 @@
 #include "data/field_kind_file.h"
 #include "game/play_fixture.h"
 #include "level/field_pool.h"
+#include "level/grid.h"
 #include "level/level_changes.h"
 
 namespace {
 
-constexpr uint8_t GRANITE = 56;
 
 // Levels drawn as text: '#' granite, '.' floor, '\'' an open door, '>' a
 // down staircase, '@' the player; every grid is memorised and lit.
@@ -31,13 +31,13 @@ protected:
         PlayTest::TearDown();
     }
     void draw(const std::vector<std::string>& rows) {
-        fill_dungeon_level(GRANITE);
+        fill_dungeon_level(FEAT_GRANITE);
         for (size_t r = 0; r < rows.size(); ++r)
             for (size_t c = 0; c < rows[r].size(); ++c) {
                 const int y = static_cast<int>(r) + 10, x = static_cast<int>(c) + 10;
                 GridCell& cell = at(y, x);
                 const char ch = rows[r][c];
-                cell.feature = ch == '#' ? GRANITE : ch == '\'' ? FEAT_OPEN_DOOR : ch == '>' ? FEAT_DOWN_STAIRS
+                cell.feature = ch == '#' ? FEAT_GRANITE : ch == '\'' ? FEAT_OPEN_DOOR : ch == '>' ? FEAT_DOWN_STAIRS
                                                                                                : FEAT_FLOOR;
                 cell.info = GRID_MARK | GRID_GLOW | GRID_VIEW;
                 if (ch == '@') place_player(y, x);
@@ -160,3 +160,39 @@ TEST_F(Running, WhatIsSeenBesideThePathStopsTheRunUnlessIgnored) {
 }
 
 }  // namespace
+
+// The two swamps differ: both are open to a levitating or poison-resistant
+// runner, but a poison-resistant one passes only the shallow one without a
+// look; the deep one only an invulnerable one passes so.
+TEST_F(Running, TheSwampsBesideThePathAreTheirOwnKinds) {
+    const std::vector<std::string> room = {"##########", "#........#", "#@.......#", "#........#", "##########"};
+    struct Case {
+        const char* name;
+        uint8_t swamp;
+        std::function<void()> give;
+        bool open;
+        std::pair<int, int> end;
+    };
+    const std::pair<int, int> looked = {2, 4}, passed = {2, 8};
+    const std::vector<Case> cases = {
+        {"deep", FEAT_DEEP_SWAMP, [] {}, false, looked},
+        {"shallow", FEAT_SHALLOW_SWAMP, [] {}, false, looked},
+        {"deep, levitating", FEAT_DEEP_SWAMP, [] { player->feather_fall = 1; }, true, looked},
+        {"shallow, levitating", FEAT_SHALLOW_SWAMP, [] { player->feather_fall = 1; }, true, looked},
+        {"deep, resisting poison", FEAT_DEEP_SWAMP, [] { player->resist_poison = 10; }, true, looked},
+        {"shallow, resisting poison", FEAT_SHALLOW_SWAMP, [] { player->resist_poison = 10; }, true, passed},
+        {"deep, invulnerable", FEAT_DEEP_SWAMP, [] { player->invulnerability = 10; }, false, passed},
+        {"shallow, invulnerable", FEAT_SHALLOW_SWAMP, [] { player->invulnerability = 10; }, false, passed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        draw(room);
+        at(11, 15).feature = c.swamp;
+        player->feather_fall = player->resist_poison = player->invulnerability = 0;
+        c.give();
+        EXPECT_EQ(!run_sees_wall(8, 12, 15), c.open);
+        EXPECT_EQ(run(6), c.end);
+    }
+    player->feather_fall = player->resist_poison = player->invulnerability = 0;
+}

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr uint8_t FLOOR = 1;
-constexpr uint8_t GRANITE = 56;
 constexpr uint8_t PERMANENT = 60;
 constexpr uint8_t PLANTS = 96;  // wall-like, seen through at random
 
@@ -166,7 +165,7 @@ TEST_F(Geometry, LineTestsAroundWalls) {
     };
     for (const Case& c : cases) {
         clear_level();
-        for (auto [y, x] : c.walls) put(y, x, GRANITE);
+        for (auto [y, x] : c.walls) put(y, x, FEAT_GRANITE);
         EXPECT_EQ(line_of_sight_clear(10, 10, c.y2, c.x2), c.clear) << c.what;
     }
 }
@@ -180,7 +179,7 @@ TEST_F(Geometry, WhatEachLineTestStopsAt) {
     const Case cases[] = {
         {FLOOR, true, true, true, 0},
         {32, false, false, true, 0},  // closed door
-        {GRANITE, false, false, true, 0},
+        {FEAT_GRANITE, false, false, true, 0},
         {PERMANENT, false, false, false, 0},
         {63, false, false, false, 0},
         {64, true, true, true, 0},     // 0x40 without 0x20 is open
@@ -282,15 +281,15 @@ TEST_F(Geometry, OuterBorderEndsLinesButMayBeTheirTarget) {
     EXPECT_FALSE(line_of_sight_clear(0, 5, 0, 15));
     // A wall bends the line onto the outermost row before the target; the
     // same bend in the open finds its way.
-    put(1, 14, GRANITE);
+    put(1, 14, FEAT_GRANITE);
     EXPECT_FALSE(line_of_sight_clear(1, 5, 0, 15));
-    put(21, 14, GRANITE);
+    put(21, 14, FEAT_GRANITE);
     EXPECT_TRUE(line_of_sight_clear(21, 5, 20, 15));
 
     // The border follows the level bounds, not the row array.
     set_bounds(0, 8, 0, 66);
     EXPECT_TRUE(line_of_sight_clear(6, 10, 7, 20));
-    put(6, 14, GRANITE);
+    put(6, 14, FEAT_GRANITE);
     EXPECT_FALSE(line_of_sight_clear(6, 5, 7, 15));
     set_bounds(0, DUNGEON_ROWS, 0, DUNGEON_COLUMNS);
     EXPECT_TRUE(line_of_sight_clear(6, 5, 7, 15));
@@ -301,7 +300,7 @@ TEST_F(Geometry, PathsStopAtTargetWallOrBorder) {
     EXPECT_EQ(path_to(10, 10, 10, 15, 0), row_run(10, 11, 15));
     EXPECT_EQ(path_to(10, 10, 10, 15, PF_THROUGH), row_run(10, 11, 28)) << "on past the target to range 18";
 
-    put(10, 13, GRANITE);
+    put(10, 13, FEAT_GRANITE);
     EXPECT_EQ(path_to(10, 10, 10, 15, 0), row_run(10, 11, 13)) << "the wall is included";
     EXPECT_EQ(path_to(10, 10, 10, 15, PF_THROUGH), row_run(10, 11, 13));
     EXPECT_FALSE(projection_reaches(10, 10, 10, 15));
@@ -316,11 +315,11 @@ TEST_F(Geometry, PathsSkirtWhatTheyCanAndStopAtWhatTheyCannot) {
     // first; a wall there moves the path onto the diagonal ...
     // (ties go to the rows) ...
     EXPECT_EQ(path_to(10, 10, 11, 11, 0), (std::vector<std::pair<int, int>>{{11, 10}, {11, 11}}));
-    put(11, 10, GRANITE);
+    put(11, 10, FEAT_GRANITE);
     EXPECT_EQ(path_to(10, 10, 11, 11, 0), (std::vector<std::pair<int, int>>{{11, 11}}));
     EXPECT_TRUE(projection_reaches(10, 10, 11, 11));
     clear_level();
-    put(10, 11, GRANITE);
+    put(10, 11, FEAT_GRANITE);
     // ... but every line of a knight's move crosses it, so that path ends on it.
     EXPECT_EQ(path_to(10, 10, 11, 12, 0), (std::vector<std::pair<int, int>>{{10, 11}}));
 
@@ -353,7 +352,7 @@ TEST_F(Geometry, TargetsBeyondRangeAimAtTheScaledTarget) {
     EXPECT_EQ(grid_distance(40, 40, path.back().first, path.back().second), 18);
     EXPECT_EQ(path, path_to(40, 40, 32, 57, 0));
     // A wall on the way still ends it.
-    put(path[5].first, path[5].second, GRANITE);
+    put(path[5].first, path[5].second, FEAT_GRANITE);
     EXPECT_EQ(path_to(40, 40, 15, 90, 0).size(), 6u);
 }
 
@@ -364,7 +363,7 @@ TEST_F(Geometry, PathsAreConnectedAndBounded) {
     for (int y = 0; y < DUNGEON_ROWS; ++y)
         for (int x = 0; x < DUNGEON_COLUMNS; ++x) {
             const uint32_t r = next() % 10;
-            if (r == 0) put(y, x, GRANITE);
+            if (r == 0) put(y, x, FEAT_GRANITE);
             if (r == 1) put(y, x, PLANTS);
             if (r == 2) dungeon_rows[y][x].monster = 1;
         }
@@ -456,7 +455,7 @@ TEST_F(Geometry, RandomGridsNearStayInSightAndRange) {
     // A closed room of 5 x 5 floor grids: nothing outside its walls is found.
     for (int yy = 14; yy <= 26; ++yy)
         for (int xx = 14; xx <= 26; ++xx)
-            if (yy < 18 || yy > 22 || xx < 18 || xx > 22) put(yy, xx, GRANITE);
+            if (yy < 18 || yy > 22 || xx < 18 || xx > 22) put(yy, xx, FEAT_GRANITE);
     bool reached_wall = false;
     for (int i = 0; i < 500; ++i) {
         random_grid_near(y, x, 20, 20, 6);
@@ -492,9 +491,9 @@ TEST_F(Geometry, VisibleGrids) {
         {"in view, lit by a monster", 13, 14, GRID_VIEW | GRID_MONSTER_LIT, FLOOR, 0, true},
         {"in view but dark", 10, 14, GRID_VIEW, FLOOR, 0, false},
         {"glowing out of view", 10, 14, GRID_GLOW, FLOOR, 0, false},
-        {"a glowing wall with its near side dark", 13, 14, GRID_VIEW | GRID_GLOW, GRANITE, 0, false},
-        {"a glowing wall lit on its near side", 13, 14, GRID_VIEW | GRID_GLOW, GRANITE, GRID_GLOW, true},
-        {"a wall lit by the player", 13, 14, GRID_PLAYER_LIT, GRANITE, 0, true},
+        {"a glowing wall with its near side dark", 13, 14, GRID_VIEW | GRID_GLOW, FEAT_GRANITE, 0, false},
+        {"a glowing wall lit on its near side", 13, 14, GRID_VIEW | GRID_GLOW, FEAT_GRANITE, GRID_GLOW, true},
+        {"a wall lit by the player", 13, 14, GRID_PLAYER_LIT, FEAT_GRANITE, 0, true},
     };
     for (const Case& c : cases) {
         clear_level();

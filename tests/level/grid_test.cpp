@@ -13,7 +13,7 @@ protected:
 
 TEST_F(Grid, DungeonAccessorIndexesTheRows) {
     grid_at = grid_in_dungeon;
-    grid_at(65, 197).feature = 56;
+    grid_at(65, 197).feature = FEAT_GRANITE;
     EXPECT_EQ(dungeon_rows[65][197].feature, 56);
     EXPECT_EQ(&grid_at(3, 4), &dungeon_rows[3][4]);
 }

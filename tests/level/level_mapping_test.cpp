@@ -5,19 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "game/play_fixture.h"
+#include "level/grid.h"
 #include "player/deferred_work.h"
 #include "player/virtues.h"
 
 namespace {
 
-constexpr uint8_t GRANITE = 56;
 
 class LevelMapping : public PlayTest {
 protected:
     // Granite everywhere, one room of floor with its wall, and a corridor.
     void SetUp() override {
         PlayTest::SetUp();
-        fill_dungeon_level(GRANITE);
+        fill_dungeon_level(FEAT_GRANITE);
         for (int y = 20; y <= 26; ++y)
             for (int x = 90; x <= 100; ++x) at(y, x).feature = FEAT_FLOOR;
         for (int x = 101; x <= 110; ++x) at(23, x).feature = FEAT_FLOOR;

@@ -29,7 +29,6 @@ constexpr uint8_t UNKNOWN = 0;
 constexpr uint8_t FLOOR = 1;
 constexpr uint8_t CLOSED_DOOR = 32;
 constexpr uint8_t SECRET_DOOR = 48;
-constexpr uint8_t GRANITE = 56;
 
 // A small terrain table of our own glyphs, a player race and one object kind
 // stand in for the data files; the level starts as unknown granite.
@@ -37,7 +36,7 @@ class MapDisplay : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        fill_dungeon_level(GRANITE);
+        fill_dungeon_level(FEAT_GRANITE);
         allocate_field_list(16);
         saved_terrain = terrain_kinds;
         saved_races = monster_races;
@@ -49,7 +48,7 @@ protected:
         glyph(FLOOR, 1, '.');
         glyph(CLOSED_DOOR, 7, '+');
         glyph(SECRET_DOOR, 1, '#');
-        glyph(GRANITE, 1, '#');
+        glyph(FEAT_GRANITE, 1, '#');
         glyph(49, 9, ':');
         terrain_kinds.records = terrain.data();
         terrain_kinds.count = terrain.size();
@@ -159,9 +158,9 @@ TEST_F(MapDisplay, TerrainGlyphByKnowledgeAndLight) {
         {"lit by a monster, not remembered", FLOOR, GRID_MONSTER_LIT | GRID_VIEW,
          {opt::view_special_lite, opt::view_yellow_lite}, 0, 11, '.'},
         {"blind: no lighting colours", FLOOR, GRID_MARK, {opt::view_special_lite}, 5, 1, '.'},
-        {"wall without granite lighting", GRANITE, GRID_MARK, {opt::view_special_lite}, 0, 1, '#'},
-        {"wall with granite lighting", GRANITE, GRID_MARK, {opt::view_special_lite, opt::view_granite_lite}, 0, 2, '#'},
-        {"granite lighting off under torch grids", GRANITE, GRID_MARK,
+        {"wall without granite lighting", FEAT_GRANITE, GRID_MARK, {opt::view_special_lite}, 0, 1, '#'},
+        {"wall with granite lighting", FEAT_GRANITE, GRID_MARK, {opt::view_special_lite, opt::view_granite_lite}, 0, 2, '#'},
+        {"granite lighting off under torch grids", FEAT_GRANITE, GRID_MARK,
          {opt::view_special_lite, opt::view_granite_lite, opt::view_torch_grids}, 0, 1, '#'},
     };
     for (const Case& c : cases) {
@@ -265,7 +264,7 @@ TEST_F(MapDisplay, MapPanelDrawsTheLevelAndBlanksAroundIt) {
     level_max_x = 10;
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 10; ++x)
-            at(y, x) = GridCell{GRID_MARK, (y == 0 || y == 4 || x == 0 || x == 9) ? GRANITE : FLOOR, 0, 0, 0, 0, 0};
+            at(y, x) = GridCell{GRID_MARK, (y == 0 || y == 4 || x == 0 || x == 9) ? FEAT_GRANITE : FLOOR, 0, 0, 0, 0, 0};
     at(2, 9).feature = CLOSED_DOOR;
     player->y = 2;
     player->x = 3;
@@ -320,9 +319,9 @@ TEST_F(MapDisplay, MemorisingWhatThePlayerSees) {
     };
     const uint8_t glowing = GRID_VIEW | GRID_GLOW;
     const Case cases[] = {
-        {"glowing wall facing glowing floor", GRANITE, glowing, true, {}, 0, true},
-        {"glowing wall facing dark floor", GRANITE, glowing, false, {}, 0, false},
-        {"torch-lit wall", GRANITE, GRID_VIEW | GRID_PLAYER_LIT, false, {}, 0, true},
+        {"glowing wall facing glowing floor", FEAT_GRANITE, glowing, true, {}, 0, true},
+        {"glowing wall facing dark floor", FEAT_GRANITE, glowing, false, {}, 0, false},
+        {"torch-lit wall", FEAT_GRANITE, GRID_VIEW | GRID_PLAYER_LIT, false, {}, 0, true},
         {"torch-lit floor without torch grids", FLOOR, GRID_VIEW | GRID_PLAYER_LIT, false, {}, 0, false},
         {"torch-lit floor with torch grids", FLOOR, GRID_VIEW | GRID_PLAYER_LIT, false, {opt::view_torch_grids}, 0, true},
         {"glowing floor with perma grids", FLOOR, glowing, false, {opt::view_perma_grids}, 0, true},
@@ -357,8 +356,8 @@ TEST_F(MapDisplay, DaylightMemorisesLikeTheTorch) {
     const Case cases[] = {
         {"glowing floor in view", FLOOR, GRID_VIEW | GRID_GLOW, true, true},
         {"glowing floor without perma grids", FLOOR, GRID_VIEW | GRID_GLOW, false, false},
-        {"glowing wall in view", GRANITE, GRID_VIEW | GRID_GLOW, true, false},
-        {"torch-lit wall", GRANITE, GRID_PLAYER_LIT, false, true},
+        {"glowing wall in view", FEAT_GRANITE, GRID_VIEW | GRID_GLOW, true, false},
+        {"torch-lit wall", FEAT_GRANITE, GRID_PLAYER_LIT, false, true},
         {"glowing floor out of view", FLOOR, GRID_GLOW, true, false},
     };
     for (const Case& c : cases) {

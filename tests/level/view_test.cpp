@@ -20,7 +20,6 @@ namespace {
 
 constexpr uint8_t FLOOR = 1;
 constexpr uint8_t CLOSED_DOOR = 32;
-constexpr uint8_t GRANITE = 56;
 constexpr uint8_t PLANTS = 96;  // wall-like, seen through at random
 
 // A level of solid granite; each test carves its rooms and corridors.
@@ -31,7 +30,7 @@ protected:
     void SetUp() override {
         saved_ring = coin_ring;
         saved_coin_index = coin_index;
-        fill_dungeon_level(GRANITE);
+        fill_dungeon_level(FEAT_GRANITE);
         view_list.count = temp_list.count = monster_light_list.count = 0;
         flow_centre_y = flow_centre_x = 0;
         flow_stamp_counter = 0;
@@ -66,7 +65,7 @@ protected:
     }
     // A lit room: glowing floor and walls around it.
     static void lit_room(int y1, int x1, int y2, int x2) {
-        carve(y1 - 1, x1 - 1, y2 + 1, x2 + 1, GRANITE, GRID_GLOW);
+        carve(y1 - 1, x1 - 1, y2 + 1, x2 + 1, FEAT_GRANITE, GRID_GLOW);
         carve(y1, x1, y2, x2, FLOOR, GRID_GLOW);
     }
 
@@ -361,7 +360,7 @@ TEST_F(View, LightRadiiReachTheRightGrids) {
         temp_list.count = 0;
     }
     // A wall between stops the farther grids.
-    at(21, 20).feature = GRANITE;
+    at(21, 20).feature = FEAT_GRANITE;
     light_around_monster(20, 20, 3);
     EXPECT_TRUE(has(21, 20, GRID_MONSTER_LIT));
     EXPECT_FALSE(has(22, 20, GRID_MONSTER_LIT));
@@ -399,7 +398,7 @@ TEST_F(View, HiddenSourceLightsFloorInViewButNotWalls) {
     // A room whose east part the player sees only through a gap; the lamp
     // lies round the corner, out of view.
     carve(10, 10, 14, 30);
-    carve(10, 20, 13, 20, GRANITE);  // a wall with a gap at row 14
+    carve(10, 20, 13, 20, FEAT_GRANITE);  // a wall with a gap at row 14
     stand(14, 12);
     recompute_view();
     put_lamp(12, 21);

@@ -120,7 +120,7 @@ void MonsterTest::expect_consistent_list() {
         if (m.race == 0 || !in_level_bounds(m.y, m.x)) continue;
         const MonsterRace& race = monster_races.records[m.race];
         const int feature = grid_at(m.y, m.x).feature;
-        EXPECT_FALSE(feature >= 65 && feature <= 73) << i;
+        EXPECT_FALSE(terrain_is_pattern(feature)) << i;
         EXPECT_FALSE(feature >= FEAT_PERM_FIRST && feature <= FEAT_PERM_BOUNDARY) << i;
         if ((race.flags[1] & MONSTER2_PASS_WALL) == 0) { EXPECT_FALSE((feature & 0x60) == 0x20) << i << " on " << feature; }
         const int most = race.hit_dice * race.hit_sides;

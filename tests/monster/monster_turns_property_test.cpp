@@ -86,10 +86,11 @@ void expect_whole_level(int turn, int most_breeders) {
         const int feature = grid_at(m.y, m.x).feature;
         ASSERT_FALSE(feature >= FEAT_PERM_FIRST && feature <= FEAT_PERM_BOUNDARY) << i << " on " << feature;
         if (!(race.flags[1] & MONSTER2_PASS_WALL)) {
-            ASSERT_FALSE(feature == 33 || (feature >= 49 && feature <= 59)) << i << " on " << feature;
+            ASSERT_FALSE(feature == FEAT_PILLAR || (feature >= FEAT_RUBBLE && feature <= FEAT_SOLID_GRANITE))
+                << i << " on " << feature;
         }
         if (!(race.flags[6] & MONSTER7_CAN_FLY)) {
-            ASSERT_FALSE(feature >= 65 && feature <= 73) << i << " on " << feature;
+            ASSERT_FALSE(terrain_is_pattern(feature)) << i << " on " << feature;
         }
     }
     ASSERT_LE(breeder_count, most_breeders);

@@ -295,8 +295,8 @@ TEST_F(MonsterTurnsTest, ACorneredMonsterTurnsToFight) {
     const int index = monster_at(1, 33, 101);
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-            if (dy || dx) at(33 + dy, 101 + dx).feature = 56;
-    at(33, 100).feature = 56;
+            if (dy || dx) at(33 + dy, 101 + dx).feature = FEAT_GRANITE;
+    at(33, 100).feature = FEAT_GRANITE;
     monster_list[index].fear = 50;
     player->virtue_ids[0] = VIRTUE_COMPASSION;
     player->virtue_values[0] = 0;
@@ -451,8 +451,8 @@ TEST_F(MonsterSpeechTest, WithTheOptionOffNobodySpeaks) {
 TEST_F(MonsterTurnsTest, AMonsterInTheWayIsKilledPushedPastOrWaitedFor) {
     // The mover stands east of a kobold, the player further west, in a
     // corridor: every code but the one onto the kobold meets a wall.
-    for (int x = 100; x <= 106; ++x) at(32, x).feature = at(34, x).feature = 56;
-    at(33, 106).feature = 56;
+    for (int x = 100; x <= 106; ++x) at(32, x).feature = at(34, x).feature = FEAT_GRANITE;
+    at(33, 106).feature = FEAT_GRANITE;
     struct Case {
         const char* name;
         uint32_t flags2;

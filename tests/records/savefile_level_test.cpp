@@ -141,9 +141,9 @@ TEST_F(SavefileLevel, LayersAreRunsThatCrossRowEnds) {
     };
     const std::vector<Case> cases = {
         {"a first cell that is not 0 starts with the empty run", 2, 3,
-         [](int y, int, GridCell& c) { c.info = y == 0 ? GRID_MARK : 0, c.feature = 1; },
+         [](int y, int, GridCell& c) { c.info = y == 0 ? GRID_MARK : 0, c.feature = FEAT_FLOOR; },
          {0, 0, 3, GRID_MARK, 3, 0, /* terrain */ 0, 0, 6, 1, /* zeros */ 6, 0}},
-        {"300 equal cells are two runs", 3, 100, [](int, int, GridCell& c) { c.feature = 56; },
+        {"300 equal cells are two runs", 3, 100, [](int, int, GridCell& c) { c.feature = FEAT_GRANITE; },
          {255, 0, 45, 0, 0, 0, 255, 56, 45, 56, 255, 0, 45, 0}},
         {"an empty rectangle holds no runs", 0, 5, [](int, int, GridCell&) {}, {}},
     };
@@ -525,7 +525,7 @@ TEST_F(SavefileDungeon, SurfaceHoldsOnlyTheWindow) {
     player->y = 100, player->x = 100;
     const std::vector<uint8_t> stored = write(save_put_level);
     for (int y = surface_min_y; y < surface_max_y; ++y)
-        for (int x = surface_min_x; x < surface_max_x; ++x) grid_at(y, x).feature = 0;
+        for (int x = surface_min_x; x < surface_max_x; ++x) grid_at(y, x).feature = FEAT_NONE;
     open(plain_of(stored));
     ASSERT_EQ(read_dungeon(), 0);
     EXPECT_EQ(savefile_bytes_left(), 0u);

@@ -153,7 +153,7 @@ TEST_F(SurfaceSwitch, ClearingABlockEmptiesItsCellsButLeavesTheirFlow) {
     for (int y = 0; y < BLOCK_SIZE; ++y)
         for (int x = 0; x < BLOCK_SIZE; ++x) {
             block.rows[y][x].info = GRID_MARK | GRID_GLOW;
-            block.rows[y][x].feature = 1;
+            block.rows[y][x].feature = FEAT_FLOOR;
             block.rows[y][x].flow_cost = static_cast<uint8_t>(y + x);
             block.rows[y][x].flow_stamp = static_cast<uint8_t>(7 * y + x);
         }
