@@ -148,11 +148,36 @@ inline constexpr FlagKeywordTable monster_flags4_keywords = {
 };
 inline constexpr uint32_t MONSTER4_SHRIEK = flag_mask(monster_flags4_keywords, "SHRIEK");
 inline constexpr uint32_t MONSTER4_ELDRITCH_HORROR = flag_mask(monster_flags4_keywords, "ELDRITCH_HORROR");
+inline constexpr uint32_t MONSTER4_XXX3X4 = flag_mask(monster_flags4_keywords, "XXX3X4");
+inline constexpr uint32_t MONSTER4_ROCKET = flag_mask(monster_flags4_keywords, "ROCKET");
+inline constexpr uint32_t MONSTER4_ARROW_1 = flag_mask(monster_flags4_keywords, "ARROW_1");
+inline constexpr uint32_t MONSTER4_ARROW_2 = flag_mask(monster_flags4_keywords, "ARROW_2");
+inline constexpr uint32_t MONSTER4_ARROW_3 = flag_mask(monster_flags4_keywords, "ARROW_3");
+inline constexpr uint32_t MONSTER4_ARROW_4 = flag_mask(monster_flags4_keywords, "ARROW_4");
 inline constexpr uint32_t MONSTER4_BR_ACID = flag_mask(monster_flags4_keywords, "BR_ACID");
 inline constexpr uint32_t MONSTER4_BR_ELEC = flag_mask(monster_flags4_keywords, "BR_ELEC");
 inline constexpr uint32_t MONSTER4_BR_FIRE = flag_mask(monster_flags4_keywords, "BR_FIRE");
 inline constexpr uint32_t MONSTER4_BR_COLD = flag_mask(monster_flags4_keywords, "BR_COLD");
 inline constexpr uint32_t MONSTER4_BR_POIS = flag_mask(monster_flags4_keywords, "BR_POIS");
+inline constexpr uint32_t MONSTER4_BR_NETH = flag_mask(monster_flags4_keywords, "BR_NETH");
+inline constexpr uint32_t MONSTER4_BR_LITE = flag_mask(monster_flags4_keywords, "BR_LITE");
+inline constexpr uint32_t MONSTER4_BR_DARK = flag_mask(monster_flags4_keywords, "BR_DARK");
+inline constexpr uint32_t MONSTER4_BR_CONF = flag_mask(monster_flags4_keywords, "BR_CONF");
+inline constexpr uint32_t MONSTER4_BR_SOUN = flag_mask(monster_flags4_keywords, "BR_SOUN");
+inline constexpr uint32_t MONSTER4_BR_CHAO = flag_mask(monster_flags4_keywords, "BR_CHAO");
+inline constexpr uint32_t MONSTER4_BR_DISE = flag_mask(monster_flags4_keywords, "BR_DISE");
+inline constexpr uint32_t MONSTER4_BR_NEXU = flag_mask(monster_flags4_keywords, "BR_NEXU");
+inline constexpr uint32_t MONSTER4_BR_TIME = flag_mask(monster_flags4_keywords, "BR_TIME");
+inline constexpr uint32_t MONSTER4_BR_INER = flag_mask(monster_flags4_keywords, "BR_INER");
+inline constexpr uint32_t MONSTER4_BR_GRAV = flag_mask(monster_flags4_keywords, "BR_GRAV");
+inline constexpr uint32_t MONSTER4_BR_SHAR = flag_mask(monster_flags4_keywords, "BR_SHAR");
+inline constexpr uint32_t MONSTER4_BR_PLAS = flag_mask(monster_flags4_keywords, "BR_PLAS");
+inline constexpr uint32_t MONSTER4_BR_WALL = flag_mask(monster_flags4_keywords, "BR_WALL");
+inline constexpr uint32_t MONSTER4_BR_MANA = flag_mask(monster_flags4_keywords, "BR_MANA");
+inline constexpr uint32_t MONSTER4_BA_NUKE = flag_mask(monster_flags4_keywords, "BA_NUKE");
+inline constexpr uint32_t MONSTER4_BR_NUKE = flag_mask(monster_flags4_keywords, "BR_NUKE");
+inline constexpr uint32_t MONSTER4_BA_CHAO = flag_mask(monster_flags4_keywords, "BA_CHAO");
+inline constexpr uint32_t MONSTER4_BR_DISI = flag_mask(monster_flags4_keywords, "BR_DISI");
 
 inline constexpr FlagKeywordTable monster_flags5_keywords = {
     "BA_ACID", "BA_ELEC", "BA_FIRE", "BA_COLD",
@@ -165,6 +190,39 @@ inline constexpr FlagKeywordTable monster_flags5_keywords = {
     "BLIND", "CONF", "SLOW", "HOLD",
 };
 
+inline constexpr uint32_t MONSTER5_BA_ACID = flag_mask(monster_flags5_keywords, "BA_ACID");
+inline constexpr uint32_t MONSTER5_BA_ELEC = flag_mask(monster_flags5_keywords, "BA_ELEC");
+inline constexpr uint32_t MONSTER5_BA_FIRE = flag_mask(monster_flags5_keywords, "BA_FIRE");
+inline constexpr uint32_t MONSTER5_BA_COLD = flag_mask(monster_flags5_keywords, "BA_COLD");
+inline constexpr uint32_t MONSTER5_BA_POIS = flag_mask(monster_flags5_keywords, "BA_POIS");
+inline constexpr uint32_t MONSTER5_BA_NETH = flag_mask(monster_flags5_keywords, "BA_NETH");
+inline constexpr uint32_t MONSTER5_BA_WATE = flag_mask(monster_flags5_keywords, "BA_WATE");
+inline constexpr uint32_t MONSTER5_BA_MANA = flag_mask(monster_flags5_keywords, "BA_MANA");
+inline constexpr uint32_t MONSTER5_BA_DARK = flag_mask(monster_flags5_keywords, "BA_DARK");
+inline constexpr uint32_t MONSTER5_DRAIN_MANA = flag_mask(monster_flags5_keywords, "DRAIN_MANA");
+inline constexpr uint32_t MONSTER5_MIND_BLAST = flag_mask(monster_flags5_keywords, "MIND_BLAST");
+inline constexpr uint32_t MONSTER5_BRAIN_SMASH = flag_mask(monster_flags5_keywords, "BRAIN_SMASH");
+inline constexpr uint32_t MONSTER5_CAUSE_1 = flag_mask(monster_flags5_keywords, "CAUSE_1");
+inline constexpr uint32_t MONSTER5_CAUSE_2 = flag_mask(monster_flags5_keywords, "CAUSE_2");
+inline constexpr uint32_t MONSTER5_CAUSE_3 = flag_mask(monster_flags5_keywords, "CAUSE_3");
+inline constexpr uint32_t MONSTER5_CAUSE_4 = flag_mask(monster_flags5_keywords, "CAUSE_4");
+inline constexpr uint32_t MONSTER5_BO_ACID = flag_mask(monster_flags5_keywords, "BO_ACID");
+inline constexpr uint32_t MONSTER5_BO_ELEC = flag_mask(monster_flags5_keywords, "BO_ELEC");
+inline constexpr uint32_t MONSTER5_BO_FIRE = flag_mask(monster_flags5_keywords, "BO_FIRE");
+inline constexpr uint32_t MONSTER5_BO_COLD = flag_mask(monster_flags5_keywords, "BO_COLD");
+inline constexpr uint32_t MONSTER5_BO_POIS = flag_mask(monster_flags5_keywords, "BO_POIS");
+inline constexpr uint32_t MONSTER5_BO_NETH = flag_mask(monster_flags5_keywords, "BO_NETH");
+inline constexpr uint32_t MONSTER5_BO_WATE = flag_mask(monster_flags5_keywords, "BO_WATE");
+inline constexpr uint32_t MONSTER5_BO_MANA = flag_mask(monster_flags5_keywords, "BO_MANA");
+inline constexpr uint32_t MONSTER5_BO_PLAS = flag_mask(monster_flags5_keywords, "BO_PLAS");
+inline constexpr uint32_t MONSTER5_BO_ICEE = flag_mask(monster_flags5_keywords, "BO_ICEE");
+inline constexpr uint32_t MONSTER5_MISSILE = flag_mask(monster_flags5_keywords, "MISSILE");
+inline constexpr uint32_t MONSTER5_SCARE = flag_mask(monster_flags5_keywords, "SCARE");
+inline constexpr uint32_t MONSTER5_BLIND = flag_mask(monster_flags5_keywords, "BLIND");
+inline constexpr uint32_t MONSTER5_CONF = flag_mask(monster_flags5_keywords, "CONF");
+inline constexpr uint32_t MONSTER5_SLOW = flag_mask(monster_flags5_keywords, "SLOW");
+inline constexpr uint32_t MONSTER5_HOLD = flag_mask(monster_flags5_keywords, "HOLD");
+
 inline constexpr FlagKeywordTable monster_flags6_keywords = {
     "HASTE", "HAND_DOOM", "HEAL", "INVULNER",
     "BLINK", "TPORT", "XXX3X6", "XXX4X6",
@@ -175,6 +233,39 @@ inline constexpr FlagKeywordTable monster_flags6_keywords = {
     "S_ANGEL", "S_DEMON", "S_UNDEAD", "S_DRAGON",
     "S_HI_UNDEAD", "S_HI_DRAGON", "S_AMBERITES", "S_UNIQUE",
 };
+
+inline constexpr uint32_t MONSTER6_HASTE = flag_mask(monster_flags6_keywords, "HASTE");
+inline constexpr uint32_t MONSTER6_HAND_DOOM = flag_mask(monster_flags6_keywords, "HAND_DOOM");
+inline constexpr uint32_t MONSTER6_HEAL = flag_mask(monster_flags6_keywords, "HEAL");
+inline constexpr uint32_t MONSTER6_INVULNER = flag_mask(monster_flags6_keywords, "INVULNER");
+inline constexpr uint32_t MONSTER6_BLINK = flag_mask(monster_flags6_keywords, "BLINK");
+inline constexpr uint32_t MONSTER6_TPORT = flag_mask(monster_flags6_keywords, "TPORT");
+inline constexpr uint32_t MONSTER6_XXX3X6 = flag_mask(monster_flags6_keywords, "XXX3X6");
+inline constexpr uint32_t MONSTER6_XXX4X6 = flag_mask(monster_flags6_keywords, "XXX4X6");
+inline constexpr uint32_t MONSTER6_TELE_TO = flag_mask(monster_flags6_keywords, "TELE_TO");
+inline constexpr uint32_t MONSTER6_TELE_AWAY = flag_mask(monster_flags6_keywords, "TELE_AWAY");
+inline constexpr uint32_t MONSTER6_TELE_LEVEL = flag_mask(monster_flags6_keywords, "TELE_LEVEL");
+inline constexpr uint32_t MONSTER6_XXX5 = flag_mask(monster_flags6_keywords, "XXX5");
+inline constexpr uint32_t MONSTER6_DARKNESS = flag_mask(monster_flags6_keywords, "DARKNESS");
+inline constexpr uint32_t MONSTER6_TRAPS = flag_mask(monster_flags6_keywords, "TRAPS");
+inline constexpr uint32_t MONSTER6_FORGET = flag_mask(monster_flags6_keywords, "FORGET");
+inline constexpr uint32_t MONSTER6_ANIM_DEAD = flag_mask(monster_flags6_keywords, "ANIM_DEAD");
+inline constexpr uint32_t MONSTER6_S_KIN = flag_mask(monster_flags6_keywords, "S_KIN");
+inline constexpr uint32_t MONSTER6_S_CYBER = flag_mask(monster_flags6_keywords, "S_CYBER");
+inline constexpr uint32_t MONSTER6_S_MONSTER = flag_mask(monster_flags6_keywords, "S_MONSTER");
+inline constexpr uint32_t MONSTER6_S_MONSTERS = flag_mask(monster_flags6_keywords, "S_MONSTERS");
+inline constexpr uint32_t MONSTER6_S_ANT = flag_mask(monster_flags6_keywords, "S_ANT");
+inline constexpr uint32_t MONSTER6_S_SPIDER = flag_mask(monster_flags6_keywords, "S_SPIDER");
+inline constexpr uint32_t MONSTER6_S_HOUND = flag_mask(monster_flags6_keywords, "S_HOUND");
+inline constexpr uint32_t MONSTER6_S_HYDRA = flag_mask(monster_flags6_keywords, "S_HYDRA");
+inline constexpr uint32_t MONSTER6_S_ANGEL = flag_mask(monster_flags6_keywords, "S_ANGEL");
+inline constexpr uint32_t MONSTER6_S_DEMON = flag_mask(monster_flags6_keywords, "S_DEMON");
+inline constexpr uint32_t MONSTER6_S_UNDEAD = flag_mask(monster_flags6_keywords, "S_UNDEAD");
+inline constexpr uint32_t MONSTER6_S_DRAGON = flag_mask(monster_flags6_keywords, "S_DRAGON");
+inline constexpr uint32_t MONSTER6_S_HI_UNDEAD = flag_mask(monster_flags6_keywords, "S_HI_UNDEAD");
+inline constexpr uint32_t MONSTER6_S_HI_DRAGON = flag_mask(monster_flags6_keywords, "S_HI_DRAGON");
+inline constexpr uint32_t MONSTER6_S_AMBERITES = flag_mask(monster_flags6_keywords, "S_AMBERITES");
+inline constexpr uint32_t MONSTER6_S_UNIQUE = flag_mask(monster_flags6_keywords, "S_UNIQUE");
 
 inline constexpr FlagKeywordTable monster_flags7_keywords = {
     "AQUATIC", "CAN_SWIM", "CAN_FLY", "FRIENDLY",

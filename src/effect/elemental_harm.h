@@ -22,4 +22,6 @@ bool blast_armour_curse();
 int destroy_pack_share(bool (*test)(const Item&), int percent);
 // The monster on the grid becomes another race: whether it changed (never yet).
 bool transform_monster_at(int y, int x);
+// The sight of an eldritch monster may blast the player's mind: nothing yet.
+void check_visage_horror(int index);
 // ---- End of stand-ins. ----

@@ -50,7 +50,6 @@ constexpr int chaotic_teleport_distance = 50;
 constexpr int weapon_quake_radius = 10;
 constexpr int chain_blade = ACTIVATE_FIXED_ARTIFACT + 85;  // 'Hungry Teeth'
 constexpr int vorpal_blade = ACTIVATE_FIXED_ARTIFACT + 92;  // 'Snickersnack'
-constexpr uint32_t MONSTER4_BR_CHAO = flag_mask(monster_flags4_keywords, "BR_CHAO");
 
 enum MartialEffect : int { strike_only = 0, knee = 1, ankle = 2 };
 

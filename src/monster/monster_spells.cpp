@@ -1,6 +1,5 @@
 #include "monster/monster_spells.h"
 
-// ---- Stand-ins, until monster spells land. ----
-bool monster_cast_at_player(int) { return false; }
+// ---- Stand-in, until monsters cast at each other. ----
 bool monster_cast_at_monster(int) { return false; }
-// ---- End of stand-ins. ----
+// ---- End of stand-in. ----

@@ -21,6 +21,7 @@
 #include "level/field_pool.h"
 #include "level/sight_tables.h"
 #include "monster/spell_choice.h"
+#include "object/inventory.h"
 #include "object/item.h"
 #include "terminal/string_pool.h"
 #include "monster/monster_fixture.h"
@@ -371,28 +372,49 @@ TEST_F(MonsterDamageTest, SpeakersHaveLastWordsAndAPriceOnTheirHead) {
 
 TEST_F(MonsterDamageTest, AnAmberitesBloodCurseFallsOneTimeInFive) {
     races[2].flags[2] = MONSTER3_AMBERITE;
-    curse_equipment_calls = 0;
     int curses = 0;
+    int heavy = 0;
     for (int i = 0; i < 300; ++i) {
         restart();
+        // A named shirt in every slot a curse may draw, so that it always takes.
+        clear_inventory();
+        for (int slot = INVEN_WIELD; slot <= INVEN_HANDS; ++slot) {
+            Item& item = inventory[static_cast<size_t>(slot)];
+            item.kind = 1;
+            item.tval = 36;
+            item.number = 1;
+            item.name = 1;
+        }
         const int before = ancient_curse_calls;
         const int index = monster(2, 5, 5);
         monster_list[index].visible = 1;
         // The curse may hurt the player, whose next messages wait for a key.
         harness->type(std::string(16, '\x1b'));
         kill(index);
+        int cursed = 0;
+        for (int slot = INVEN_WIELD; slot <= INVEN_HANDS; ++slot) {
+            const Item& item = inventory[static_cast<size_t>(slot)];
+            if (!(item.ident & IDENT_CURSED)) continue;
+            ++cursed;
+            EXPECT_NE(item.flags3 & ITEM3_LIGHT_CURSE, 0u);
+            if (item.flags3 & ITEM3_HEAVY_CURSE) ++heavy;
+        }
         if (!shown("The barrow wight puts a terrible blood curse on you!")) {
             EXPECT_EQ(ancient_curse_calls, before);
+            EXPECT_EQ(cursed, 0);
             continue;
         }
         ++curses;
         EXPECT_GE(ancient_curse_calls - before, 2);
         EXPECT_LE(ancient_curse_calls - before, 4);
-        EXPECT_EQ(last_curse_chances[0], 100);
-        EXPECT_EQ(last_curse_chances[1], 50);
+        EXPECT_EQ(cursed, 1);
+        EXPECT_TRUE(shown("There is a malignant black aura surrounding you..."));
     }
-    EXPECT_EQ(curse_equipment_calls, curses);
+    clear_inventory();
     EXPECT_NEAR(curses / 300.0, 0.2, 0.07);
+    // The heavy curse falls on the named shirt half the time.
+    EXPECT_GT(heavy, 0);
+    EXPECT_LT(heavy, curses);
 }
 
 TEST_F(MonsterDamageTest, RemainsLieOnlyWhereTheTerrainTakesThem) {
