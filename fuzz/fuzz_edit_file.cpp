@@ -15,6 +15,7 @@
 #include "data/lib_paths.h"
 #include "data/quests.h"
 #include "game/floor_hooks.h"
+#include "terminal/file_io.h"
 #include "terminal/quit.h"
 
 static void quiet(const char*) {}
@@ -27,6 +28,8 @@ static std::string make_lib() {
     char name[] = "/tmp/dremoor-fuzz-edit-XXXXXX";
     lib_root = std::string(mkdtemp(name)) + "/";
     std::atexit(remove_lib);
+    // Whatever name the input types at a prompt, the game writes only here.
+    confine_file_writes(lib_root.c_str());
     const std::string& root = lib_root;
     std::string edit = root + "edit";
     mkdir(edit.c_str(), 0755);

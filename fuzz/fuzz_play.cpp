@@ -47,6 +47,7 @@
 #include "player/player_tables.h"
 #include "records/player_name.h"
 #include "support/key_and_message_state.h"
+#include "terminal/file_io.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/quit.h"
@@ -75,6 +76,8 @@ void prepare() {
     static const std::string root = std::string(mkdtemp(name)) + "/";
     fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", root, fs::copy_options::recursive);
     std::atexit([] { fs::remove_all(root); });
+    // Whatever name the input types at a prompt, the game writes only here.
+    confine_file_writes(root.c_str());
     if (!program_name) program_name = "dremoor";
     build_lib_paths(root.c_str());
     static MemoryPort loader;

@@ -17,6 +17,7 @@
 #include "data/pref_file.h"
 #include "data/terrain_file.h"
 #include "game/floor_hooks.h"
+#include "terminal/file_io.h"
 #include "terminal/message_log.h"
 #include "terminal/quit.h"
 
@@ -31,6 +32,8 @@ static std::string make_lib() {
     char name[] = "/tmp/dremoor-fuzz-pref-XXXXXX";
     lib_root = std::string(mkdtemp(name)) + "/";
     std::atexit(remove_lib);
+    // Whatever name the input types at a prompt, the game writes only here.
+    confine_file_writes(lib_root.c_str());
     for (const char* sub : {"pref", "user"}) mkdir((lib_root + sub).c_str(), 0755);
     install_floor_hooks();
     build_lib_paths(lib_root.c_str());

@@ -32,6 +32,7 @@
 #include "records/savefile_stream.h"
 #include "support/game_harness.h"
 #include "support/savefile_games.h"
+#include "terminal/file_io.h"
 #include "terminal/option_table.h"
 #include "terminal/quit.h"
 #include "terminal/rng.h"
@@ -56,6 +57,8 @@ void prepare() {
     lib_root = std::string(mkdtemp(name)) + "/";
     fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", lib_root, fs::copy_options::recursive);
     std::atexit([] { fs::remove_all(lib_root); });
+    // Whatever name the input types at a prompt, the game writes only here.
+    confine_file_writes(lib_root.c_str());
     if (!program_name) program_name = "dremoor";
     build_lib_paths(lib_root.c_str());
     static MemoryPort port;

@@ -19,6 +19,7 @@
 #include "platform/port_memory.h"
 #include "records/notes_file.h"
 #include "records/score_pages.h"
+#include "terminal/file_io.h"
 
 static std::string lib_root;
 static MemoryPort* port = nullptr;
@@ -29,6 +30,8 @@ static std::string make_lib() {
     char name[] = "/tmp/dremoor-fuzz-scores-XXXXXX";
     lib_root = std::string(mkdtemp(name)) + "/";
     std::atexit(remove_lib);
+    // Whatever name the input types at a prompt, the game writes only here.
+    confine_file_writes(lib_root.c_str());
     mkdir((lib_root + "apex").c_str(), 0755);
     build_lib_paths(lib_root.c_str());
     port = new MemoryPort;

@@ -14,6 +14,7 @@
 
 #include "data/lib_paths.h"
 #include "records/text_tables.h"
+#include "terminal/file_io.h"
 #include "terminal/quit.h"
 
 static void quiet(const char*) {}
@@ -26,6 +27,8 @@ static std::string make_lib() {
     char name[] = "/tmp/dremoor-fuzz-tables-XXXXXX";
     lib_root = std::string(mkdtemp(name)) + "/";
     std::atexit(remove_lib);
+    // Whatever name the input types at a prompt, the game writes only here.
+    confine_file_writes(lib_root.c_str());
     const std::string file = lib_root + "file";
     mkdir(file.c_str(), 0755);
     build_lib_paths(lib_root.c_str());

@@ -17,6 +17,7 @@
 #include "platform/ibm_display.h"
 #include "platform/port_memory.h"
 #include "records/text_viewer.h"
+#include "terminal/file_io.h"
 
 static std::string lib_root;
 static MemoryPort* port = nullptr;
@@ -27,6 +28,8 @@ static std::string make_lib() {
     char name[] = "/tmp/dremoor-fuzz-viewer-XXXXXX";
     lib_root = std::string(mkdtemp(name)) + "/";
     std::atexit(remove_lib);
+    // Whatever name the input types at a prompt, the game writes only here.
+    confine_file_writes(lib_root.c_str());
     for (const char* sub : {"help", "info", "user"}) mkdir((lib_root + sub).c_str(), 0755);
     build_lib_paths(lib_root.c_str());
     port = new MemoryPort;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,49 @@ static bool failing_now(FileOperation operation) {
 
 void fail_file_operation(FileOperation operation, int nth) {
     calls_before_failure[static_cast<int>(operation)] = nth > 0 ? nth : 0;
+}
+
+// Whether writes are kept to a directory, and that directory resolved;
+// confined with no directory refuses every write.
+static char confined_directory[file_path_size];
+static bool confined = false;
+
+void confine_file_writes(const char* directory) {
+    confined = directory != nullptr && directory[0] != '\0';
+    confined_directory[0] = '\0';
+    char resolved[PATH_MAX];
+    if (confined && realpath(directory, resolved) && std::strlen(resolved) < sizeof confined_directory)
+        std::memcpy(confined_directory, resolved, std::strlen(resolved) + 1);
+}
+
+// True when a write to the name may go ahead; false (errno EACCES) when it
+// would land outside the confinement. A name that does not exist yet is
+// judged by its directory; a dangling link, which the write would follow
+// somewhere unknown, is refused.
+static bool write_allowed(const char* name) {
+    if (!confined) return true;
+    char resolved[PATH_MAX];
+    bool found = realpath(name, resolved) != nullptr;
+    struct stat status;
+    if (!found && lstat(name, &status) != 0) {
+        char directory[file_path_size];
+        const char* slash = std::strrchr(name, '/');
+        const size_t length = slash == nullptr ? 0 : slash == name ? 1 : static_cast<size_t>(slash - name);
+        if (length < sizeof directory) {
+            if (length == 0) std::memcpy(directory, ".", 2);
+            else {
+                std::memcpy(directory, name, length);
+                directory[length] = '\0';
+            }
+            found = realpath(directory, resolved) != nullptr;
+        }
+    }
+    const size_t length = std::strlen(confined_directory);
+    if (found && length > 0 && std::strncmp(resolved, confined_directory, length) == 0 &&
+        (resolved[length] == '/' || resolved[length] == '\0'))
+        return true;
+    errno = EACCES;
+    return false;
 }
 
 // Appends text at buffer[n], never past size - 1, and moves n on; false
@@ -69,7 +113,7 @@ int make_temp_path(char* buffer, size_t size) {
     const char* dir = std::getenv("TMPDIR");
     if (!dir || !*dir) dir = "/tmp";
     char name[file_path_size];
-    if (join_path(name, sizeof name, dir, "dremoor-XXXXXX") != 0) return -1;
+    if (join_path(name, sizeof name, dir, "dremoor-XXXXXX") != 0 || !write_allowed(name)) return -1;
     int fd = mkstemp(name);
     if (fd < 0) return -1;
     close(fd);
@@ -84,6 +128,7 @@ int make_temp_path(char* buffer, size_t size) {
 FILE* open_text_file(const char* name, const char* mode) {
     char path[file_path_size];
     if (!take_path(path, name)) return nullptr;
+    if (std::strpbrk(mode, "wa+") != nullptr && !write_allowed(path)) return nullptr;
     return std::fopen(path, mode);
 }
 
@@ -126,13 +171,14 @@ int write_text_line(FILE* stream, const char* text) {
 
 int create_binary_file(const char* name, int mode) {
     char path[file_path_size];
-    if (!take_path(path, name) || failing_now(FileOperation::create)) return -1;
+    if (!take_path(path, name) || !write_allowed(path) || failing_now(FileOperation::create)) return -1;
     return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
 }
 
 int open_binary_file(const char* name, int flags) {
     char path[file_path_size];
     if (!take_path(path, name)) return -1;
+    if ((flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0 && !write_allowed(path)) return -1;
     // A caller asking for O_CREAT gets the same permissions as a created file.
     return open(path, flags | O_CLOEXEC, 0644);
 }
@@ -209,7 +255,9 @@ int close_file_handle(int handle) {
 
 int create_temp_file(const char* directory, char* buffer, size_t size) {
     char name[file_path_size];
-    if (join_path(name, sizeof name, directory, ".dremoor-XXXXXX") != 0 || std::strlen(name) >= size) return -1;
+    if (join_path(name, sizeof name, directory, ".dremoor-XXXXXX") != 0 || std::strlen(name) >= size ||
+        !write_allowed(name))
+        return -1;
     if (failing_now(FileOperation::create)) return -1;
     int handle = mkostemp(name, O_CLOEXEC);
     if (handle < 0) return -1;
@@ -231,7 +279,7 @@ int set_handle_permissions(int handle, int mode) {
 
 int remove_file(const char* name) {
     char path[file_path_size];
-    if (!take_path(path, name)) return -1;
+    if (!take_path(path, name) || !write_allowed(path)) return -1;
     if (unlink(path) == 0 || errno == ENOENT) return 0;
     return -1;
 }
@@ -239,7 +287,9 @@ int remove_file(const char* name) {
 int rename_file(const char* old_name, const char* new_name) {
     char old_path[file_path_size];
     char new_path[file_path_size];
-    if (!take_path(old_path, old_name) || !take_path(new_path, new_name)) return -1;
+    if (!take_path(old_path, old_name) || !take_path(new_path, new_name) || !write_allowed(old_path) ||
+        !write_allowed(new_path))
+        return -1;
     if (failing_now(FileOperation::rename)) return -1;
     return std::rename(old_path, new_path) == 0 ? 0 : -1;
 }

@@ -75,6 +75,14 @@ int remove_file(const char* name);
 // 0 when renamed, else -1.
 int rename_file(const char* old_name, const char* new_name);
 
+// Tests and fuzz targets keep what the game writes inside their own
+// temporary directory, whatever name a player types at a prompt: once set,
+// every helper above that creates, writes, removes or renames a file refuses
+// (EACCES) a name that does not resolve to a place below the directory.
+// Reading stays free. Null or an empty name lifts it; a directory that
+// cannot be resolved refuses every write.
+void confine_file_writes(const char* directory);
+
 // For tests of the failure paths, with no full disk needed: the nth call
 // from now (1: the next one) of the operation fails as a full disk or a
 // refused name would; 0 stops it. create covers create_binary_file and

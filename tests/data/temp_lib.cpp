@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "data/lib_paths.h"
+#include "support/test_temp_dir.h"
 
 namespace fs = std::filesystem;
 
 TempLib::TempLib() {
-    char name[] = "/tmp/dremoor-lib-XXXXXX";
-    root_ = std::string(mkdtemp(name)) + "/";
+    root_ = make_test_temp_dir("lib") + "/";
     for (const char* sub : {"apex", "bone", "data", "edit", "script", "file", "help", "info", "pref", "save",
                             "user", "xtra"})
         fs::create_directory(root_ + sub);
@@ -73,8 +73,7 @@ const std::string& shipped_lib_copy() {
     static const pid_t owner = getpid();
     // Never destroyed, so that the removal at exit still knows the name.
     static const std::string* const root = [] {
-        char name[] = "/tmp/dremoor-shipped-XXXXXX";
-        auto* dir = new std::string(mkdtemp(name));
+        auto* dir = new std::string(make_test_temp_dir("shipped"));
         copy_shipped_tree(*dir);
         // Death tests fork: only the process that made the copy removes it.
         std::atexit([] {

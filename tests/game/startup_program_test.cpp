@@ -14,6 +14,7 @@
 
 #include "data/temp_lib.h"
 #include "support/run_program.h"
+#include "support/test_temp_dir.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ std::string read_file(const std::string& path) {
 
 // Runs the binary in an 80x24 tmux session: exit status and standard error.
 ProgramRun run_in_terminal(const std::vector<std::string>& args, const std::string& lib_path) {
-    char dir_name[] = "/tmp/dremoor-tty-XXXXXX";
-    std::string dir = mkdtemp(dir_name);
+    const std::string dir = make_test_temp_dir("tty");
     std::string command = "env DREMOOR_PATH=";
     for (const std::string& word : {shell_quoted(lib_path), shell_quoted(program_path())}) command.append(word).append(" ");
     for (const std::string& a : args) command.append(shell_quoted(a)).append(" ");
@@ -63,7 +63,7 @@ std::vector<std::string> screen_at_first_key(const std::string& lib_path) {
     std::string tmux = "tmux -L " + socket + " new-session -d -x 80 -y 24 " + shell_quoted(command);
     std::vector<std::string> rows;
     if (std::system(tmux.c_str()) != 0) return rows;
-    std::string capture_name = "/tmp/" + socket + ".txt";
+    std::string capture_name = test_temp_root() + "/" + socket + ".txt";
     std::string capture = "tmux -L " + socket + " capture-pane -p >" + shell_quoted(capture_name);
     for (int i = 0; i < 200 && rows.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

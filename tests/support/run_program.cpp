@@ -1,4 +1,5 @@
 #include "support/run_program.h"
+#include "support/test_temp_dir.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -26,10 +27,10 @@ static std::string read_whole(const std::string& path) {
 }
 
 ProgramRun run_program(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-    char out_name[] = "/tmp/dremoor-out-XXXXXX";
-    char err_name[] = "/tmp/dremoor-err-XXXXXX";
-    int out_fd = mkstemp(out_name);
-    int err_fd = mkstemp(err_name);
+    std::string out_name = test_temp_root() + "/out-XXXXXX";
+    std::string err_name = test_temp_root() + "/err-XXXXXX";
+    int out_fd = mkstemp(out_name.data());
+    int err_fd = mkstemp(err_name.data());
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -63,7 +64,7 @@ ProgramRun run_program(const std::vector<std::string>& args, const std::vector<s
     close(err_fd);
     run.out = read_whole(out_name);
     run.err = read_whole(err_name);
-    unlink(out_name);
-    unlink(err_name);
+    unlink(out_name.c_str());
+    unlink(err_name.c_str());
     return run;
 }

@@ -12,6 +12,7 @@
 
 #include "data/temp_lib.h"
 #include "support/run_program.h"
+#include "support/test_temp_dir.h"
 
 std::string shell_quoted(const std::string& text) {
     std::string q = "'";
@@ -61,7 +62,7 @@ std::string game_command(const std::string& lib_dir, const std::string& argument
 TmuxSession::TmuxSession(int columns, int rows, const std::string& shell_command) {
     static int sessions = 0;
     socket_ = "dremoor-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-    dir_ = (std::filesystem::temp_directory_path() / socket_).string();
+    dir_ = test_temp_root() + "/" + socket_;
     std::filesystem::create_directories(dir_);
     std::string command = shell_command;
     for (size_t at; (at = command.find("@DIR@")) != std::string::npos;) command.replace(at, 5, dir_);

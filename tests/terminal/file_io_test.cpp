@@ -1,4 +1,5 @@
 #include "terminal/file_io.h"
+#include "support/test_temp_dir.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <string>
@@ -22,9 +24,7 @@ namespace fs = std::filesystem;
 class FileIoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/dremoor-file-io-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        dir = make_test_temp_dir("file-io");
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -308,6 +308,71 @@ TEST_F(FileIoTest, RemoveAndRenameReportFailures) {
     fs::create_directory(path("sub"));
     write_raw("sub/keep", "x");
     EXPECT_EQ(remove_file(path("sub").c_str()), -1);
+}
+
+// A test confines the game's writes to one directory: every way of writing,
+// removing or renaming a file is refused outside it, however the name gets
+// there (an absolute name, "..", a link), while reading stays free. The
+// process's own confinement is put back afterwards.
+TEST_F(FileIoTest, ConfinedWritesStayInsideTheirDirectory) {
+    const std::string inside = path("box");
+    const std::string outside = path("beside");
+    fs::create_directory(inside);
+    fs::create_directory(outside);
+    write_raw("beside/old", "kept");
+    fs::create_directory_symlink(outside, inside + "/door");
+    confine_file_writes(inside.c_str());
+
+    struct Write {
+        const char* what;
+        std::function<bool(const std::string&)> succeeds;
+    };
+    const std::vector<Write> writes = {
+        {"text file", [](const std::string& name) { FILE* f = open_text_file(name.c_str(), "w");
+                                                     return f && close_text_file(f) == 0; }},
+        {"appended text", [](const std::string& name) { FILE* f = open_text_file(name.c_str(), "a");
+                                                         return f && close_text_file(f) == 0; }},
+        {"created binary", [](const std::string& name) { return close_file_handle(create_binary_file(name.c_str(), 0644)) == 0; }},
+        {"opened for writing", [](const std::string& name) {
+             return close_file_handle(open_binary_file(name.c_str(), O_RDWR | O_CREAT)) == 0; }},
+        {"temp file", [](const std::string& name) {
+             char made[file_path_size];
+             const int handle = create_temp_file(fs::path(name).parent_path().c_str(), made, sizeof made);
+             return close_file_handle(handle) == 0; }},
+    };
+    const std::vector<std::pair<std::string, bool>> names = {
+        {inside + "/new", true},
+        {inside + "/deeper/../new2", false},  // no such directory, so nothing to write into
+        {outside + "/new", false},
+        {inside + "/../beside/new", false},
+        {inside + "/door/new", false},
+        {"/new-in-root", false},
+        {"relative-name", false},
+    };
+    for (const Write& write : writes)
+        for (const auto& [name, allowed] : names) {
+            std::error_code ignored;
+            fs::remove(name, ignored);
+            EXPECT_EQ(write.succeeds(name), allowed) << write.what << " at " << name;
+        }
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(outside)) beside.push_back(entry.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"old"}) << "nothing lands outside, through a link or not";
+    EXPECT_FALSE(fs::exists("/new-in-root"));
+    EXPECT_FALSE(fs::exists("relative-name"));
+
+    const std::string old = outside + "/old";
+    write_raw("box/new", "x");
+    EXPECT_EQ(remove_file(old.c_str()), -1);
+    EXPECT_EQ(rename_file(old.c_str(), (inside + "/moved").c_str()), -1);
+    EXPECT_EQ(rename_file((inside + "/new").c_str(), (outside + "/moved").c_str()), -1);
+    EXPECT_EQ(rename_file((inside + "/new").c_str(), (inside + "/moved").c_str()), 0);
+    FILE* read = open_text_file(old.c_str(), "r");
+    ASSERT_NE(read, nullptr) << "reading is not confined";
+    close_text_file(read);
+    EXPECT_EQ(close_file_handle(open_binary_file(old.c_str(), O_RDONLY)), 0);
+
+    confine_file_writes(test_temp_root().c_str());
 }
 
 TEST(FileTemp, TempPathNamesAFreshFileThatExists) {
