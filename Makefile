@@ -8,8 +8,12 @@ FUZZ_SECONDS ?= 20
 
 # Directories the game writes into; the shipped tree keeps them empty.
 LIB_WRITABLE := lib/apex lib/data lib/save lib/user
+# The high-score file is install-time data: made empty when missing, so that
+# `-s` finds a table on a fresh clone before any game has begun (the game's
+# start-up makes one only when a game begins).
+SCORE_FILE := lib/apex/scores.raw
 
-.PHONY: all build build-game play test test-plain test-shuffled test-asan fuzz bench clean
+.PHONY: all build build-game lib-writable play test test-plain test-shuffled test-asan fuzz bench clean
 
 all: build
 
@@ -23,8 +27,13 @@ build-game:
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMOOR_TESTS=OFF >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target dremoor
 
-play: build-game
+# What a fresh clone needs before its first game: the writable directories
+# and an empty score file, each made only when missing.
+lib-writable:
 	mkdir -p $(LIB_WRITABLE)
+	[ -e $(SCORE_FILE) ] || : > $(SCORE_FILE)
+
+play: build-game lib-writable
 	./$(BUILD)/dremoor
 
 test: test-plain test-asan fuzz

@@ -47,9 +47,10 @@ void TempLib::copy_fixture(const std::string& fixture, const std::string& sub) c
 
 namespace {
 
-// The shipped tree as a fresh clone has it: what a game played from the
-// source tree wrote there (caches, scores, saves, user files) stays behind,
-// so that no test sees another run's leftovers.
+// The shipped tree as a fresh clone has it once `make play` made it ready:
+// what a game played from the source tree wrote there (caches, scores,
+// saves, user files) stays behind, so that no test sees another run's
+// leftovers, and the high-score file is there, empty.
 void copy_shipped_tree(const fs::path& to) {
     fs::copy(fs::path(DREMOOR_SOURCE_DIR) / "lib", to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::error_code ignored;
@@ -63,6 +64,7 @@ void copy_shipped_tree(const fs::path& to) {
             if (generated) fs::remove_all(entry.path(), ignored);
         }
     }
+    std::ofstream(to / "apex/scores.raw", std::ios::binary);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // a missing one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "data/temp_lib.h"
 #include "records/score_fixture.h"
 #include "support/run_program.h"
+#include "support/test_temp_dir.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -58,9 +60,33 @@ protected:
 };
 
 TEST_F(ScoreListTest, WithoutAScoreFileItQuitsWithTheMessage) {
+    std::filesystem::remove(lib.path("apex/scores.raw"));
     ScoreListing listing(lib_dir(), "-s");
     EXPECT_EQ(listing.status(), 1);
     EXPECT_EQ(listing.err(), program_path() + ": Score file unavailable.\n");
+}
+
+// A fresh clone has no score file; what `make play` does before the first
+// game makes an empty one, which lists as an empty table, and leaves a
+// table that is there alone.
+TEST_F(ScoreListTest, AFreshCloneMadeReadyToPlayHasATable) {
+    const std::string clone = make_test_temp_dir("clone");
+    std::filesystem::create_directory_symlink(lib_dir(), clone + "/lib");
+    const std::string ready = "make -s -C " + shell_quoted(clone) + " -f " + shell_quoted(source_path("Makefile")) +
+                              " lib-writable 2>&1; echo status=$?";
+    std::filesystem::remove_all(lib.path("apex"));
+    EXPECT_EQ(command_output(ready), "status=0\n");
+    EXPECT_EQ(lib.read("apex/scores.raw"), "");
+    for (const char* sub : {"data", "save", "user"}) EXPECT_TRUE(lib.exists(sub)) << sub;
+    {
+        ScoreListing listing(lib_dir(), "-s");
+        EXPECT_EQ(listing.status(), 0);
+        EXPECT_EQ(listing.err(), "");
+    }
+    const std::string bytes = record(ScoreCharacter{});
+    write_scores(bytes);
+    EXPECT_EQ(command_output(ready), "status=0\n");
+    EXPECT_EQ(lib.read("apex/scores.raw"), bytes);
 }
 
 TEST_F(ScoreListTest, ThreeEntriesThenEscape) {
