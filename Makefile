@@ -80,11 +80,12 @@ fuzz:
 	else echo "no fuzz targets"; fi
 
 # The tests are left out here: g++ 12 warns falsely about string copies in
-# them at -O3, and the benchmarks do not need them.
+# them at -O3, and the benchmarks do not need them. The first program that
+# fails stops the run and fails it.
 bench:
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DDREMOOR_BENCH=ON -DDREMOOR_TESTS=OFF >/dev/null
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build-bench/bench_*; do echo "== $$b"; $$b || { echo "== $$b failed"; exit 1; }; done
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD) build-bench

@@ -36,6 +36,9 @@ void prepare_game() {
         load_field_kinds();
         // No quest steers these levels, as none steers the stored ones.
         quest_records.clear();
+        // A level that overfills its lists is made again, and its restart
+        // message must not wait for a key.
+        player->skip_more = 1;
         return true;
     }();
     (void)ready;

@@ -155,10 +155,15 @@ void set_up_level(const uint8_t* data) {
     field_wipe_all();
     generate_level();
     character_in_play = 1;
+    // Only inside the level's walls: a player near the edge must neither
+    // write outside the rows nor open the boundary.
     for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx) {
+            const int y = player->y + dy;
+            const int x = player->x + dx;
+            if (!in_level_interior(y, x)) continue;
             const uint8_t code = data[3 + (dy + 2) * 5 + (dx + 2)];
-            grid_at(player->y + dy, player->x + dx).feature = set_terrain[code % std::size(set_terrain)];
+            grid_at(y, x).feature = set_terrain[code % std::size(set_terrain)];
         }
 }
 
