@@ -4,28 +4,7 @@ RandomState random_state;
 
 namespace {
 
-constexpr uint32_t lcg_multiplier = 1103515245u;
-constexpr uint32_t lcg_increment = 12345u;
 constexpr int seed_warm_up_steps = 630;
-// rng_below uses the 28 high bits of a step.
-constexpr int32_t draw_range = 1 << 28;
-
-uint32_t lcg_next(uint32_t x) { return x * lcg_multiplier + lcg_increment; }
-
-uint32_t additive_step() {
-    RandomState& r = random_state;
-    // The index may come from a savefile; keep it inside the words.
-    int i = r.rng_index % rng_word_count;
-    int j = (i + 1) % rng_word_count;
-    r.rng_words[j] += r.rng_words[i];
-    r.rng_index = static_cast<uint16_t>(j);
-    return r.rng_words[j];
-}
-
-uint32_t random_step() {
-    if (random_state.rng_quick_mode) return random_state.rng_quick_state = lcg_next(random_state.rng_quick_state);
-    return additive_step();
-}
 
 // The ring's first content, eight entries to a byte, lowest bit first.
 constexpr uint8_t coin_ring_packed[coin_ring_size / 8] = {
@@ -72,20 +51,8 @@ uint8_t coin_index = 0;
 void rng_seed(uint32_t seed) {
     RandomState& r = random_state;
     r.rng_words[0] = seed;
-    for (int i = 1; i < rng_word_count; ++i) r.rng_words[i] = lcg_next(r.rng_words[i - 1]);
-    for (int i = 0; i < seed_warm_up_steps; ++i) additive_step();
-}
-
-int32_t rng_below(int32_t n) {
-    if (n <= 1) return 0;
-    if (n > draw_range) n = draw_range;
-    // Rejecting the top values that do not fill a whole bucket keeps every
-    // result equally likely.
-    uint32_t divisor = static_cast<uint32_t>(draw_range / n);
-    for (;;) {
-        uint32_t r = (random_step() >> 4) / divisor;
-        if (r < static_cast<uint32_t>(n)) return static_cast<int32_t>(r);
-    }
+    for (int i = 1; i < rng_word_count; ++i) r.rng_words[i] = rng_detail::lcg_next(r.rng_words[i - 1]);
+    for (int i = 0; i < seed_warm_up_steps; ++i) rng_detail::additive_step();
 }
 
 int16_t rng_normal_deviate(int mean, int sd) {

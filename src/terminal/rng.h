@@ -33,8 +33,45 @@ extern uint8_t coin_index;
 
 // Seeds the additive generator; the warm-up starts from the current rng_index.
 void rng_seed(uint32_t seed);
+
+// The steps are inline: a level draws a few hundred thousand numbers, and a
+// draw with a constant range then divides by constants, which cost no division.
+namespace rng_detail {
+inline constexpr uint32_t lcg_multiplier = 1103515245u;
+inline constexpr uint32_t lcg_increment = 12345u;
+// rng_below uses the 28 high bits of a step.
+inline constexpr int32_t draw_range = 1 << 28;
+
+inline uint32_t lcg_next(uint32_t x) { return x * lcg_multiplier + lcg_increment; }
+
+inline uint32_t additive_step() {
+    RandomState& r = random_state;
+    // The index may come from a savefile; keep it inside the words.
+    const int i = r.rng_index % rng_word_count;
+    const int j = i + 1 == rng_word_count ? 0 : i + 1;
+    r.rng_words[j] += r.rng_words[i];
+    r.rng_index = static_cast<uint16_t>(j);
+    return r.rng_words[j];
+}
+
+inline uint32_t random_step() {
+    if (random_state.rng_quick_mode) return random_state.rng_quick_state = lcg_next(random_state.rng_quick_state);
+    return additive_step();
+}
+}  // namespace rng_detail
+
 // Uniform in 0..n-1; 0 without drawing when n <= 1. n above 2^28 counts as 2^28.
-int32_t rng_below(int32_t n);
+inline int32_t rng_below(int32_t n) {
+    if (n <= 1) return 0;
+    if (n > rng_detail::draw_range) n = rng_detail::draw_range;
+    // Rejecting the top values that do not fill a whole bucket keeps every
+    // result equally likely.
+    const uint32_t divisor = static_cast<uint32_t>(rng_detail::draw_range / n);
+    for (;;) {
+        const uint32_t r = (rng_detail::random_step() >> 4) / divisor;
+        if (r < static_cast<uint32_t>(n)) return static_cast<int32_t>(r);
+    }
+}
 // True one time in n (always when n <= 1).
 inline bool one_in(int32_t n) { return rng_below(n) == 0; }
 // mean plus or minus |Z| * sd, |Z| read from normal_table; mean when sd <= 0.
