@@ -19,6 +19,7 @@
 #include "level/view.h"
 #include "monster/monster_list.h"
 #include "monster/monster_placement.h"
+#include "monster/race_selection.h"
 #include "object/item.h"
 #include "object/item_placement.h"
 #include "player/player_record.h"
@@ -307,11 +308,15 @@ bool build_dungeon_level() {
     const int depth = player->depth;
     const int height = level_height();
     const int width = level_width();
+    keep_selection_weights(true);
     prepare_monster_selection(monster_filter_for_level(), nullptr);
     LevelBuildRecord build;
     level_build = &build;
     struct ClearOnExit {
-        ~ClearOnExit() { level_build = nullptr; }
+        ~ClearOnExit() {
+            level_build = nullptr;
+            keep_selection_weights(false);
+        }
     } clear_on_exit;
 
     LevelShape shape;

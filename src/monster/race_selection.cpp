@@ -1,6 +1,8 @@
 #include "monster/race_selection.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "data/alloc_tables.h"
 #include "data/array_limits.h"
@@ -45,11 +47,11 @@ bool acid_proof(int race) { return has(race, 2, MONSTER3_IM_ACID) || has(race, 6
 bool poison_proof(int race) { return has(race, 2, MONSTER3_IM_POIS) || has(race, 6, MONSTER7_CAN_FLY); }
 
 // Whether the race may be drawn at all now, whatever the filters.
-bool race_drawable(const MonsterRace& race) {
+bool race_drawable(const MonsterRace& race, int depth) {
     const bool limited = (race.flags[0] & MONSTER1_UNIQUE) != 0 || (race.flags[2] & MONSTER3_SEMI_UNIQUE) != 0;
     if (limited && race.now_alive >= race.max_alive) return false;
     if ((race.flags[0] & MONSTER1_QUESTOR) != 0) return false;
-    if ((race.flags[0] & MONSTER1_FORCE_DEPTH) != 0 && race.level > player->depth) return false;
+    if ((race.flags[0] & MONSTER1_FORCE_DEPTH) != 0 && race.level > depth) return false;
     return true;
 }
 
@@ -69,10 +71,31 @@ MonsterRace* monster_race_or_null(int race) {
     return &monster_races.records[race];
 }
 
-void prepare_monster_selection(MonsterRaceFilter first, MonsterRaceFilter second) {
-    race_hook_first = first;
-    race_hook_second = second;
-    const bool silly_allowed = option_on(opt::silly_monsters);
+namespace {
+
+// Filters whose answer depends on the race record alone.
+bool reads_only_the_record(MonsterRaceFilter filter) {
+    return filter == nullptr || filter == race_lives_in_dungeon || filter == dungeon_race_for_water ||
+           filter == dungeon_race_without_fire_aura || filter == dungeon_race_for_fire ||
+           filter == dungeon_race_for_acid || filter == dungeon_race_for_poison;
+}
+
+struct KeptWeights {
+    MonsterRaceFilter first = nullptr;
+    MonsterRaceFilter second = nullptr;
+    bool silly_allowed = false;
+    std::vector<uint8_t> weights;
+};
+
+struct WeightKeeper {
+    bool on = false;
+    std::array<KeptWeights, 8> kept;
+    int count = 0;
+    int in_table = -1;  // the kept weights the table holds now
+};
+WeightKeeper keeper;
+
+void filter_allocation_table(MonsterRaceFilter first, MonsterRaceFilter second, bool silly_allowed) {
     for (size_t i = 0; i < monster_alloc_count; ++i) {
         MonsterAllocEntry& entry = monster_alloc_table[i];
         const MonsterRace* record = monster_race_or_null(entry.race);
@@ -84,6 +107,43 @@ void prepare_monster_selection(MonsterRaceFilter first, MonsterRaceFilter second
     }
 }
 
+}  // namespace
+
+void prepare_monster_selection(MonsterRaceFilter first, MonsterRaceFilter second) {
+    race_hook_first = first;
+    race_hook_second = second;
+    const bool silly_allowed = option_on(opt::silly_monsters);
+    if (!keeper.on || !reads_only_the_record(first) || !reads_only_the_record(second)) {
+        keeper.in_table = -1;
+        filter_allocation_table(first, second, silly_allowed);
+        return;
+    }
+    for (int k = 0; k < keeper.count; ++k) {
+        const KeptWeights& kept = keeper.kept[static_cast<size_t>(k)];
+        if (kept.first != first || kept.second != second || kept.silly_allowed != silly_allowed) continue;
+        if (keeper.in_table != k)
+            for (size_t i = 0; i < monster_alloc_count; ++i) monster_alloc_table[i].filtered_probability = kept.weights[i];
+        keeper.in_table = k;
+        return;
+    }
+    filter_allocation_table(first, second, silly_allowed);
+    keeper.in_table = -1;
+    if (keeper.count == static_cast<int>(keeper.kept.size())) return;
+    KeptWeights& kept = keeper.kept[static_cast<size_t>(keeper.count)];
+    kept.first = first;
+    kept.second = second;
+    kept.silly_allowed = silly_allowed;
+    kept.weights.resize(monster_alloc_count);
+    for (size_t i = 0; i < monster_alloc_count; ++i) kept.weights[i] = monster_alloc_table[i].filtered_probability;
+    keeper.in_table = keeper.count++;
+}
+
+void keep_selection_weights(bool keep) {
+    keeper.on = keep;
+    keeper.count = 0;
+    keeper.in_table = -1;
+}
+
 bool is_monster_night(int32_t turn) {
     const int32_t t = turn % turns_per_day;
     const int32_t hour = ((3 * t + 75000) * 8 / turns_per_day + 19) % 24;
@@ -93,14 +153,25 @@ bool is_monster_night(int32_t turn) {
 int pick_monster_race(int level) {
     level = boosted_level(level);
     const bool night = is_monster_night(game_turn);
+    // Locals throughout: every byte stored into the table could otherwise
+    // alias the globals, and they would be read again for every entry.
+    MonsterAllocEntry* const table = monster_alloc_table;
+    const size_t entries = monster_alloc_count;
+    const MonsterRace* const records = monster_races.records;
+    const size_t race_count = records != nullptr ? monster_races.count : 0;
+    const int depth = player->depth;
     long total = 0;
-    for (size_t i = 0; i < monster_alloc_count && monster_alloc_table[i].level <= level; ++i) {
-        MonsterAllocEntry& entry = monster_alloc_table[i];
+    for (size_t i = 0; i < entries && table[i].level <= level; ++i) {
+        MonsterAllocEntry& entry = table[i];
         entry.final_probability = 0;
-        const MonsterRace* record = monster_race_or_null(entry.race);
-        if (record == nullptr || !race_drawable(*record)) continue;
+        // A filtered-out race weighs nothing whatever its record says, and
+        // most of a lair's or an escort's table is filtered out.
+        if (entry.filtered_probability == 0) continue;
+        if (entry.race <= 0 || static_cast<size_t>(entry.race) >= race_count) continue;
+        const MonsterRace& record = records[entry.race];
+        if (!race_drawable(record, depth)) continue;
         int weight = entry.filtered_probability;
-        const bool nocturnal = (record->flags[6] & MONSTER7_NOCTURNAL) != 0;
+        const bool nocturnal = (record.flags[6] & MONSTER7_NOCTURNAL) != 0;
         if (nocturnal == night) weight *= 2;
         entry.final_probability = static_cast<uint8_t>(weight);
         total += weight;
@@ -113,8 +184,8 @@ int pick_monster_race(int level) {
     if (p < 60) value = std::max<long>(value, rng_below(static_cast<int32_t>(total)));
     if (p < 10) value = std::max<long>(value, rng_below(static_cast<int32_t>(total)));
 
-    for (size_t i = 0; i < monster_alloc_count; ++i) {
-        const MonsterAllocEntry& entry = monster_alloc_table[i];
+    for (size_t i = 0; i < entries; ++i) {
+        const MonsterAllocEntry& entry = table[i];
         if (value < entry.final_probability) return entry.race;
         value -= entry.final_probability;
     }

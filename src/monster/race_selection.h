@@ -25,6 +25,11 @@ extern int16_t escort_leader_race;
 // Installs up to two filters (null for none) and recomputes every
 // allocation entry's filtered probability.
 void prepare_monster_selection(MonsterRaceFilter first, MonsterRaceFilter second);
+// While set, the weights of the habitat filters, which read nothing but race
+// records, are worked out once and kept for reuse; a level's build keeps
+// them, since no race record changes while it is built, and places hundreds
+// of monsters under the same few filters. Clearing it forgets them.
+void keep_selection_weights(bool keep);
 // A race of level at most the one asked (now and then a little deeper), by
 // the filtered weights; 0 when nothing can be drawn.
 int pick_monster_race(int level);
