@@ -21,6 +21,7 @@
 #include "monster/monster_placement.h"
 #include "monster/race_selection.h"
 #include "object/item.h"
+#include "object/kind_allocation.h"
 #include "object/item_placement.h"
 #include "player/player_record.h"
 #include "player/virtues.h"
@@ -309,6 +310,7 @@ bool build_dungeon_level() {
     const int height = level_height();
     const int width = level_width();
     keep_selection_weights(true);
+    keep_theme_weights(true);
     prepare_monster_selection(monster_filter_for_level(), nullptr);
     LevelBuildRecord build;
     level_build = &build;
@@ -316,6 +318,7 @@ bool build_dungeon_level() {
         ~ClearOnExit() {
             level_build = nullptr;
             keep_selection_weights(false);
+            keep_theme_weights(false);
         }
     } clear_on_exit;
 

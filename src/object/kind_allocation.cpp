@@ -1,6 +1,7 @@
 #include "object/kind_allocation.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "data/alloc_tables.h"
 #include "data/item_kind_file.h"
@@ -34,9 +35,22 @@ int junk_share() {
     return std::max(rest, 0);
 }
 
+struct KeptThemeWeights {
+    bool on = false;
+    bool held = false;
+    uint32_t theme = 0;
+    std::vector<uint8_t> weights;
+};
+KeptThemeWeights kept_theme;
+
 }  // namespace
 
 void prepare_kind_selection() {
+    const bool themed = kind_hook == item_theme_hook && kept_theme.on;
+    if (themed && kept_theme.held && kept_theme.theme == item_theme) {
+        for (size_t i = 0; i < item_alloc_count; ++i) item_alloc_table[i].working_probability = kept_theme.weights[i];
+        return;
+    }
     for (size_t i = 0; i < item_alloc_count; ++i) {
         ItemAllocEntry& entry = item_alloc_table[i];
         if (kind_hook == nullptr) {
@@ -46,6 +60,16 @@ void prepare_kind_selection() {
         const int share = std::min<int>(static_cast<uint8_t>(kind_hook(entry.index)), full_share);
         entry.working_probability = static_cast<uint8_t>(entry.base_probability * share / full_share);
     }
+    if (!themed) return;
+    kept_theme.weights.resize(item_alloc_count);
+    for (size_t i = 0; i < item_alloc_count; ++i) kept_theme.weights[i] = item_alloc_table[i].working_probability;
+    kept_theme.theme = item_theme;
+    kept_theme.held = true;
+}
+
+void keep_theme_weights(bool keep) {
+    kept_theme.on = keep;
+    kept_theme.held = false;
 }
 
 int16_t pick_item_kind(int level, int minimum_level) {

@@ -11,6 +11,11 @@ extern KindHook kind_hook;
 // Every entry's working chance from the hook now installed; run after each
 // change of hook or of its parameters, before picking.
 void prepare_kind_selection();
+// While set, the chances an item theme gives are worked out once for the
+// theme and reused; a level's build keeps them, since no object kind changes
+// while it is built, and makes every object under its one theme. Clearing it
+// forgets them.
+void keep_theme_weights(bool keep);
 // A kind for level, never from below minimum_level; 0 when none can be had.
 int16_t pick_item_kind(int level, int minimum_level);
 
