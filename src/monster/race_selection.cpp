@@ -46,15 +46,6 @@ bool fire_proof(int race) {
 bool acid_proof(int race) { return has(race, 2, MONSTER3_IM_ACID) || has(race, 6, MONSTER7_CAN_FLY); }
 bool poison_proof(int race) { return has(race, 2, MONSTER3_IM_POIS) || has(race, 6, MONSTER7_CAN_FLY); }
 
-// Whether the race may be drawn at all now, whatever the filters.
-bool race_drawable(const MonsterRace& race, int depth) {
-    const bool limited = (race.flags[0] & MONSTER1_UNIQUE) != 0 || (race.flags[2] & MONSTER3_SEMI_UNIQUE) != 0;
-    if (limited && race.now_alive >= race.max_alive) return false;
-    if ((race.flags[0] & MONSTER1_QUESTOR) != 0) return false;
-    if ((race.flags[0] & MONSTER1_FORCE_DEPTH) != 0 && race.level > depth) return false;
-    return true;
-}
-
 int boosted_level(int level) {
     if (level <= 0) return level;
     if (option_on(opt::ironman_nightmare) && rng_below(50) == 0) return level * 128 / (rng_below(128) + 1) + 1;
@@ -71,6 +62,12 @@ MonsterRace* monster_race_or_null(int race) {
     return &monster_races.records[race];
 }
 
+bool is_monster_night(int32_t turn) {
+    const int32_t t = turn % turns_per_day;
+    const int32_t hour = ((3 * t + 75000) * 8 / turns_per_day + 19) % 24;
+    return hour > 16;
+}
+
 namespace {
 
 // Filters whose answer depends on the race record alone.
@@ -80,11 +77,67 @@ bool reads_only_the_record(MonsterRaceFilter filter) {
            filter == dungeon_race_for_acid || filter == dungeon_race_for_poison;
 }
 
+bool limited_race(const MonsterRace& race) {
+    return (race.flags[0] & MONSTER1_UNIQUE) != 0 || (race.flags[2] & MONSTER3_SEMI_UNIQUE) != 0;
+}
+
+// What the things a draw reads are now.
+struct DrawSetting {
+    const MonsterAllocEntry* table;
+    size_t entries;
+    const MonsterRace* records;
+    size_t race_count;
+    int depth;
+    bool night;
+};
+
+DrawSetting draw_setting() {
+    const MonsterRace* records = monster_races.records;
+    return {monster_alloc_table, monster_alloc_count, records, records != nullptr ? monster_races.count : 0,
+            player->depth, is_monster_night(game_turn)};
+}
+
+// An entry's weight in a draw now: its filtered weight, doubled for a race
+// of the hour, or 0 for a race that may not be drawn.
+int draw_weight(const MonsterAllocEntry& entry, const DrawSetting& now) {
+    // A filtered-out race weighs nothing whatever its record says, and most
+    // of a lair's or an escort's table is filtered out.
+    if (entry.filtered_probability == 0) return 0;
+    if (entry.race <= 0 || static_cast<size_t>(entry.race) >= now.race_count) return 0;
+    const MonsterRace& race = now.records[entry.race];
+    if (limited_race(race) && race.now_alive >= race.max_alive) return 0;
+    if ((race.flags[0] & MONSTER1_QUESTOR) != 0) return 0;
+    if ((race.flags[0] & MONSTER1_FORCE_DEPTH) != 0 && race.level > now.depth) return 0;
+    const bool nocturnal = (race.flags[6] & MONSTER7_NOCTURNAL) != 0;
+    return nocturnal == now.night ? 2 * entry.filtered_probability : entry.filtered_probability;
+}
+
+// The largest of up to three draws below the total leans towards the deeper
+// entries.
+long draw_value(long total) {
+    long value = rng_below(static_cast<int32_t>(total));
+    const int32_t p = rng_below(100);
+    if (p < 60) value = std::max<long>(value, rng_below(static_cast<int32_t>(total)));
+    if (p < 10) value = std::max<long>(value, rng_below(static_cast<int32_t>(total)));
+    return value;
+}
+
+// The weights of one filter pair, and the running sums of the draw weights
+// they give, made at the first draw and kept while nothing they read
+// changes: inside a build only whether each unique or semi-unique race may
+// still be drawn does.
 struct KeptWeights {
     MonsterRaceFilter first = nullptr;
     MonsterRaceFilter second = nullptr;
     bool silly_allowed = false;
     std::vector<uint8_t> weights;
+    bool sums_made = false;
+    bool night = false;
+    int depth = 0;
+    std::vector<long> sums;  // sums[i]: the draw weights of the entries before i
+    std::vector<size_t> limited;  // the entries of limited races with a weight
+    std::vector<uint8_t> limited_open;  // whether each could be drawn then
+    std::array<size_t, 256> end_of_level{};  // the entries of that level or below
 };
 
 struct WeightKeeper {
@@ -94,6 +147,54 @@ struct WeightKeeper {
     int in_table = -1;  // the kept weights the table holds now
 };
 WeightKeeper keeper;
+
+bool limited_still_open(const MonsterRace& race) { return race.now_alive < race.max_alive; }
+
+void make_sums(KeptWeights& kept, const DrawSetting& now) {
+    kept.sums.assign(now.entries + 1, 0);
+    kept.limited.clear();
+    kept.limited_open.clear();
+    for (size_t i = 0; i < now.entries; ++i) {
+        const MonsterAllocEntry& entry = now.table[i];
+        kept.sums[i + 1] = kept.sums[i] + draw_weight(entry, now);
+        if (entry.filtered_probability == 0 || entry.race <= 0 || static_cast<size_t>(entry.race) >= now.race_count)
+            continue;
+        const MonsterRace& race = now.records[entry.race];
+        if (!limited_race(race)) continue;
+        kept.limited.push_back(i);
+        kept.limited_open.push_back(limited_still_open(race));
+    }
+    // As the walk of the table goes: it ends at the first entry too deep.
+    size_t end = 0;
+    for (size_t level = 0; level < kept.end_of_level.size(); ++level) {
+        while (end < now.entries && now.table[end].level <= level) ++end;
+        kept.end_of_level[level] = end;
+    }
+    kept.night = now.night;
+    kept.depth = now.depth;
+    kept.sums_made = true;
+}
+
+bool sums_current(const KeptWeights& kept, const DrawSetting& now) {
+    if (!kept.sums_made || kept.night != now.night || kept.depth != now.depth) return false;
+    for (size_t k = 0; k < kept.limited.size(); ++k)
+        if (limited_still_open(now.records[now.table[kept.limited[k]].race]) != (kept.limited_open[k] != 0))
+            return false;
+    return true;
+}
+
+// The draw over kept weights: the same weights, total and choice as the
+// walk of the table below, found by the running sums.
+int pick_from_kept(KeptWeights& kept, int level, const DrawSetting& now) {
+    if (!sums_current(kept, now)) make_sums(kept, now);
+    const size_t end = level < 0 ? 0 : kept.end_of_level[static_cast<size_t>(std::min(level, 255))];
+    const long total = kept.sums[end];
+    if (total <= 0) return 0;
+    const long value = draw_value(total);
+    // The first entry whose sum with those before it passes the value.
+    const auto past = std::upper_bound(kept.sums.begin() + 1, kept.sums.begin() + static_cast<long>(end) + 1, value);
+    return now.table[past - (kept.sums.begin() + 1)].race;
+}
 
 void filter_allocation_table(MonsterRaceFilter first, MonsterRaceFilter second, bool silly_allowed) {
     for (size_t i = 0; i < monster_alloc_count; ++i) {
@@ -135,6 +236,7 @@ void prepare_monster_selection(MonsterRaceFilter first, MonsterRaceFilter second
     kept.silly_allowed = silly_allowed;
     kept.weights.resize(monster_alloc_count);
     for (size_t i = 0; i < monster_alloc_count; ++i) kept.weights[i] = monster_alloc_table[i].filtered_probability;
+    kept.sums_made = false;
     keeper.in_table = keeper.count++;
 }
 
@@ -144,47 +246,22 @@ void keep_selection_weights(bool keep) {
     keeper.in_table = -1;
 }
 
-bool is_monster_night(int32_t turn) {
-    const int32_t t = turn % turns_per_day;
-    const int32_t hour = ((3 * t + 75000) * 8 / turns_per_day + 19) % 24;
-    return hour > 16;
-}
-
 int pick_monster_race(int level) {
     level = boosted_level(level);
-    const bool night = is_monster_night(game_turn);
-    // Locals throughout: every byte stored into the table could otherwise
-    // alias the globals, and they would be read again for every entry.
+    const DrawSetting now = draw_setting();
+    if (keeper.on && keeper.in_table >= 0) return pick_from_kept(keeper.kept[static_cast<size_t>(keeper.in_table)], level, now);
+    // The table is written through a local: every byte stored into it could
+    // otherwise alias the globals, and they would be read again each entry.
     MonsterAllocEntry* const table = monster_alloc_table;
-    const size_t entries = monster_alloc_count;
-    const MonsterRace* const records = monster_races.records;
-    const size_t race_count = records != nullptr ? monster_races.count : 0;
-    const int depth = player->depth;
     long total = 0;
-    for (size_t i = 0; i < entries && table[i].level <= level; ++i) {
-        MonsterAllocEntry& entry = table[i];
-        entry.final_probability = 0;
-        // A filtered-out race weighs nothing whatever its record says, and
-        // most of a lair's or an escort's table is filtered out.
-        if (entry.filtered_probability == 0) continue;
-        if (entry.race <= 0 || static_cast<size_t>(entry.race) >= race_count) continue;
-        const MonsterRace& record = records[entry.race];
-        if (!race_drawable(record, depth)) continue;
-        int weight = entry.filtered_probability;
-        const bool nocturnal = (record.flags[6] & MONSTER7_NOCTURNAL) != 0;
-        if (nocturnal == night) weight *= 2;
-        entry.final_probability = static_cast<uint8_t>(weight);
+    for (size_t i = 0; i < now.entries && table[i].level <= level; ++i) {
+        const int weight = draw_weight(table[i], now);
+        table[i].final_probability = static_cast<uint8_t>(weight);
         total += weight;
     }
     if (total <= 0) return 0;
-
-    // The largest of up to three draws leans towards the deeper rows.
-    long value = rng_below(static_cast<int32_t>(total));
-    const int32_t p = rng_below(100);
-    if (p < 60) value = std::max<long>(value, rng_below(static_cast<int32_t>(total)));
-    if (p < 10) value = std::max<long>(value, rng_below(static_cast<int32_t>(total)));
-
-    for (size_t i = 0; i < entries; ++i) {
+    long value = draw_value(total);
+    for (size_t i = 0; i < now.entries; ++i) {
         const MonsterAllocEntry& entry = table[i];
         if (value < entry.final_probability) return entry.race;
         value -= entry.final_probability;
