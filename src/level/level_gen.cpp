@@ -78,6 +78,18 @@ bool level_is_boring(int feeling, int depth) {
            (depth >= 35 && feeling >= 7) || (depth >= 70 && feeling >= 6);
 }
 
+// Rooms, rubble, rivers and streamers laid after a room's monsters were
+// placed may have put rock or deep water under some of them: a monster that
+// cannot stand where it was left goes, as a ruined area's monsters do.
+void remove_stranded_monsters() {
+    for (int i = 1; i < monster_top; ++i) {
+        const MonsterRecord& monster = monster_list[i];
+        if (monster.race == 0) continue;
+        if (!race_can_stand_on(grid_at(monster.y, monster.x).feature, monster_races.records[monster.race]))
+            remove_monster(i);
+    }
+}
+
 // One room attempt at a block: the first kind that answers ends it.
 void choose_room_at(int by, int bx, const LevelShape& shape) {
     const int depth = player->depth;
@@ -406,6 +418,7 @@ bool build_dungeon_level() {
 
     for (int i = 0; i < 3; ++i) draw_level_streamer(FEAT_MAGMA, 90);
     for (int i = 0; i < 2; ++i) draw_level_streamer(FEAT_QUARTZ, 40);
+    remove_stranded_monsters();
 
     if (!scatter_stairs(FEAT_DOWN_STAIRS, 3 + rng_below(2), 3)) return false;
     if (!scatter_stairs(FEAT_UP_STAIRS, 1 + rng_below(2), 3)) return false;

@@ -77,6 +77,12 @@ bool grid_free_for_monster(int y, int x) {
     return !terrain_is_wall_like(cell.feature) && cell.monster == 0 && !is_player_grid(y, x);
 }
 
+bool race_can_stand_on(int feature, const MonsterRace& race) {
+    if (blocks_monster(feature, race)) return false;
+    if (terrain_is_pattern(feature)) return false;
+    return monster_placement_checks_terrain != 1 || monster_can_cross_terrain(feature, race);
+}
+
 bool fields_let_monster_enter(int y, int x) {
     GridCell& cell = grid_at(y, x);
     if (field_list_flags(cell.field_head, FIELD_INFO_NO_ENTER) != 0) return false;
@@ -90,11 +96,8 @@ bool place_single_monster(int y, int x, int race_index, bool asleep, bool friend
     if (race == nullptr || monster_races.name_of(*race)[0] == '\0') return false;
     if (!in_level_bounds(y, x)) return false;
     GridCell& cell = grid_at(y, x);
-    const int feature = cell.feature;
-    if (blocks_monster(feature, *race)) return false;
+    if (!race_can_stand_on(cell.feature, *race)) return false;
     if (cell.monster != 0 || is_player_grid(y, x)) return false;
-    if (terrain_is_pattern(feature)) return false;
-    if (monster_placement_checks_terrain == 1 && !monster_can_cross_terrain(feature, *race)) return false;
     if (at_population_limit(*race)) return false;
     const bool nightmare = option_on(opt::ironman_nightmare);
     if ((race->flags[0] & MONSTER1_FORCE_DEPTH) && race->level > player->depth &&

@@ -18,6 +18,9 @@ extern uint8_t monster_shimmer_pending;
 // Whether a grid is free for a new monster: inside the bounds, no wall-like
 // terrain, no monster and not the player's.
 bool grid_free_for_monster(int y, int x);
+// Whether a monster of the race may stand on the terrain, as placement asks
+// of every grid it puts one on.
+bool race_can_stand_on(int feature, const MonsterRace& race);
 // Whether the grid's fields let a monster in: none blocks entry and none of
 // their ask-to-enter handlers says no.
 bool fields_let_monster_enter(int y, int x);

@@ -19,6 +19,7 @@
 #include "level/level_gen_fixture.h"
 #include "monster/monster_fixture.h"
 #include "monster/monster_list.h"
+#include "monster/monster_reactions.h"
 #include "level/traps.h"
 #include "player/player_record.h"
 #include "terminal/quit.h"
@@ -361,6 +362,54 @@ TEST_F(LevelProperties, LevelsHoldMonstersOfTheirDepthWhereTheyMayStand) {
             MonsterTest::expect_consistent_list();
         }
     }
+}
+
+// Whether a monster may stay where generation left it: in rock only when its
+// race passes walls, never in permanent rock or on the Pattern, and never on
+// terrain its movement refuses (deep water for a walker, lava for the
+// unburnt).
+bool stands_where_it_may(const MonsterRecord& monster) {
+    const MonsterRace& race = monster_races.records[monster.race];
+    const int feature = grid_at(monster.y, monster.x).feature;
+    if (terrain_is_pattern(feature) || terrain_is_permanent(feature)) return false;
+    if (terrain_is_solid_wall(feature) && (race.flags[1] & MONSTER2_PASS_WALL) == 0) return false;
+    return monster_can_cross_terrain(feature, race);
+}
+
+// Rooms built after another room's monsters were placed, rubble spots,
+// rivers and streamers all write over grids that may hold monsters. The
+// first three seeds each once left a monster in rock or rubble (128323 also
+// in a river); the next two in rubble.
+TEST_F(LevelProperties, NoMonsterIsLeftWhereItCannotStand) {
+    struct Level {
+        uint32_t seed;
+        int depth;
+        const char* options;
+    };
+    std::vector<Level> levels = {{70116, 70, DEFAULTS},
+                                 {128323, 127, DEFAULTS},
+                                 {1395, 1, DEFAULTS " ironman_rooms"},
+                                 {6658, 1, DEFAULTS " ironman_rooms"},
+                                 {9920, 1, DEFAULTS " ironman_rooms"}};
+    for (const char* options : {DEFAULTS, DEFAULTS " ironman_rooms"})
+        for (int depth : {1, 3, 10, 25, 40, 60, 70, 85, 100, 127})
+            for (uint32_t seed = 1; seed <= 40; ++seed) levels.push_back({seed * 3571u + static_cast<uint32_t>(depth), depth, options});
+    int monsters = 0;
+    for (const Level& level : levels) {
+        SCOPED_TRACE(testing::Message() << level.options << " depth " << level.depth << " seed " << level.seed);
+        set_golden_options(level.options, true);
+        generate_at(level.seed, level.depth);
+        set_golden_options(level.options, false);
+        for (int i = 1; i < monster_top; ++i) {
+            const MonsterRecord& monster = monster_list[i];
+            if (monster.race == 0) continue;
+            ++monsters;
+            EXPECT_TRUE(stands_where_it_may(monster)) << "monster " << i << " of race " << monster.race << " at "
+                                                       << monster.y << "," << monster.x << " on "
+                                                       << int{grid_at(monster.y, monster.x).feature};
+        }
+    }
+    EXPECT_GT(monsters, 20 * static_cast<int>(levels.size()));
 }
 
 TEST_F(LevelProperties, LevelsHoldObjectsAndGoldEachAlone) {
