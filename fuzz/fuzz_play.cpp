@@ -9,8 +9,10 @@
 // seeds reach the harm, the deaths and the Pattern's questions at once. With
 // bit 2 as well, the next 8 bytes put an awake hostile monster on each of the
 // player's neighbours (direction order) whose byte is not 0, its race chosen
-// by the byte, so that seeds start in the middle of a fight. Wherever the
-// keys end, the pack must hold together.
+// by the byte, so that seeds start in the middle of a fight. The hand-set
+// character takes the first realms its class allows and their first books,
+// so that seeds study, browse and cast. Wherever the keys end, the pack must
+// hold together.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +41,8 @@
 #include "monster/monster_placement.h"
 #include "object/inventory.h"
 #include "object/item.h"
+#include "object/item_knowledge.h"
+#include "object/pack.h"
 #include "platform/ibm_display.h"
 #include "platform/port_memory.h"
 #include "player/birth.h"
@@ -125,8 +129,33 @@ void place_neighbours(const uint8_t* codes) {
     player->update |= UPDATE_MONSTERS;
 }
 
+// The lowest realm of the mask other than the one taken, 0 for none.
+int first_realm_of(uint8_t mask, int taken) {
+    for (int realm = 1; realm <= realm_count; ++realm)
+        if ((mask & realm_bit(realm)) && realm != taken) return realm;
+    return 0;
+}
+
+// The class's first realms and a first book of each, the spells to learn
+// counted by the bonus work.
+void give_realms_and_books() {
+    const RealmChoice choice = realm_choice(player->class_id);
+    player->realm1 = static_cast<uint8_t>(first_realm_of(choice.first, 0));
+    player->realm2 = static_cast<uint8_t>(player->realm1 ? first_realm_of(choice.second, player->realm1) : 0);
+    for (int realm : {int{player->realm1}, int{player->realm2}}) {
+        if (realm == 0) continue;
+        const int kind = find_kind(book_class_of_realm(realm), 0);
+        if (kind == 0) continue;
+        Item book{};
+        init_item_from_kind(book, kind);
+        book.number = 1;
+        add_to_pack(book);
+    }
+    player->update |= UPDATE_BONUS | UPDATE_MANA | UPDATE_SPELLS;
+}
+
 // A fed level-10 character of the race and class asked for, on a generated
-// level, the grids round it set by hand.
+// level, the grids round it set by hand and lit, with its realms' first books.
 void set_up_level(const uint8_t* data) {
     static const bool loaded = [] {
         load_wilderness_types();
@@ -154,6 +183,7 @@ void set_up_level(const uint8_t* data) {
     wipe_monster_list();
     field_wipe_all();
     generate_level();
+    give_realms_and_books();
     character_in_play = 1;
     // Only inside the level's walls: a player near the edge must neither
     // write outside the rows nor open the boundary.
@@ -163,8 +193,14 @@ void set_up_level(const uint8_t* data) {
             const int x = player->x + dx;
             if (!in_level_interior(y, x)) continue;
             const uint8_t code = data[3 + (dy + 2) * 5 + (dx + 2)];
-            grid_at(y, x).feature = set_terrain[code % std::size(set_terrain)];
+            GridCell& cell = grid_at(y, x);
+            cell.feature = set_terrain[code % std::size(set_terrain)];
+            // Lit, so that the books can be read there.
+            cell.info |= GRID_GLOW;
         }
+    // Full spell points for the first cast.
+    run_pending_updates();
+    player->mana = player->max_mana;
 }
 
 // The pack as its rules keep it, wherever the keys ran out: the slots

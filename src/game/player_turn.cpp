@@ -22,12 +22,15 @@
 #include "game/missiles.h"
 #include "game/potion_quaffing.h"
 #include "game/scroll_reading.h"
+#include "game/spell_casting.h"
+#include "game/spell_study.h"
 #include "object/inventory.h"
 #include "object/item_names.h"
 #include "object/item_lists.h"
 #include "object/item_placement.h"
 #include "object/pack.h"
 #include "player/deferred_work.h"
+#include "player/mind_powers.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "records/character_sheet.h"
@@ -159,7 +162,8 @@ void options_menu_command() {
     redraw_all_terminals();
 }
 
-void cast_command() {
+// The Mindcrafter's powers and the spells of every other class share 'm'.
+void magic_command() {
     if (player->anti_magic) {
         const char* what = "magic";
         if (player->class_id == CLASS_MINDCRAFTER)
@@ -169,7 +173,8 @@ void cast_command() {
         show_message_formatted("An anti-magic shell disrupts your %s!", what);
         return;
     }
-    command_not_built();  // mind powers and spells
+    if (player->class_id == CLASS_MINDCRAFTER) mind_power_command();
+    else cast_command();
 }
 
 // With use_command on, one key of each key set becomes the unified use
@@ -212,8 +217,8 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
     // Commands whose modules are not built yet.
     for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
-                     '(', ')', '/', ':', '@', 'A', 'G',
-                     'L', 'U', 'V', 'b',
+                     '(', ')', '/', ':', '@', 'A',
+                     'L', 'U', 'V',
                      'p', 'x', '|', '~'})
         set(code, command_not_built);
     set('<', command_stairs_up);
@@ -265,7 +270,9 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('?', help_command);
     set('C', character_sheet_command);
     set('M', map_overview_command);
-    set('m', cast_command);
+    set('m', magic_command);
+    set('b', browse_book_command);
+    set('G', study_command);
     return t;
 }();
 

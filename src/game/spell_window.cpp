@@ -1,82 +1,132 @@
 #include "game/spell_window.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
+#include "effect/spell_info.h"
 #include "game/spell_names.h"
 #include "player/casting_odds.h"
+#include "player/mind_powers.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "terminal/format.h"
+#include "terminal/message_log.h"
+#include "terminal/prompts.h"
 #include "terminal/terminal.h"
 
 namespace {
 
-constexpr uint8_t colour_white = 1;
-constexpr uint8_t colour_slate = 2;
-constexpr uint8_t colour_orange = 3;
-constexpr uint8_t colour_light_blue = 14;
+constexpr int colour_white = 1;
+constexpr int colour_slate = 2;
+constexpr int colour_orange = 3;
+constexpr int colour_red = 4;
+constexpr int colour_light_dark = 8;
+constexpr int colour_yellow = 11;
+constexpr int colour_light_red = 13;
+constexpr int colour_light_blue = 14;
 
-// Learned spells in white, forgotten ones in orange, those the level already
-// allows in light blue, the rest in slate.
-uint8_t spell_colour(int word, int spell, const SpellInfo& info) {
-    const uint32_t bit = 1u << spell;
-    if (player->spells_forgotten[word] & bit) return colour_orange;
-    if (player->spells_learned[word] & bit) return colour_white;
-    return info.level <= player->level ? colour_light_blue : colour_slate;
+constexpr int realm_index_count = realm_count;
+constexpr int second_realm_column = 27;
+constexpr int spells_per_book_letter = 8;
+
+// The spell words of the realm whose row is realm_index: 0 or 1, or -1 when
+// it is neither of the character's realms.
+int own_realm_word(int realm_index) {
+    if (player->realm1 != 0 && realm_index == player->realm1 - 1) return 0;
+    if (player->realm2 != 0 && realm_index == player->realm2 - 1) return 1;
+    return -1;
 }
 
-void draw_realm_column(int word, int realm, int column, int column_width, int height) {
-    const int room = std::max(column_width - 1, 0);
-    terminal_emit_text_at(column, 0, std::min<int>(room, static_cast<int>(std::strlen(realm_name(realm)))),
-                          colour_light_blue, realm_name(realm));
-    if (room >= 36) terminal_emit_text_at(column + 24, 0, -1, colour_white, "Lv Mana Fail");
-    int row = 1;
-    for (int spell = 0; spell < realm_spell_count && row < height; ++spell) {
+void show_mind_power_list() {
+    terminal_blank_run(0, 1, 255);
+    put_text("Name", 1, 6);
+    put_text("Lv Mana Fail Info", 1, 36);
+    const int usable = usable_mind_power_count();
+    for (int i = 0; i < usable; ++i) {
+        const MindPower& power = mind_power(i);
+        char info[32];
+        format_mind_power_info(info, sizeof info, i);
+        char line[96];
+        format_into(line, sizeof line, "  %c) %-30s%2d %4d %3d%%%s", 'a' + i, power.name, power.level, power.cost,
+                    mind_power_fail_chance(i), info);
+        put_text_colour(power.cost > player->mana ? colour_orange : colour_white, line, i + 2, 0);
+    }
+}
+
+void show_realm_column(int word, int realm, int column) {
+    for (int spell = 0; spell < realm_spell_count; ++spell) {
         const SpellInfo& info = spell_info(player->class_id, realm, spell);
-        if (info.level >= never_learned_level) continue;
-        char line[64];
-        // Lettered as the spell's book letters it.
-        format_into(line, sizeof line, "%c) %-20.20s%3d %4d %3d%%", 'a' + spell % 8, realm_spell_name(realm, spell),
-                    info.level, info.mana, compute_spell_fail_chance(spell, realm - 1));
-        terminal_emit_text_at(column, row, std::min<int>(room, static_cast<int>(std::strlen(line))),
-                              spell_colour(word, spell, info), line);
-        ++row;
+        const uint32_t bit = 1u << spell;
+        const char* name = realm_spell_name(realm, spell);
+        int colour = colour_white;
+        if (info.level >= never_learned_level) {
+            name = "(illegible)";
+            colour = colour_light_dark;
+        } else if (player->spells_forgotten[word] & bit) {
+            colour = colour_orange;
+        } else if (!(player->spells_learned[word] & bit)) {
+            colour = colour_red;
+        } else if (!(player->spells_worked[word] & bit)) {
+            colour = colour_yellow;
+        }
+        char line[40];
+        format_into(line, sizeof line, "%c/%c) %-20.20s", 'a' + spell / spells_per_book_letter,
+                    'a' + spell % spells_per_book_letter, name);
+        put_text_colour(colour, line, spell, column);
     }
 }
 
 }  // namespace
 
-void draw_realm_spell_lists() {
-    terminal_blank_all();
-    int width = 0, height = 0;
-    terminal_dimensions(&width, &height);
-    const int realms[2] = {player->realm1, player->realm2};
-    int shown = 0;
-    for (int realm : realms) shown += realm >= 1 && realm <= realm_count ? 1 : 0;
-    if (shown == 0 || class_magic(player->class_id).book_type == 0) return;
-    const int column_width = width / shown;
-    int column = 0;
-    for (int word = 0; word < 2; ++word) {
-        if (realms[word] < 1 || realms[word] > realm_count) continue;
-        draw_realm_column(word, realms[word], column, column_width, height);
-        column += column_width;
-    }
-}
-
-// ---- Stand-in until the book screen lands.
-int print_spells_stand_in_calls = 0;
-PrintSpellsCall print_spells_last_call{};
-
 void print_spells(const int* spells, int count, int row, int column, int realm_index) {
-    ++print_spells_stand_in_calls;
-    PrintSpellsCall call{};
-    call.count = std::clamp(count, 0, 32);
-    std::copy(spells, spells + call.count, call.spells);
-    call.row = row;
-    call.column = column;
-    call.realm_index = realm_index;
-    print_spells_last_call = call;
+    if (realm_index < 0 || realm_index >= realm_index_count) {
+        if (player->wizard) show_message("Warning! print_spells called with null realm");
+        return;
+    }
+    put_line("", row, column);
+    put_text("Name", row, column + 5);
+    put_text("Lv Mana Fail Info", row, column + 35);
+    const int word = own_realm_word(realm_index);
+    for (int i = 0; i < count; ++i) {
+        const int spell = spells[i];
+        if (spell < 0 || spell >= realm_spell_count) continue;
+        const SpellInfo& info = spell_info(player->class_id, realm_index + 1, spell);
+        char line[160];
+        if (info.level >= never_learned_level) {
+            format_into(line, sizeof line, "  %c) %-30s", 'a' + i, "(illegible)");
+            put_line_colour(colour_light_dark, line, row + i + 1, column);
+            continue;
+        }
+        char comment[64];
+        describe_spell_info(comment, sizeof comment, spell, realm_index);
+        int colour = colour_white;
+        const uint32_t bit = 1u << spell;
+        if (word < 0) {
+            format_into(comment, sizeof comment, "%s", " uncastable");
+            colour = colour_slate;
+        } else if (player->spells_forgotten[word] & bit) {
+            format_into(comment, sizeof comment, "%s", " forgotten");
+            colour = colour_yellow;
+        } else if (!(player->spells_learned[word] & bit)) {
+            format_into(comment, sizeof comment, "%s", " unknown");
+            colour = colour_light_blue;
+        } else if (!(player->spells_worked[word] & bit)) {
+            format_into(comment, sizeof comment, "%s", " untried");
+            colour = colour_light_red;
+        }
+        format_into(line, sizeof line, "  %c) %-30s%2d %4d %3d%%%s", 'a' + i, realm_spell_name(realm_index + 1, spell),
+                    info.level, info.mana, compute_spell_fail_chance(spell, realm_index), comment);
+        put_line_colour(colour, line, row + i + 1, column);
+    }
+    put_line("", row + count + 1, column);
 }
-// ---- End of stand-in.
+
+void show_spell_window_list() {
+    terminal_blank_all();
+    if (player->class_id == CLASS_MINDCRAFTER) {
+        show_mind_power_list();
+        return;
+    }
+    if (class_magic(player->class_id).book_type == 0) return;
+    if (player->realm1 >= 1 && player->realm1 <= realm_count) show_realm_column(0, player->realm1, 0);
+    if (player->realm2 >= 1 && player->realm2 <= realm_count) show_realm_column(1, player->realm2, second_realm_column);
+}

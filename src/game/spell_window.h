@@ -1,19 +1,11 @@
-// The spell sub-window of a character with spell books: each of its realms
-// in a column, with what every spell costs and risks and how it stands.
+// The book screen and the spells sub-window.
 #pragma once
 
-void draw_realm_spell_lists();
-
-// ---- Stand-in until the book screen lands: it prints nothing and keeps
-// ---- what it was asked for.
-struct PrintSpellsCall {
-    int count;
-    int spells[32];
-    int row;
-    int column;
-    int realm_index;
-};
-extern int print_spells_stand_in_calls;
-extern PrintSpellsCall print_spells_last_call;
+// The spells listed (count of them, each 0..31 of the realm whose row is
+// realm_index) as a table lettered a, b, c, ... under a header at row, from
+// column: level, mana, failure and how each stands for the character.
 void print_spells(const int* spells, int count, int row, int column, int realm_index);
-// ---- End of stand-in.
+
+// Fills the current window: a Mindcrafter's usable powers, or every spell of
+// the character's realms by book and letter.
+void show_spell_window_list();

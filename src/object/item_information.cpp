@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/item_kind_file.h"
+#include "game/spell_study.h"
 #include "object/item_flags.h"
 #include "object/item_knowledge.h"
 #include "terminal/format.h"
@@ -13,13 +14,12 @@
 #include "terminal/prompts.h"
 #include "terminal/terminal.h"
 
-// ---- Stand-ins until the spell and potion-mixing commands land; each keeps
-// ---- the name its owner will give it.
+// ---- Stand-in until potion mixing lands; it keeps the name its owner will
+// ---- give it.
 namespace {
-void show_book_spells(const Item&) {}
 void show_potion_mixes(int) {}
 }  // namespace
-// ---- End of stand-ins.
+// ---- End of stand-in.
 
 namespace {
 

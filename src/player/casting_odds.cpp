@@ -21,6 +21,7 @@ int casting_fail_chance(int base_failure, int spell_level, int cost, int floor_a
 int compute_spell_fail_chance(int spell, int realm_index) {
     const ClassMagic& magic = class_magic(player->class_id);
     if (magic.book_type == 0) return 100;
+    if (realm_index < 0 || realm_index >= realm_count || spell < 0 || spell >= realm_spell_count) return 100;
     const SpellInfo& info = spell_info(player->class_id, realm_index + 1, spell);
     // The pure casters may reach the stat's own floor; the others stop at 5.
     const int id = player->class_id;

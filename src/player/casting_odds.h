@@ -10,5 +10,6 @@
 int casting_fail_chance(int base_failure, int spell_level, int cost, int floor_at_least, int penalty);
 
 // Spell 0..31 of the realm whose row is realm_index (realm - 1) for the
-// character's class; 100 for a class without books.
+// character's class; 100 for a class without books or a realm or spell
+// outside the tables.
 int compute_spell_fail_chance(int spell, int realm_index);

@@ -6,7 +6,6 @@
 #include "player/casting_odds.h"
 #include "player/player_record.h"
 #include "terminal/format.h"
-#include "terminal/terminal.h"
 
 namespace {
 
@@ -25,8 +24,6 @@ constexpr std::array<MindPower, mind_power_count> mind_powers = {{
     {25, 10, 40, "Psychic Drain"},
     {28, 20, 45, "Telekinetic Wave"},
 }};
-
-constexpr uint8_t colour_white = 1;
 
 }  // namespace
 
@@ -61,19 +58,6 @@ void format_mind_power_info(char* out, size_t size, int index) {
     }
 }
 
-void show_class_power_list() {
-    terminal_blank_all();
-    // The columns of the power menu, from the window's left edge.
-    terminal_emit_text_at(5, 0, -1, colour_white, "Name");
-    terminal_emit_text_at(35, 0, -1, colour_white, "Lv Mana Fail Info");
-    const int usable = usable_mind_power_count();
-    for (int i = 0; i < usable; ++i) {
-        const MindPower& power = mind_power(i);
-        char info[32];
-        format_mind_power_info(info, sizeof info, i);
-        char line[96];
-        format_into(line, sizeof line, "  %c) %-30s%2d %4d %3d%%%s", 'a' + i, power.name, power.level, power.cost,
-                    mind_power_fail_chance(i), info);
-        terminal_emit_text_at(0, i + 1, -1, colour_white, line);
-    }
-}
+// ---- Stand-in until the mind powers land: the Mindcrafter's 'm' does nothing.
+void mind_power_command() {}
+// ---- End of stand-in.

@@ -1,5 +1,5 @@
 // The Mindcrafter's mind powers: the table of the twelve powers, their
-// failure chances and short info texts, and their list in the spell window.
+// failure chances and short info texts, and the Mindcrafter's 'm'.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,6 @@ int mind_power_fail_chance(int index);
 // The info suffix of a power at the character's level ("" for those with none).
 void format_mind_power_info(char* out, size_t size, int index);
 
-// Fills the current terminal window with the usable powers: level, cost,
-// failure and info.
-void show_class_power_list();
+// ---- Stand-in until the mind powers land: the Mindcrafter's 'm'.
+void mind_power_command();
+// ---- End of stand-in.

@@ -5,7 +5,8 @@
 // 7, 15, 18, 22, 25, 31 and 37: the bonuses and factors a character has at
 // those stats, fixed for balance); the rows between are straight-line steps between
 // those, rounded, so every table stays monotone wherever its fixed values are.
-// The heaviest-weapon table is fixed row by row and copied as it is.
+// The heaviest-weapon table and the spell tables' minimum failure and failure
+// reduction (tables 2 and 3) are fixed row by row and copied as they are.
 //
 // The spell tables start from one reference curve over the four books of eight
 // spells (levels 1..45, mana 1..70, failure 20..85, first-cast experience
@@ -43,8 +44,8 @@ extern const std::array<std::array<uint8_t, stat_index_count>, stat_table_count>
 const std::array<std::array<uint8_t, stat_index_count>, stat_table_count> stat_tables = {{
     {{0, 5, 10, 15, 20, 25, 30, 35, 38, 41, 44, 48, 51, 54, 57, 60, 62, 64, 66, 70, 73, 77, 80, 85, 90, 95, 100, 105, 110, 115, 120, 125, 130, 135, 140, 145, 150, 155}},
     {{0, 2, 5, 7, 10, 12, 15, 17, 19, 22, 24, 26, 28, 31, 33, 35, 37, 40, 42, 47, 52, 57, 62, 75, 87, 100, 113, 125, 138, 150, 163, 175, 183, 190, 198, 205, 213, 220}},
-    {{99, 88, 76, 65, 54, 43, 31, 20, 18, 17, 15, 13, 11, 10, 8, 6, 6, 5, 5, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1, 1, 1, 1, 0, 0, 0}},
-    {{0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 5, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+    {{99, 99, 99, 99, 99, 50, 30, 20, 15, 12, 11, 10, 9, 8, 7, 6, 6, 5, 5, 5, 4, 4, 4, 4, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 1, 0, 0, 0}},
+    {{0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
     {{130, 127, 125, 122, 120, 117, 115, 112, 111, 109, 108, 106, 105, 103, 102, 100, 99, 98, 97, 96, 95, 94, 93, 92, 91, 90, 89, 88, 87, 86, 85, 84, 83, 82, 81, 80, 79, 78}},
     {{0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
     {{0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 5, 5, 6, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},

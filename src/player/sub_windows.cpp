@@ -54,10 +54,7 @@ void refresh_pack_windows() { refresh_windows_showing(WINDOW_PACK, draw_pack_win
 void refresh_equipment_windows() { refresh_windows_showing(WINDOW_EQUIPMENT, draw_equipment_window); }
 
 void refresh_spell_windows() {
-    refresh_windows_showing(WINDOW_SPELLS, [] {
-        if (player->class_id == CLASS_MINDCRAFTER) show_class_power_list();
-        else draw_realm_spell_lists();
-    });
+    refresh_windows_showing(WINDOW_SPELLS, show_spell_window_list);
 }
 
 void refresh_character_windows() {

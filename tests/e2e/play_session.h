@@ -255,6 +255,74 @@ protected:
         }
     }
 
+    // The command's prompt, the game waiting on the message line for an answer.
+    Screen prompt(const std::string& key) { return press(key, clear_top()); }
+
+    // Sends the key and waits for a screen other than the one before it that
+    // has settled: a "-more-", the game waiting for a command, or a prompt.
+    // Unlike answer, the screen before may itself show a "-more-".
+    Screen press(const std::string& key, const Screen& before) {
+        send(key);
+        Screen after;
+        Screen last;
+        const bool changed = wait_until(
+            [&before, &last](const Screen& s) {
+                const bool settled = !s.same_as(before) && s.same_as(last) &&
+                                     (s.more() || s.awaiting_command() || s.death_offered() || s.y == 0);
+                last = s;
+                return settled;
+            },
+            &after);
+        EXPECT_TRUE(changed) << key << " changes nothing\n" << game->tmux().screen();
+        return after;
+    }
+
+    // The label of the list row that names the object; 0 when no row does.
+    static char list_letter(const Screen& s, const std::string& name) {
+        for (int row = 1; row <= 22; ++row) {
+            const std::string text = row_text(s, row);
+            const size_t at = text.find(name);
+            if (at == std::string::npos) continue;
+            const size_t label = text.rfind(") ", at);
+            if (label != std::string::npos && label > 0) return text[label - 1];
+        }
+        return 0;
+    }
+
+    // At the command's prompt, the list shown with '*' when it is not yet,
+    // the letter of the named object read from it and given: the answer.
+    Screen choose(const std::string& command, const std::string& name) {
+        Screen s = prompt(command);
+        if (s.top().find("* to see,") != std::string::npos) s = press("'*'", s);
+        const char letter = list_letter(s, name);
+        EXPECT_NE(letter, 0) << name << " is not listed\n" << game->tmux().screen();
+        return press(std::string(1, letter), s);
+    }
+
+    // The message line once the game waits for a command again, every
+    // "-more-" passed with a key: the messages joined by a blank.
+    std::string messages_until_command(Screen s) {
+        std::string said;
+        for (int tries = 0; tries < 10 && s.more(); ++tries) {
+            std::string line = s.top();
+            line = line.substr(0, line.find(" -more-"));
+            said += (said.empty() ? "" : " ") + line;
+            send("Space");
+            wait_until([&s](const Screen& t) { return !t.same_as(s) && (t.more() || t.awaiting_command()); }, &s);
+        }
+        if (!s.top().empty()) said += (said.empty() ? "" : " ") + s.top();
+        return said;
+    }
+
+    static bool begins(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+    static bool ends(const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    }
+    // A row of the screen, "" past its end.
+    static std::string row_text(const Screen& s, int row) {
+        return s.rows.size() > static_cast<size_t>(row) ? s.rows[static_cast<size_t>(row)] : "";
+    }
+
     std::unique_ptr<TempLib> lib = std::make_unique<TempLib>();
     std::unique_ptr<GameInTmux> game;
     bool died = false;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/spell_window.h"
+#include "game/spell_names.h"
 #include "object/item_knowledge.h"
 #include "object/pack_fixture.h"
 #include "player/bonuses.h"
@@ -495,21 +495,21 @@ TEST_F(Pack, TheKindWindow) {
     EXPECT_EQ(side_row(0), name);
     EXPECT_EQ(side.working->attr_rows[0][0], 1);
 
-    const int calls = print_spells_stand_in_calls;
+    // A book of the player's realms lists its spells under the header at row 2.
+    player->class_id = CLASS_MAGE;
+    player->level = 1;
     fixture_kind(BROKEN_STICK).tval = book_class_of_realm(REALM_SORCERY);
     fixture_kind(BROKEN_STICK).sval = 2;
     show_kind_window(BROKEN_STICK);
-    EXPECT_EQ(print_spells_stand_in_calls, calls + 1);
-    EXPECT_EQ(print_spells_last_call.count, 8);
-    EXPECT_EQ(print_spells_last_call.spells[0], 16);
-    EXPECT_EQ(print_spells_last_call.spells[7], 23);
-    EXPECT_EQ(print_spells_last_call.row, 2);
-    EXPECT_EQ(print_spells_last_call.realm_index, REALM_SORCERY - 1);
+    EXPECT_EQ(side_row(2).substr(0, 9), "     Name");
+    EXPECT_EQ(side_row(3).substr(0, 6 + std::strlen(realm_spell_name(REALM_SORCERY, 16))),
+              std::string("  a) ") + realm_spell_name(REALM_SORCERY, 16) + " ");
+    EXPECT_EQ(side_row(5).substr(0, 5), "  c) ");
     EXPECT_EQ(book_spell_mask(2), 0xFFu << 16);
 
     fixture_kind(BROKEN_STICK).tval = book_class_of_realm(REALM_LIFE);
     show_kind_window(BROKEN_STICK);
-    EXPECT_EQ(print_spells_stand_in_calls, calls + 1) << "not a book of the player's realms";
+    EXPECT_EQ(side_row(2), "") << "not a book of the player's realms";
     terminal_make_current(main_window);
     terminal_release(&side);
 }

@@ -1,5 +1,5 @@
 // The mind powers: which the level opens, their failure chances and info
-// texts, and their list in a spell window.
+// texts.
 #include "player/mind_powers.h"
 
 #include <gtest/gtest.h>
@@ -94,32 +94,6 @@ TEST_F(MindPowers, InfoTextsFollowTheLevel) {
         format_mind_power_info(text, sizeof text, c.power);
         EXPECT_STREQ(text, c.text) << c.level << " " << c.power;
     }
-}
-
-TEST_F(MindPowers, TheSpellWindowOfAMindcrafterListsItsPowers) {
-    Terminal window{};
-    terminal_setup(&window, 80, 8, 16);
-    terminal_windows[1] = &window;
-    uint32_t saved_flags[8];
-    std::memcpy(saved_flags, window_flags, sizeof saved_flags);
-    std::memset(window_flags, 0, sizeof window_flags);
-    window_flags[1] = WINDOW_SPELLS;
-
-    refresh_spell_windows();
-    auto row = [&window](int y) {
-        std::string text(window.working->char_rows[y], window.width);
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    };
-    EXPECT_EQ(row(0), "     Name                          Lv Mana Fail Info");
-    const std::string blast = row(1);
-    EXPECT_EQ(blast.substr(0, 36), "  a) Neural Blast                   ");
-    EXPECT_EQ(blast.substr(36, 7), "1    1 ");
-    EXPECT_EQ(blast.substr(blast.size() - 8), " dam 5d3");
-    EXPECT_EQ(row(5).substr(0, 15), "  e) Domination");
-    EXPECT_EQ(row(6), "") << "only what the level opens";
-
-    std::memcpy(window_flags, saved_flags, sizeof saved_flags);
-    terminal_release(&window);
 }
 
 }  // namespace

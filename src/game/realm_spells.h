@@ -1,0 +1,18 @@
+// The effects of the seven realms' spells, one routine per realm over its 32
+// spells, and the chaotic effect of a failed Chaos spell. Each routine
+// answers false when the spell was not cast after all (a direction or an
+// item prompt cancelled), so that the cast costs nothing.
+#pragma once
+
+// ---- Stand-ins, until the realms' spells land: each is cast and does nothing. ----
+bool cast_life_spell(int spell);
+bool cast_sorcery_spell(int spell);
+bool cast_nature_spell(int spell);
+bool cast_chaos_spell(int spell);
+bool cast_death_spell(int spell);
+// On a failed cast (success false) the summoning spells call hostile creatures.
+bool cast_trump_spell(int spell, bool success);
+bool cast_arcane_spell(int spell);
+// The random effect of power 0..31 (the failed spell's number).
+void wild_chaos_effect(int power);
+// ---- End of stand-ins. ----

@@ -1,0 +1,118 @@
+// The spell commands in a real terminal: a High-Mage of Sorcery studies,
+// browses and casts in the rogue-like keys and browses in the standard ones;
+// a Warrior is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/play_session.h"
+
+namespace {
+
+class SpellSession : public PlaySession {
+protected:
+    // The "Cur SP" of the side panel.
+    static int current_mana(const Screen& s) {
+        for (const std::string& row : s.rows)
+            if (row.rfind("Cur SP", 0) == 0) return std::stoi(row.substr(6, 6));
+        ADD_FAILURE() << "no Cur SP on the panel";
+        return -1;
+    }
+    // The letter the item prompt "(Inven: x-y, ..." starts its range with.
+    static std::string first_letter(const Screen& s) {
+        const std::string top = s.top();
+        const size_t at = top.find("(Inven: ");
+        EXPECT_NE(at, std::string::npos) << top;
+        return at == std::string::npos ? "a" : top.substr(at + 8, 1);
+    }
+    static bool study_shown(const Screen& s) { return row_text(s, 23).substr(62, 5) == "Study"; }
+
+    // The book screen of the browse key, its first spell's line ending in the
+    // comment ("" for a spell that worked: no comment of those), then left
+    // with a key.
+    void expect_book_screen(const std::string& browse, const std::string& comment) {
+        Screen s = prompt(browse);
+        EXPECT_NE(s.top().find("Browse which book?"), std::string::npos) << s.top();
+        s = press(first_letter(s), s);
+        EXPECT_EQ(s.top(), std::string(23, ' ') + "[Press any key to continue]");
+        EXPECT_EQ(row_text(s, 1).substr(25, 4), "Name");
+        EXPECT_EQ(row_text(s, 1).substr(55, 17), "Lv Mana Fail Info");
+        const std::string first = row_text(s, 2);
+        EXPECT_EQ(first.substr(20, 20), "  a) Detect Monsters") << first;
+        if (comment.empty()) EXPECT_TRUE(ends(first, "%")) << first;
+        else EXPECT_TRUE(ends(first, comment)) << first;
+        EXPECT_TRUE(ends(row_text(s, 3), " unknown")) << row_text(s, 3);
+        send("Escape");
+        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+    }
+};
+
+TEST_F(SpellSession, AHighMageStudiesBrowsesAndCasts) {
+    birth_class = "k b";
+    start();
+    Screen s = clear_top();
+    ASSERT_TRUE(study_shown(s)) << row_text(s, 23);
+    // The torch, so that the books can be read anywhere.
+    s = choose("w", "Wooden Torch");
+    clear_top();
+
+    s = prompt("G");
+    ASSERT_TRUE(s.more()) << s.top();
+    const std::string said = s.top();
+    ASSERT_EQ(said.rfind("You can learn ", 0), 0u) << said;
+    const int count = std::stoi(said.substr(14));
+    EXPECT_EQ(said.substr(0, said.find(" -more-")),
+              "You can learn " + std::to_string(count) + " new spell" + (count > 1 ? "s." : "."));
+    s = press("Space", s);
+    EXPECT_TRUE(ends(s.top(), "Study which book?")) << s.top();
+    s = press(first_letter(s), s);
+    EXPECT_EQ(s.top(), "(Spells a-h, *=List, ESC=exit) Study which spell?");
+    s = press("a", s);
+    EXPECT_EQ(messages_until_command(s).find("You have learned the spell of Detect Monsters."), 0u);
+    s = clear_top();
+    EXPECT_EQ(study_shown(s), count > 1) << row_text(s, 23);
+
+    expect_book_screen("P", " untried");
+
+    // A cast: the spell point is spent whether it works or not.
+    bool worked = false;
+    for (int tries = 0; tries < 5 && !worked; ++tries) {
+        s = clear_top();
+        if (current_mana(s) < 1) break;
+        const int mana = current_mana(s);
+        Screen asked = prompt("m");
+        asked = press(first_letter(asked), asked);
+        EXPECT_EQ(asked.top(), "(Spells a-h, *=List, ESC=exit) Cast which spell?");
+        send("a");
+        ASSERT_TRUE(wait_until([mana](const Screen& t) { return t.awaiting_command() && current_mana(t) == mana - 1; },
+                               &s))
+            << game->tmux().screen();
+        EXPECT_TRUE(s.top().empty() || s.top() == "You failed to get the spell off!") << s.top();
+        worked = s.top().empty();
+    }
+    if (worked) expect_book_screen("P", "");
+    quit();
+}
+
+TEST_F(SpellSession, TheStandardKeysBrowseWithB) {
+    birth_class = "k b";
+    start("-o");
+    clear_top();
+    choose("w", "Wooden Torch");
+    clear_top();
+    expect_book_screen("b", " unknown");
+    quit();
+}
+
+TEST_F(SpellSession, AWarriorIsRefused) {
+    start();
+    for (const auto& [key, text] : {std::pair<std::string, std::string>{"m", "You cannot cast spells!"},
+                                    {"P", "You cannot read books!"},
+                                    {"G", "You cannot read books!"}}) {
+        const Screen s = answer(key, clear_top());
+        EXPECT_EQ(s.top(), text) << key;
+    }
+    quit();
+}
+
+}  // namespace
