@@ -3,8 +3,5 @@
 
 // Whether the monster used its turn casting at the player.
 bool monster_cast_at_player(int index);
-
-// ---- Stand-in, until monsters cast at each other: nothing is cast. ----
-// Whether the monster cast.
+// Whether the monster used its turn casting at a monster it is hostile to.
 bool monster_cast_at_monster(int index);
-// ---- End of stand-in. ----

@@ -29,6 +29,8 @@ constexpr int entrance_first = 65;
 constexpr int entrance_last = 73;
 constexpr int equipment_cursed_slots = INVEN_HANDS - INVEN_WIELD + 1;
 constexpr int blessing_odds = 888;
+constexpr uint8_t lore_byte_cap = 255;
+constexpr int16_t lore_word_cap = 32767;
 
 const MonsterRace& race_of(const MonsterRecord& monster) { return monster_races.records[monster.race]; }
 
@@ -102,6 +104,18 @@ private:
 SpellWords race_spell_words(int race) {
     const MonsterRace& r = monster_races.records[race];
     return {r.flags[3], r.flags[4], r.flags[5]};
+}
+
+void learn_spell_cast(int race, int spell) {
+    MonsterRace& r = monster_races.records[race];
+    r.lore_flags[static_cast<size_t>(spell_word_index(spell))] |= spell_bit(spell);
+    uint8_t& casts = spell < SPELL_FIRST_MAGIC ? r.lore_innate_casts : r.lore_spell_casts;
+    if (casts < lore_byte_cap) ++casts;
+}
+
+void count_spell_death(int race) {
+    MonsterRace& r = monster_races.records[race];
+    if (player->is_dead && r.lore_ancestors_slain < lore_word_cap) ++r.lore_ancestors_slain;
 }
 
 bool keep_desperate_spells(SpellWords& words) {
@@ -207,6 +221,10 @@ int choose_monster_spell(int index, SpellWords words) {
         if (kind == nullptr) return 0;
         words = words & *kind;
     }
+    return pick_any_spell(words);
+}
+
+int pick_any_spell(const SpellWords& words) {
     int spells[SPELL_END - SPELL_FIRST];
     int count = 0;
     for (int spell = SPELL_FIRST; spell < SPELL_END; ++spell) {
@@ -218,14 +236,22 @@ int choose_monster_spell(int index, SpellWords words) {
     return count == 0 ? 0 : spells[rng_below(count)];
 }
 
+void monster_bolt_at_grid(int index, int y, int x, int type, int damage) {
+    monster_projection(index, 0, y, x, damage, type, PF_STOP | PF_CREATURES);
+}
+
+void monster_ball_at_grid(int index, int y, int x, int type, int damage, int radius, bool breath) {
+    if (radius < 1) radius = (race_of(monster_list[index]).flags[1] & MONSTER2_WIDE_BREATH) ? 3 : 2;
+    if (breath) radius = -radius;
+    monster_projection(index, radius, y, x, damage, type, PF_GRID | PF_ITEM | PF_CREATURES);
+}
+
 void monster_bolt_player(int index, int type, int damage) {
-    monster_projection(index, 0, player->y, player->x, damage, type, PF_STOP | PF_CREATURES);
+    monster_bolt_at_grid(index, player->y, player->x, type, damage);
 }
 
 void monster_ball_player(int index, int type, int damage, int radius, bool breath) {
-    if (radius < 1) radius = (race_of(monster_list[index]).flags[1] & MONSTER2_WIDE_BREATH) ? 3 : 2;
-    if (breath) radius = -radius;
-    monster_projection(index, radius, player->y, player->x, damage, type, PF_GRID | PF_ITEM | PF_CREATURES);
+    monster_ball_at_grid(index, player->y, player->x, type, damage, radius, breath);
 }
 
 void curse_equipment(int chance, int heavy_chance) {

@@ -61,8 +61,15 @@ bool room_to_summon(int y, int x);
 // Whether a bolt from (y1, x1) reaches (y2, x2), stopping at the first
 // monster (only at a pet for a friendly caster).
 bool bolt_path_clear(int y1, int x1, int y2, int x2, bool friendly);
+// The race's lore learns that it casts the spell and counts the cast; a
+// cast that left the player dead counts a death.
+void learn_spell_cast(int race, int spell);
+void count_spell_death(int race);
+
 // One of the monster's spells suited to its state, or 0.
 int choose_monster_spell(int index, SpellWords words);
+// Any one of the spells, each as likely; 0 for none.
+int pick_any_spell(const SpellWords& words);
 
 // The projection call the monsters' spells go through; tests may put a
 // recorder in.
@@ -70,7 +77,11 @@ using MonsterProjectionRoutine = bool (*)(int source, int radius, int y, int x, 
                                           uint16_t flags);
 extern MonsterProjectionRoutine monster_projection;
 
-// A bolt or a ball (a cone for a breath) from the monster at the player.
+// A bolt or a ball (a cone for a breath) from the monster at a grid; a
+// ball's radius below 1 is 2, or 3 for a wide breather.
+void monster_bolt_at_grid(int index, int y, int x, int type, int damage);
+void monster_ball_at_grid(int index, int y, int x, int type, int damage, int radius, bool breath);
+// The same at the player's grid.
 void monster_bolt_player(int index, int type, int damage);
 void monster_ball_player(int index, int type, int damage, int radius, bool breath);
 

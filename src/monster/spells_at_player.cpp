@@ -31,18 +31,11 @@
 namespace {
 
 constexpr int cast_distance_most = 18;
-constexpr uint8_t lore_byte_cap = 255;
-constexpr int16_t lore_word_cap = 32767;
 constexpr int blink_distance = 10;
 constexpr int teleport_distance = 45;
 constexpr int teleport_player_distance = 100;
 constexpr int stat_int = 1;
 constexpr int stat_wis = 2;
-
-template <int divisor, int cap>
-int breath_damage(int hp, int) {
-    return std::min(hp / divisor, cap);
-}
 
 constexpr std::array breath_rows{
     ProjectionSpellRow{spell_number("BR_ACID"), "%^s breathes.", "%^s breathes acid.", GF_ACID, 0, breath_damage<2, 1200>, DEFENCE_ACID},
@@ -157,13 +150,6 @@ constexpr std::array summon_rows{
     SummonSpellRow{spell_number("S_UNIQUE"), "%^s magically summons special opponents!", 8, SUMMON_UNIQUE,
                    "You hear many powerful things appear nearby."},
 };
-
-template <size_t n>
-const ProjectionSpellRow* find_row(const std::array<ProjectionSpellRow, n>& rows, int spell) {
-    for (const ProjectionSpellRow& row : rows)
-        if (row.spell == spell) return &row;
-    return nullptr;
-}
 
 // One cast: the caster as it was when it began.
 struct Cast {
@@ -486,16 +472,18 @@ void other_spell(const Cast& cast, int spell) {
     }
 }
 
-void count_lore(uint8_t& counter) {
-    if (counter < lore_byte_cap) ++counter;
-}
-
 }  // namespace
 
 const std::span<const ProjectionSpellRow> breath_spell_rows{breath_rows};
 const std::span<const ProjectionSpellRow> ball_spell_rows{ball_rows};
 const std::span<const ProjectionSpellRow> bolt_spell_rows{bolt_rows};
 const std::span<const SummonSpellRow> summon_spell_rows{summon_rows};
+
+const ProjectionSpellRow* find_spell_row(std::span<const ProjectionSpellRow> rows, int spell) {
+    for (const ProjectionSpellRow& row : rows)
+        if (row.spell == spell) return &row;
+    return nullptr;
+}
 
 void cast_spell_at_player(int index, int spell) {
     MonsterRecord& monster = monster_list[index];
@@ -506,23 +494,21 @@ void cast_spell_at_player(int index, int spell) {
     describe_monster(cast.possessive, monster, DESC_PRONOUN_IF_VISIBLE | DESC_POSSESSIVE);
     describe_monster(cast.killer, monster, DESC_INDEFINITE_ARTICLE | DESC_ASSUME_VISIBLE);
 
-    if (const ProjectionSpellRow* row = find_row(breath_rows, spell)) projection_spell(cast, *row, true, false);
-    else if (const ProjectionSpellRow* row = find_row(ball_rows, spell)) projection_spell(cast, *row, false, false);
-    else if (const ProjectionSpellRow* row = find_row(bolt_rows, spell)) projection_spell(cast, *row, false, true);
+    if (const ProjectionSpellRow* row = find_spell_row(breath_rows, spell)) projection_spell(cast, *row, true, false);
+    else if (const ProjectionSpellRow* row = find_spell_row(ball_rows, spell)) projection_spell(cast, *row, false, false);
+    else if (const ProjectionSpellRow* row = find_spell_row(bolt_rows, spell)) projection_spell(cast, *row, false, true);
     else if (spell >= spell_number("S_KIN")) summon_spell(cast, summon_rows[static_cast<size_t>(spell - spell_number("S_KIN"))]);
     else other_spell(cast, spell);
 
     // The race's lore; the caster itself may be gone.
-    MonsterRace& race = monster_races.records[cast.race];
     if (cast.seen) {
         if (cast.alive() && (monster.status & STATUS_DISGUISED)) {
             monster.status &= ~STATUS_DISGUISED;
             if (monster.visible) adjust_race_visible_count(cast.race, 1);
         }
-        race.lore_flags[static_cast<size_t>(spell_word_index(spell))] |= spell_bit(spell);
-        count_lore(spell < SPELL_FIRST_MAGIC ? race.lore_innate_casts : race.lore_spell_casts);
+        learn_spell_cast(cast.race, spell);
     }
-    if (player->is_dead && race.lore_ancestors_slain < lore_word_cap) ++race.lore_ancestors_slain;
+    count_spell_death(cast.race);
 }
 
 bool monster_cast_at_player(int index) {

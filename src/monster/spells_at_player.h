@@ -2,12 +2,18 @@
 // bolts and summons as rows, and the one call that carries a spell out.
 #pragma once
 
+#include <algorithm>
 #include <span>
 
 // How much a projection spell deals, from the caster's hit points and level.
 using SpellDamage = int (*)(int hp, int rlev);
+// Breaths deal a share of the caster's current hit points, capped.
+template <int divisor, int cap>
+int breath_damage(int hp, int) {
+    return std::min(hp / divisor, cap);
+}
 
-// A breath, ball or bolt at the player.
+// A breath, ball or bolt.
 struct ProjectionSpellRow {
     int spell;
     const char* blind;  // shown while the player is blind
@@ -30,6 +36,9 @@ extern const std::span<const ProjectionSpellRow> breath_spell_rows;
 extern const std::span<const ProjectionSpellRow> ball_spell_rows;
 extern const std::span<const ProjectionSpellRow> bolt_spell_rows;
 extern const std::span<const SummonSpellRow> summon_spell_rows;
+
+// The row of the spell, or null.
+const ProjectionSpellRow* find_spell_row(std::span<const ProjectionSpellRow> rows, int spell);
 
 // The monster casts the spell (96 to 191) at the player: its messages, its
 // effect and the lore it teaches. The monster's turn is used.
