@@ -48,6 +48,7 @@
 #include "terminal/terminal.h"
 #include "world/level_quests.h"
 #include "world/wild_blocks.h"
+#include "world/wilderness_map.h"
 
 // Written from the runs of equal gain: slow speeds crawl, 110..136 gain
 // speed - 100, and the gain flattens out towards 49.
@@ -107,8 +108,7 @@ constexpr int nightmare_speed_bonus = 5;
 
 // ---- Stand-ins until the modules that own these land; each keeps the name
 // ---- its owner will give it.
-// The wilderness: no surface is built yet.
-bool create_wilderness() { return true; }
+// The wilderness: no block is built yet.
 void populate_wild_blocks() {}
 // The potion-mixing table: the seed is drawn and kept.
 void build_potion_mix_table() {}

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "data/monster_race_file.h"
+#include "debug/debug_commands.h"
 #include "game/device_use.h"
 #include "game/door_commands.h"
 #include "game/dungeon_commands.h"
@@ -57,8 +58,6 @@ constexpr int overflow_drop_all = 255;
 // ---- its owner will give it.
 // Mutations: the random mutation of a Beastman's first turn.
 void gain_mutation() {}
-// The debug commands.
-void run_debug_command() {}
 // Every command of the table whose module is not built: no time, no answer.
 void command_not_built() {}
 // ---- End of stand-ins.

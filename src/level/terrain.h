@@ -37,6 +37,10 @@ inline constexpr uint8_t FEAT_PERM_FIRST = 60;  // 60..63 are permanent
 inline constexpr uint8_t FEAT_PERM_INNER = 61;
 inline constexpr uint8_t FEAT_PERM_OUTER = 62;
 inline constexpr uint8_t FEAT_PERM_BOUNDARY = 63;
+// What the town plans build with: the walls of buildings (and the vanilla
+// town's surroundings) and the walls round a town.
+inline constexpr uint8_t FEAT_BUILDING_WALL = FEAT_PERM_FIRST;
+inline constexpr uint8_t FEAT_TOWN_WALL = FEAT_PERM_BOUNDARY;
 inline constexpr uint8_t FEAT_COLLAPSED_ARCHWAY = 64;
 inline constexpr uint8_t FEAT_PATTERN_START = 65;  // the Pattern is 65..73
 inline constexpr uint8_t FEAT_PATTERN_1 = 66;

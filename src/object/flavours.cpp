@@ -219,13 +219,10 @@ void deal_flavours() {
 void shuffle_flavours() {
     // The quick generator draws the deal; a loaded game goes on with its
     // saved main sequence, so nothing of the generator may change.
-    const uint8_t saved_mode = random_state.rng_quick_mode;
-    const uint32_t saved_quick_state = random_state.rng_quick_state;
-    random_state.rng_quick_state = flavour_seed;
-    random_state.rng_quick_mode = 1;
-    deal_flavours();
-    random_state.rng_quick_mode = saved_mode;
-    random_state.rng_quick_state = saved_quick_state;
+    {
+        const QuickRandomScope deal(flavour_seed);
+        deal_flavours();
+    }
 
     for (size_t k = 1; k < item_kinds.count; ++k) {
         ItemKind& kind = item_kinds.records[k];

@@ -17,6 +17,7 @@
 #include "records/savefile_stream.h"
 #include "terminal/format.h"
 #include "world/towns.h"
+#include "world/town_plans.h"
 #include "world/wild_blocks.h"
 
 uint8_t wild_block_spare = 0;
@@ -110,6 +111,7 @@ bool read_wilderness() {
             if (cell.town >= town_count) return show_invalid_note("wilderness town", cell.town);
         }
     reset_wild_cache();
+    plan_town = 0;  // the rows hold no plan once a file is read
     return true;
 }
 

@@ -21,6 +21,28 @@ struct RandomState {
 
 extern RandomState random_state;
 
+// While it lives, draws come from the quick generator seeded with seed, so
+// that what it makes can be made again; the caller's mode and quick state
+// come back afterwards.
+class QuickRandomScope {
+public:
+    explicit QuickRandomScope(uint32_t seed)
+        : saved_mode_(random_state.rng_quick_mode), saved_state_(random_state.rng_quick_state) {
+        random_state.rng_quick_state = seed;
+        random_state.rng_quick_mode = 1;
+    }
+    ~QuickRandomScope() {
+        random_state.rng_quick_mode = saved_mode_;
+        random_state.rng_quick_state = saved_state_;
+    }
+    QuickRandomScope(const QuickRandomScope&) = delete;
+    QuickRandomScope& operator=(const QuickRandomScope&) = delete;
+
+private:
+    uint8_t saved_mode_;
+    uint32_t saved_state_;
+};
+
 // The cumulative distribution of |Z| for a standard normal Z in steps of 1/64
 // of a standard deviation, scaled to 32768.
 inline constexpr int normal_table_size = 256;

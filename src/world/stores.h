@@ -36,3 +36,9 @@ extern int16_t stock_cache_count;
 bool attach_store_stock(StoreRecord& store);
 void empty_stock_cache();
 // ---- End of stand-in.
+
+// ---- Stand-in until the stores land: a new store of the kind in the town's
+// ---- slot, with its keeper drawn and no stock; it does not become the
+// ---- current store.
+void init_store_record(int town, int slot, int kind);
+// ---- End of stand-in.

@@ -80,19 +80,10 @@ void switch_level_bounds(int in_dungeon);
 // piles and the fields of its cells; the flow bytes stay.
 void clear_wild_block(WildernessBlock& block);
 
-// ---- Stand-ins until wilderness blocks and town plans are built: they do
-// ---- nothing but count their calls, so that the switch can be followed.
-// The town whose plan the dungeon's rows hold, 0 none.
-extern uint8_t plan_town;
+// ---- Stand-ins until wilderness blocks are built: the relight only counts
+// ---- its calls, so that the switch can be followed.
 void relight_wild_cache();
 // The window of blocks follows the player's wilderness position.
 void recentre_wild_cache();
-void copy_town_block(int y, int x, int town, WildernessBlock& block);
-struct TownBlockCopy {
-    int y, x, town;
-    const WildernessBlock* block;
-};
 extern int relight_wild_cache_calls;
-extern int town_block_copy_count;
-extern std::array<TownBlockCopy, WINDOW_BLOCK_COUNT> town_block_copies;
 // ---- End of stand-ins.

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "terminal/memory.h"
+#include "terminal/message_log.h"
+#include "terminal/prompts.h"
 #include "terminal/rng.h"
 
 // Shown on the message line; declared here until the message line module lands.
@@ -266,4 +268,16 @@ uint16_t start_wild_tree(const WildBox& box, uint16_t kind) {
 
 uint16_t add_wild_tree_box(const WildBox& box, uint16_t kind) {
     return tree_insert_box(box, wild_root_region, kind, 0);
+}
+
+void debug_query_wild_type() {
+    constexpr int greatest = 255;
+    show_message("Type in hgt");
+    const int height = prompt_for_quantity(nullptr, greatest);
+    show_message("Type in pop");
+    const int population = prompt_for_quantity(nullptr, greatest);
+    show_message("Type in law");
+    const int law = prompt_for_quantity(nullptr, greatest);
+    show_message_formatted("Type returned: %d .", wild_tree_type(static_cast<uint8_t>(height), static_cast<uint8_t>(population),
+                                                                 static_cast<uint8_t>(law)));
 }

@@ -44,3 +44,7 @@ uint16_t wild_tree_type(uint8_t height, uint8_t population, uint8_t law);
 uint16_t start_wild_tree(const WildBox& box, uint16_t kind);
 // Nonzero on success, 0 when the tree is full.
 uint16_t add_wild_tree_box(const WildBox& box, uint16_t kind);
+
+// Asks for a height, a population and a law and shows the kind the tree
+// gives them.
+void debug_query_wild_type();

@@ -13,13 +13,14 @@
 namespace {
 
 const std::string direction_prompt = "Direction (Escape to cancel)?";
+// Its first level starts the player in a lit room by its wall: floor and a
+// wall beside it, and no monster that comes near.
+constexpr uint32_t room_start_seed = 9;
 
 class DungeonSession : public PlaySession {
 protected:
-    // The session's seed starts the player in a lit room by its wall: floor
-    // and a wall beside it, and no monster that comes near.
     void start_in_room(const std::string& arguments) {
-        start(arguments);
+        start(arguments, room_start_seed);
         if (HasFatalFailure()) return;
         const Screen s = clear_top();
         ASSERT_NE(direction_showing(s, "."), 0) << game->tmux().screen();
@@ -229,7 +230,7 @@ TEST_F(DungeonSession, SearchingAndRestingShowInTheStateField) {
 TEST_F(DungeonSession, LookAndTargetDescribeThePlayersGrid) {
     for (const char* arguments : {"-o", ""}) {
         SCOPED_TRACE(arguments);
-        start(arguments);
+        start(arguments, room_start_seed);
         expect_grid_described(std::string(arguments) == "-o" ? "l" : "x", "[q,p,o,+,-,<dir>]", "");
         // With no monster in view targeting starts on the player's grid.
         Screen s = clear_top();

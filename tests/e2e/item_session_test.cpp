@@ -38,7 +38,7 @@ protected:
 };
 
 // The seed whose first level starts the character in the dark.
-constexpr uint32_t dark_start_seed = 1;
+constexpr uint32_t dark_start_seed = 4;
 
 TEST_F(ItemSession, TheKitIsWornOntoThePanelAndTheMapAndListed) {
     start("", dark_start_seed);

@@ -103,6 +103,10 @@ protected:
     bool words_shown = false;
 };
 
+// A start whose monsters meet the character, in both key sets, in a way the
+// session can follow to the end.
+constexpr uint32_t meeting_seed = 12;
+
 TEST_F(MonsterSession, HoldingRestingAndWalkingAmongMonstersInBothKeySets) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> sets = {
         {"", {"h", "j", "k", "l", "y", "u", "b", "n"}},
@@ -110,7 +114,7 @@ TEST_F(MonsterSession, HoldingRestingAndWalkingAmongMonstersInBothKeySets) {
     };
     for (const auto& [arguments, walks] : sets) {
         SCOPED_TRACE(arguments);
-        start(arguments);
+        start(arguments, meeting_seed);
         if (HasFatalFailure()) return;
         read_last_words();
         ASSERT_TRUE(settle()) << game->tmux().screen();

@@ -26,6 +26,9 @@
 #include "support/shipped_game_data.h"
 #include "terminal/quit.h"
 #include "terminal/rng.h"
+#include "world/stores.h"
+#include "world/towns.h"
+#include "world/wild_blocks.h"
 
 namespace {
 
@@ -361,6 +364,58 @@ TEST_F(GameRun, TheNextStartWithTheSameNameGoesOnWhereThePlayerStopped) {
     EXPECT_GE(game_turn, turn);
     EXPECT_EQ(row(y - panel_row_offset), map_row);
     EXPECT_FALSE(logged("Savefile does not exist."));
+}
+
+// A new game makes its wilderness and towns and stands the character's
+// wilderness position on the start town's stairs; the save keeps them, and
+// the next start reads them back.
+TEST_F(GameRun, ANewGameMakesItsWildernessAndTheSaveKeepsIt) {
+    ASSERT_EQ(play("\x13\x18\x1b").end, RunEnd::Quit);
+    EXPECT_EQ(player->depth, 1) << "still on the first level";
+    ASSERT_GT(town_count, 1);
+    const int32_t wild_x = player->wild_x, wild_y = player->wild_y;
+    const WildernessCell& under = wild_map_rows[wild_y / BLOCK_SIZE][wild_x / BLOCK_SIZE];
+    ASSERT_NE(under.town, 0) << "the stairs stand in a town";
+    EXPECT_EQ(towns[under.town].stores[0].kind, 9) << "the start town's first slot is the way down";
+    std::vector<uint8_t> cells;
+    for (int y = 0; y < wild_size; ++y)
+        for (int x = 0; x < wild_size; ++x) {
+            const WildernessCell& cell = wild_map_rows[y][x];
+            cells.insert(cells.end(), {uint8_t(cell.terrain), uint8_t(cell.terrain >> 8), cell.town, cell.flags,
+                                       cell.danger, cell.population_level});
+        }
+    std::vector<std::string> names;
+    std::vector<int> kinds;
+    const int count = town_count;
+    for (int t = 1; t < town_count; ++t) {
+        names.emplace_back(towns[t].name);
+        for (int j = 0; j < towns[t].store_count; ++j) kinds.push_back(towns[t].stores[j].kind);
+    }
+    const std::string path = savefile_path;
+    // Nothing of the map is left for the next start to find but the file.
+    allocate_towns(town_capacity);
+    for (int y = 0; y < wild_map_capacity; ++y) std::fill(wild_map_rows[y], wild_map_rows[y] + wild_map_capacity, WildernessCell{});
+    TearDown();
+    SetUp();
+    std::snprintf(savefile_path, sizeof savefile_path, "%s", path.c_str());
+    harness->type("\x18\x1b", 1);
+    ASSERT_EQ(harness->run([] { run_game(false); }).end, RunEnd::Quit) << row(0);
+    EXPECT_EQ(std::make_pair(player->wild_x, player->wild_y), std::make_pair(wild_x, wild_y));
+    ASSERT_EQ(town_count, count);
+    std::vector<uint8_t> loaded;
+    for (int y = 0; y < wild_size; ++y)
+        for (int x = 0; x < wild_size; ++x) {
+            const WildernessCell& cell = wild_map_rows[y][x];
+            loaded.insert(loaded.end(), {uint8_t(cell.terrain), uint8_t(cell.terrain >> 8), cell.town, cell.flags,
+                                         cell.danger, cell.population_level});
+        }
+    EXPECT_TRUE(loaded == cells) << "the map's cells come back";
+    std::vector<int> loaded_kinds;
+    for (int t = 1; t < town_count; ++t) {
+        EXPECT_EQ(towns[t].name, names[static_cast<size_t>(t - 1)]);
+        for (int j = 0; j < towns[t].store_count; ++j) loaded_kinds.push_back(towns[t].stores[j].kind);
+    }
+    EXPECT_EQ(loaded_kinds, kinds);
 }
 
 TEST_F(GameRun, TheSameClockGivesTheSameGame) {

@@ -10,6 +10,9 @@
 #include "level/field_pool.h"
 #include "level/view.h"
 #include "monster/list_fixture.h"
+#include "world/stores.h"
+#include "world/town_plans.h"
+#include "world/towns.h"
 
 TEST(WildBlocks, SurfaceAccessorFindsTheCachedBlock) {
     allocate_wild_blocks(20);
@@ -51,7 +54,7 @@ protected:
         surface_max_y = 32 + 144;
         surface_min_x = 48;
         surface_max_x = 48 + 144;
-        relight_wild_cache_calls = town_block_copy_count = 0;
+        relight_wild_cache_calls = 0;
     }
     void TearDown() override {
         for (int y = 0; y < wild_map_capacity; ++y)
@@ -66,7 +69,7 @@ protected:
         surface_min_x = saved_surface[2];
         surface_max_x = saved_surface[3];
         plan_town = 0;
-        relight_wild_cache_calls = town_block_copy_count = 0;
+        relight_wild_cache_calls = 0;
         ListTest::TearDown();
     }
     static void clear_all_blocks() {
@@ -110,38 +113,61 @@ TEST_F(SurfaceSwitch, TheDungeonTakesItsFixedBoundsAndForgetsTheTownPlan) {
 TEST_F(SurfaceSwitch, TheSurfaceIsRelitAndItsTownsCopiedWhileALevelIsInPlay) {
     const int y0 = wild_block_cache.y_offset;
     const int x0 = wild_block_cache.x_offset;
-    wild_map_rows[y0 + 1][x0 + 4].town = 2;
-    wild_map_rows[y0][x0 + 8].town = 5;
-    wild_map_rows[y0 + 8][x0].town = 7;
-    wild_map_rows[y0 + 9][x0].town = 9;  // below the window
-    wild_map_rows[y0][x0 + 9].town = 9;  // right of it
+    // Vanilla towns of nine stores, each covering its cell; the plan's
+    // rows are scratch while the surface is in.
+    TownRecord* const saved_towns = towns;
+    const uint16_t saved_capacity = town_capacity;
+    const uint16_t saved_count = town_count;
+    towns = nullptr;
+    town_capacity = 0;
+    allocate_towns(10);
+    struct Placed {
+        int town, y, x;
+    };
+    const Placed placed[] = {{2, y0 + 1, x0 + 4}, {5, y0, x0 + 8}, {7, y0 + 8, x0}, {9, y0 + 9, x0}, {9, y0, x0 + 9}};
+    for (const Placed& p : placed) {
+        TownRecord& town = towns[p.town];
+        town.type = TOWN_TYPE_VANILLA;
+        town.x = static_cast<uint8_t>(p.x);
+        town.y = static_cast<uint8_t>(p.y);
+        town.seed = static_cast<uint32_t>(p.town);
+        allocate_town_stores(town, 9);
+        for (int j = 0; j < 9; ++j) town.stores[j].kind = static_cast<uint8_t>(j);
+        wild_map_rows[p.y][p.x].town = static_cast<uint8_t>(p.town);
+    }
+    town_count = 10;
+    if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
 
+    // The vanilla plan's top-left block: wall round the open ground.
+    auto copied = [](int entry) {
+        const WildernessBlock& block = *wild_block_cache.blocks[static_cast<size_t>(entry)];
+        return block.rows[0][0].feature == FEAT_BUILDING_WALL && block.rows[1][1].feature != FEAT_NONE;
+    };
     struct Case {
         int depth;
         uint8_t ready;
         int relights;
-        int copies;
+        bool copies;
     };
-    for (const Case& c : {Case{0, 1, 1, 3}, Case{0, 0, 1, 0}, Case{1, 1, 0, 3}}) {
+    for (const Case& c : {Case{0, 1, 1, true}, Case{0, 0, 1, false}, Case{1, 1, 0, true}}) {
         SCOPED_TRACE(c.depth * 10 + c.ready);
-        relight_wild_cache_calls = town_block_copy_count = 0;
+        clear_all_blocks();
+        relight_wild_cache_calls = 0;
         player->depth = static_cast<int16_t>(c.depth);
         level_ready = c.ready;
         switch_level_bounds(0);
         EXPECT_EQ(relight_wild_cache_calls, c.relights);
-        ASSERT_EQ(town_block_copy_count, c.copies);
-        if (c.copies == 0) continue;
-        const TownBlockCopy expected[] = {{y0, x0 + 8, 5, wild_block_cache.blocks[8]},
-                                          {y0 + 1, x0 + 4, 2, wild_block_cache.blocks[13]},
-                                          {y0 + 8, x0, 7, wild_block_cache.blocks[72]}};
-        for (int i = 0; i < 3; ++i) {
-            const TownBlockCopy& got = town_block_copies[static_cast<size_t>(i)];
-            EXPECT_EQ(got.y, expected[i].y) << i;
-            EXPECT_EQ(got.x, expected[i].x) << i;
-            EXPECT_EQ(got.town, expected[i].town) << i;
-            EXPECT_EQ(got.block, expected[i].block) << i;
+        for (int entry = 0; entry < WINDOW_BLOCK_COUNT; ++entry) {
+            const bool town_block = entry == 8 || entry == 13 || entry == 72;
+            EXPECT_EQ(copied(entry), c.copies && town_block) << entry;
         }
+        field_wipe_all();
     }
+    for (GridCell* row : dungeon_rows) std::fill(row, row + DUNGEON_COLUMNS, GridCell{});
+    allocate_towns(0);
+    towns = saved_towns;
+    town_capacity = saved_capacity;
+    town_count = saved_count;
 }
 
 TEST_F(SurfaceSwitch, ClearingABlockEmptiesItsCellsButLeavesTheirFlow) {
