@@ -8,7 +8,8 @@
 //
 // With DREMOOR_FUZZ_SEEDS set to a directory, the start writes the seeds
 // there instead: games of the savefile tests' builder, living, dead and on
-// the surface.
+// the surface, and a living one whose full pack holds an object in its
+// overflow slot.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "data/wilderness_kind_file.h"
 #include "game/floor_hooks.h"
 #include "game/startup.h"
+#include "object/inventory.h"
 #include "platform/ibm_display.h"
 #include "platform/port_memory.h"
 #include "records/save_state.h"
@@ -82,10 +84,13 @@ void write_file(const std::string& path, uint8_t mode, const std::vector<uint8_t
 void write_seeds(const char* directory) {
     fs::create_directories(directory);
     GameHarness harness(lib_root);
-    const SavefileGameKind kinds[] = {SavefileGameKind::Living, SavefileGameKind::Dead, SavefileGameKind::Surface};
-    const char* names[] = {"living", "dead", "surface"};
-    for (int k = 0; k < 3; ++k) {
+    const SavefileGameKind kinds[] = {SavefileGameKind::Living, SavefileGameKind::Dead, SavefileGameKind::Surface,
+                                      SavefileGameKind::Living};
+    const char* names[] = {"living", "dead", "surface", "overflow"};
+    for (int k = 0; k < 4; ++k) {
         build_savefile_game(harness, 500 + static_cast<uint32_t>(k), kinds[k]);
+        if (std::string(names[k]) == "overflow")
+            for (int slot = 1; slot <= INVEN_OVERFLOW; ++slot) inventory[static_cast<size_t>(slot)] = inventory[0];
         save_write_stream();
         const std::vector<uint8_t> stored = save_stream.bytes;
         std::vector<uint8_t> plain;

@@ -395,11 +395,16 @@ int read_inventory() {
         Item item{};
         if (!read_item(item)) return savefile_ended_early() ? SAVEFILE_DAMAGED : inventory_fails();
         if (slot < INVEN_WIELD) {
-            if (next_pack_slot == pack_slot_count) {
+            // A full pack may hold one more object in its overflow slot, as
+            // a save before the next turn drops it writes; it comes back
+            // there, for that turn to drop. Anything beyond is refused.
+            const bool overflows = next_pack_slot == pack_slot_count && slot == INVEN_OVERFLOW &&
+                                   inventory[INVEN_OVERFLOW].kind == 0;
+            if (next_pack_slot == pack_slot_count && !overflows) {
                 show_load_note("Too many items in the inventory!");
                 return inventory_fails();
             }
-            inventory[static_cast<size_t>(next_pack_slot++)] = item;
+            inventory[static_cast<size_t>(overflows ? INVEN_OVERFLOW : next_pack_slot++)] = item;
         } else {
             // A second item would silently take the place of the first.
             if (inventory[slot].kind != 0) return invalid("equipment slot", slot);
@@ -482,14 +487,13 @@ ChainSeedSource chain_seed_source = sub_second_seed;
 
 void recount_inventory() {
     player->pack_count = player->equip_count = 0;
-    int weight = 0;
+    player->pack_weight = 0;
     for (int slot = 0; slot < inventory_slot_count; ++slot) {
         const Item& item = inventory[static_cast<size_t>(slot)];
         if (item.kind == 0) continue;
         ++(slot < INVEN_WIELD ? player->pack_count : player->equip_count);
-        weight += item.number * item.wgt;
+        player->pack_weight += item.number * item.wgt;
     }
-    player->pack_weight = static_cast<int16_t>(std::clamp(weight, -32768, 32767));
 }
 
 bool save_write_stream() {

@@ -252,22 +252,67 @@ TEST_F(SavefileLayout, EachCountAtItsLimitLoadsAndOneMoreIsRefused) {
     }
 }
 
-TEST_F(SavefileLayout, APackOfTwentyFourAndABlockOfTooManyTownsAreRefused) {
+TEST_F(SavefileLayout, AnOverflowingPackComesBackWholeAndOneObjectMoreIsRefused) {
+    // A full pack and an object in the overflow slot, as a save before the
+    // next turn drops it writes them; each marked by its number.
     build(13);
-    for (int slot = 0; slot <= INVEN_OVERFLOW; ++slot)
-        if (inventory[size_t(slot)].kind == 0) inventory[size_t(slot)] = inventory[0];
-    Bytes file = save();
-    EXPECT_EQ(load(file), 21);
-    EXPECT_EQ(notes(), (std::vector<std::string>{"Loading a 3.1.0 savefile...", "Too many items in the inventory!",
-                                                 "Unable to read inventory"}));
+    ASSERT_NE(inventory[0].kind, 0);
+    for (int slot = 0; slot <= INVEN_WIELD; ++slot) {
+        inventory[size_t(slot)] = inventory[0];
+        inventory[size_t(slot)].number = uint8_t(slot + 1);
+    }
+    mark_hp_table();
+    const Bytes plain = decode(save());
+    ASSERT_EQ(load(encode(plain)), 0) << last_note();
+    for (int slot = 0; slot <= INVEN_OVERFLOW; ++slot) EXPECT_EQ(inventory[size_t(slot)].number, slot + 1) << slot;
+    EXPECT_EQ(player->pack_count, INVEN_OVERFLOW + 1);
 
+    // Where each entry's slot number stands: entry n of the inventory block.
+    open_save_stream();
+    save_put_item(inventory[0]);
+    const size_t entry = 2 + save_stream.bytes.size();
+    struct Case {
+        const char* name;
+        size_t entry;
+        uint16_t slot;
+    };
+    for (const Case& c : {Case{"the overflow's object stored in a pack slot", INVEN_OVERFLOW, 22},
+                          Case{"a second object for the overflow slot", INVEN_OVERFLOW + 1, INVEN_OVERFLOW}}) {
+        SCOPED_TRACE(c.name);
+        Bytes patched = plain;
+        const size_t at = inventory_block(patched) + c.entry * entry;
+        ASSERT_EQ(u16_at(patched, at), c.entry == INVEN_OVERFLOW ? INVEN_OVERFLOW : INVEN_WIELD);
+        put_u16_at(patched, at, c.slot);
+        EXPECT_EQ(load(encode_with_trailer(patched)), 21);
+        EXPECT_EQ(notes(), (std::vector<std::string>{"Loading a 3.1.0 savefile...", "Too many items in the inventory!",
+                                                     "Unable to read inventory"}));
+    }
+}
+
+TEST_F(SavefileLayout, TheCarriedWeightComesBackWhole) {
+    // 23 stacks of 30 of a kind of 5 pounds or more, beyond what 16 bits hold.
+    build(13);
+    int16_t heavy = 1;
+    while (heavy < int16_t(item_kinds.count) && item_kinds.records[heavy].weight < 50) ++heavy;
+    ASSERT_LT(heavy, int16_t(item_kinds.count));
+    for (int slot = 0; slot < pack_slot_count; ++slot) {
+        init_item_from_kind(inventory[size_t(slot)], heavy);
+        inventory[size_t(slot)].number = 30;
+    }
+    recount_inventory();
+    const int32_t carried = player->pack_weight;
+    ASSERT_GE(carried, 23 * 30 * 50);
+    ASSERT_EQ(load(save()), 0) << last_note();
+    EXPECT_EQ(player->pack_weight, carried);
+}
+
+TEST_F(SavefileLayout, ABlockOfTooManyTownsIsRefused) {
     // A town count above the limit, from a program whose capacity it fits.
-    clear_notes();
     build(13);
     ASSERT_EQ(town_count, 3);
     const uint16_t limit = array_limits.town_count;
     array_limits.town_count = 2;
-    file = save();
+    const Bytes file = save();
     EXPECT_EQ(load(file), 33);
     array_limits.town_count = limit;
     EXPECT_EQ(last_note(), "Error - increase number of towns in misc.txt");

@@ -13,6 +13,7 @@
 #include "records/end_of_game.h"
 #include "records/player_name.h"
 #include "records/savefile_game_fixture.h"
+#include "records/signals_fixture.h"
 #include "records/scores.h"
 #include "terminal/file_io.h"
 #include "terminal/key_input.h"
@@ -20,67 +21,7 @@
 
 namespace {
 
-constexpr int handled_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGHUP,
-                                   SIGFPE, SIGILL,  SIGTRAP, SIGSEGV, SIGBUS, SIGABRT};
-
-class Signals : public SavefileGameTest {
-protected:
-    void SetUp() override {
-        SavefileGameTest::SetUp();
-        saved_path = savefile_path;
-        std::snprintf(savefile_path, sizeof savefile_path, "%s", lib->path("save/Tester").c_str());
-        std::filesystem::remove(savefile_path);
-        build(43);
-        std::snprintf(player_name, sizeof player_name, "%s", "Tester");
-        for (size_t i = 0; i < std::size(handled_signals); ++i) sigaction(handled_signals[i], nullptr, &saved_actions[i]);
-        install_signal_handlers();
-        game_end_begun = false;
-        character_in_play = 1;
-        save_is_current = 0;
-        player->skip_more = 0;
-        option_byte(opt::munchkin_death) = 0;
-        option_byte(opt::take_notes) = 0;
-        lib->write("apex/scores.raw", "");
-    }
-    void TearDown() override {
-        for (size_t i = 0; i < std::size(handled_signals); ++i) sigaction(handled_signals[i], &saved_actions[i], nullptr);
-        terminal_safe_point_hook = nullptr;
-        tty_input_lost_hook = nullptr;
-        forget_interrupts();
-        game_end_begun = false;
-        close_score_file();
-        last_score_rank = -1;
-        std::error_code ignored;
-        std::filesystem::remove(savefile_path, ignored);
-        std::filesystem::remove(lib->path("apex/scores.raw"), ignored);
-        std::snprintf(savefile_path, sizeof savefile_path, "%s", saved_path.c_str());
-        save_is_current = 0;
-        character_in_play = 0;
-        character_loaded = false;
-        SavefileGameTest::TearDown();
-    }
-    // Reads keys until the script runs out or the game quits.
-    RunOutcome read_keys() {
-        return harness->run([] {
-            for (;;) read_key();
-        });
-    }
-    int bells() { return harness->port().bells(); }
-    static std::string read_file(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    // The savefile on disk, loaded: whether it holds the panic flag.
-    bool saved_with_panic_flag() {
-        const std::string stored = read_file(savefile_path);
-        if (stored.empty()) return false;
-        EXPECT_EQ(load(Bytes(stored.begin(), stored.end())), 0);
-        return player->panic_saved == 1;
-    }
-
-    std::string saved_path;
-    struct sigaction saved_actions[std::size(handled_signals)]{};
-};
+using Signals = SignalsTest;
 
 TEST_F(Signals, InterruptsRingWarnAndEndTheGameAtTheFifth) {
     for (int i = 0; i < 4; ++i) harness->signal(SIGINT);
