@@ -18,6 +18,7 @@
 #include "monster/monster_reactions.h"
 #include "monster/monster_visibility.h"
 #include "monster/summoning.h"
+#include "object/artifact_activation.h"
 #include "object/item.h"
 #include "object/item_knowledge.h"
 #include "object/item_placement.h"
@@ -34,12 +35,6 @@
 #include "world/level_quests.h"
 
 namespace {
-
-// ---- Stand-ins, until the object modules that own these land; each keeps
-// ---- its owner's name, and none is seen outside this file.
-// A fixed artifact made on the floor: none yet.
-void spawn_fixed_artifact(int, int, int) {}
-// ---- End of stand-ins.
 
 constexpr int corpse_field_kind = 4;
 constexpr int skeleton_field_kind = 5;
@@ -65,7 +60,7 @@ bool takes_remains(int feature) {
 
 // Where the magical staircase may not stand.
 bool refuses_stairs(int y, int x) {
-    const GridCell& cell = dungeon_rows[y][x];
+    const GridCell& cell = grid_at(y, x);
     const int f = cell.feature;
     return terrain_is_permanent(f) || f == FEAT_UP_STAIRS || f == FEAT_DOWN_STAIRS ||
            (f >= FEAT_BOULDER_PILE && f <= FEAT_ASH_CONE) || terrain_is_pattern(f) || cell.object_head != 0;
@@ -153,12 +148,34 @@ QuestOutcome advance_quest(int index, const MonsterRecord& monster) {
     return outcome;
 }
 
+// The nearest grid of the level that takes the staircase; false when no
+// grid does.
+bool nearest_stair_grid(int& y, int& x) {
+    int best = -1, best_y = 0, best_x = 0;
+    for (int ny = level_min_y; ny < level_max_y; ++ny)
+        for (int nx = level_min_x; nx < level_max_x; ++nx) {
+            if (refuses_stairs(ny, nx)) continue;
+            const int d = grid_distance(y, x, ny, nx);
+            if (best >= 0 && d >= best) continue;
+            best = d, best_y = ny, best_x = nx;
+        }
+    if (best < 0) return false;
+    y = best_y, x = best_x;
+    return true;
+}
+
 void place_magic_staircase(int y, int x) {
+    const int ky = y, kx = x;
     for (int moves = 0; moves < 100 && refuses_stairs(y, x); ++moves) {
         int ny = y, nx = x;
         random_grid_near(ny, nx, y, x, 1);
         y = ny;
         x = nx;
+    }
+    // A walk that found no ground leaves the search to the nearest.
+    if (refuses_stairs(y, x)) {
+        y = ky, x = kx;
+        if (!nearest_stair_grid(y, x)) return;
     }
     show_message("A magical staircase appears...");
     set_grid_feature(y, x, FEAT_DOWN_STAIRS);
@@ -229,10 +246,9 @@ void summon_new_warriors(const MonsterRecord& monster, int y, int x) {
 void make_artifact_at_chance(int artifact, int chance, int y, int x) {
     if (artifact < 0 || static_cast<size_t>(artifact) >= artifacts.count) return;
     if (1 + rng_below(99) >= chance && !player->wizard) return;
-    ArtifactRecord& record = artifacts.records[artifact];
-    if (record.created) return;
+    // The spawn marks it made, and only when it made the object.
+    if (artifacts.records[artifact].created) return;
     spawn_fixed_artifact(artifact, y, x);
-    record.created = 1;
 }
 
 void drop_chosen(const MonsterRace& race, int y, int x) {

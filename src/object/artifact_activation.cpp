@@ -3,6 +3,7 @@
 #include "data/artifact_file.h"
 #include "data/item_kind_file.h"
 #include "object/item_knowledge.h"
+#include "object/item_placement.h"
 #include "object/magic_application.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
@@ -164,5 +165,12 @@ bool init_item_from_artifact(Item& item, int artifact_index) {
     item.name = intern_string(artifacts.name_of(record));
     item.cost = record.cost == 0 ? 0 : record.cost + item_kinds.records[kind_index].cost;
     if (record.flags[2] & ITEM3_LIGHT_CURSE) item.ident |= IDENT_CURSED;
+    return true;
+}
+
+bool spawn_fixed_artifact(int artifact_index, int y, int x) {
+    Item item{};
+    if (!init_item_from_artifact(item, artifact_index)) return false;
+    drop_item_near(item, -1, y, x);
     return true;
 }

@@ -24,3 +24,6 @@ void grant_artifact_extra_power(Item& item, int artifact_index);
 // Makes fixed artifact index as an object, marking it made: false, with the
 // item untouched, for an index without a record, a name or an object kind.
 bool init_item_from_artifact(Item& item, int artifact_index);
+// Makes fixed artifact index and drops it near (y, x): whether an object was
+// made (and so the artifact marked made).
+bool spawn_fixed_artifact(int artifact_index, int y, int x);

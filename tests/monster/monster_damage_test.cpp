@@ -526,31 +526,84 @@ TEST_F(MonsterDamageTest, ParticularFoesDropParticularThings) {
     EXPECT_NEAR(blades / 1000.0, 0.14, 0.035);
 }
 
+TEST_F(MonsterDamageTest, TheQuestsStaircaseTakesTheNearestGroundOrNone) {
+    player->depth = 5;
+    // A level of permanent rock round the kill, with one floor grid far off
+    // or none: no walk of a hundred steps gets out.
+    for (bool ground : {true, false}) {
+        SCOPED_TRACE(ground);
+        for (int y = level_min_y; y < level_max_y; ++y)
+            for (int x = level_min_x; x < level_max_x; ++x) at(y, x).feature = FEAT_PERM_INNER;
+        if (ground) at(10, 20).feature = FEAT_FLOOR;
+        quest_records[3] = QuestRecord{1, 1, "", 5, 1, 4, 5, 0, 0, 0};
+        const int index = monster(1, 1, 1);
+        restart();
+        act([&] { resolve_monster_kill(index, true); });
+        remove_monster(index);
+        EXPECT_EQ(quest_records[3].status, 2);
+        int walls = 0;
+        for (int y = level_min_y; y < level_max_y; ++y)
+            for (int x = level_min_x; x < level_max_x; ++x) walls += at(y, x).feature == FEAT_PERM_INNER;
+        EXPECT_EQ(walls, (level_max_y - level_min_y) * (level_max_x - level_min_x) - (ground ? 1 : 0))
+            << "no wall became stairs";
+        EXPECT_EQ(at(10, 20).feature, ground ? FEAT_DOWN_STAIRS : FEAT_PERM_INNER);
+        EXPECT_EQ(shown("A magical staircase appears..."), ground);
+    }
+}
+
 TEST_F(MonsterDamageTest, ChosenFoesGiveTheirArtifactOnce) {
     rename_race(2, "Groo the Wanderer");
     races[2].flags[0] = MONSTER1_DROP_CHOSEN;
+    // Groo's artifact, 81, on the chaos blade's kind.
+    std::string names("\0Test Cleaver\0", 14);
+    artifacts.names.bytes = names.data();
+    artifacts.names.capacity = artifacts.names.used = static_cast<uint32_t>(names.size());
+    ArtifactRecord& cleaver = artifact_records[81];
+    cleaver.name = 1;
+    cleaver.tval = 23;
+    cleaver.sval = 30;
+    // The artifact's objects on the level: a made artifact always lies there.
+    auto lying = [] {
+        int count = 0;
+        for (const Item* item : floor_items()) count += item->activate == ACTIVATE_FIXED_ARTIFACT + 81;
+        return count;
+    };
     int made = 0, kills = 0;
-    while (artifact_records[81].created == 0 && kills < 200) {
+    while (cleaver.created == 0 && kills < 200) {
         const int index = monster(2, 1, 1);
         act([&] { resolve_monster_kill(index, true); });
         remove_monster(index);
         ++kills;
+        EXPECT_EQ(lying(), cleaver.created);
     }
-    EXPECT_EQ(artifact_records[81].created, 1) << "three kills in four make it";
+    EXPECT_EQ(cleaver.created, 1) << "three kills in four make it";
     EXPECT_LT(kills, 10);
-    artifact_records[81].created = 0;
+    clear_floor();
+    cleaver.created = 0;
     player->wizard = 1;
     for (int i = 0; i < 3; ++i) {
         const int index = monster(2, 1, 1);
         act([&] { resolve_monster_kill(index, true); });
         remove_monster(index);
-        made += artifact_records[81].created;
+        made += cleaver.created;
         if (i == 0) {
-            EXPECT_EQ(artifact_records[81].created, 1) << "always in wizard mode";
+            EXPECT_EQ(cleaver.created, 1) << "always in wizard mode";
         }
     }
-    player->wizard = 0;
     EXPECT_EQ(made, 3) << "and it stays made";
+    EXPECT_EQ(lying(), 1) << "made once";
+
+    // An artifact whose object cannot be made is not marked made: a later
+    // kill may still give it.
+    clear_floor();
+    cleaver.created = 0;
+    cleaver.sval = 31;  // no kind
+    const int index = monster(2, 1, 1);
+    act([&] { resolve_monster_kill(index, true); });
+    remove_monster(index);
+    player->wizard = 0;
+    EXPECT_EQ(cleaver.created, 0);
+    EXPECT_EQ(lying(), 0);
 }
 
 TEST_F(MonsterDamageTest, TheSerpentOfChaosWinsTheGame) {
