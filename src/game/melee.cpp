@@ -446,10 +446,10 @@ bool weapon_blows(int y, int x, int slot, uint8_t& fear, bool& died, int sneak_b
         anger_after_blow(monster, damage);
         monster_aura_touch(index);
 
-        // A drain of nothing heals nothing, whatever 4d0 would roll.
-        const int drained = hp_before - monster.hp;
-        if (may_drain && drained > 0 && drain_left > 0) {
-            const int heal = std::min(static_cast<int>(dice_sum(4, drained / 6)), drain_left);
+        // A drain below 6 heals nothing, whatever 4d0 would roll.
+        const int drain_sides = (hp_before - monster.hp) / 6;
+        if (may_drain && drain_sides > 0 && drain_left > 0) {
+            const int heal = std::min(static_cast<int>(dice_sum(4, drain_sides)), drain_left);
             drain_left -= heal;
             drained_any = true;
             if (!drain_shown) show_message_formatted("Your weapon drains life from %s!", name.c_str());

@@ -791,8 +791,10 @@ bool monster_attacks_monster(int attacker_index, int target_index) {
         } else if (row.projection != 0 && !explodes) {
             if (effect == E_HURT) damage = armour_reduced(damage, armour);
             if (effect == E_PARALYZE) damage = level;
-            if (effect == E_SHATTER && damage > 23) quake_area(attacker.y, attacker.x, shatter_quake_radius);
+            // The blow lands before the ground shakes: a quake may crush the target and leave its grid empty.
             cast_projection(attacker_index, 0, target.y, target.x, damage, row.projection, PF_STOP | PF_CREATURES);
+            if (effect == E_SHATTER && damage > 23 && attacker.race == attacker_race_index)
+                quake_area(attacker.y, attacker.x, shatter_quake_radius);
         }
         if (effect == E_EXP_VAMP && both_alive() && race_is_living(target_race) && damage > 2) {
             const bool wounded = attacker.hp < attacker.max_hp;

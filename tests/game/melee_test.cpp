@@ -548,6 +548,23 @@ TEST_F(MeleeTest, VampiricBlowsDrainOncePerAttackAndNothingFromNothing) {
     }
     EXPECT_FALSE(shown(texts, "Your weapon drains life from the cave rat!"));
     EXPECT_EQ(player->hp, 1);
+
+    // A drain below 6 heals nothing and says nothing, whatever 4d0 would roll.
+    wield(INVEN_WIELD, TV_SWORD, 1, 1);
+    inventory[INVEN_WIELD].flags1 = ITEM1_VAMPIRIC;
+    player->blows = 1;
+    int small = 0;
+    for (int i = 0; i < 20; ++i) {
+        const int rat = foe(1, 30000);
+        player->hp = 1;
+        texts = strike();
+        const int drained = 30000 - monster_list[rat].hp;
+        if (drained == 0 || drained >= 6) continue;
+        ++small;
+        EXPECT_FALSE(shown(texts, "Your weapon drains life from the cave rat!")) << drained;
+        EXPECT_EQ(player->hp, 1) << drained;
+    }
+    EXPECT_GT(small, 5);
 }
 
 TEST_F(MeleeTest, ConfusingTouchChaosAndTheGhoulsSleep) {

@@ -539,6 +539,41 @@ TEST_F(MonsterMeleeTest, MonstersFightMonstersWithProjections) {
     EXPECT_EQ(player->heard_fight, 1);
 }
 
+// The ground round the fight as the blow's projection found it.
+std::vector<uint8_t> ground_before;
+bool ground_whole_at_cast = false;
+std::vector<uint8_t> ground_near(int y, int x) {
+    std::vector<uint8_t> features;
+    for (int gy = y - 9; gy <= y + 9; ++gy)
+        for (int gx = x - 9; gx <= x + 9; ++gx) features.push_back(dungeon_rows[gy][gx].feature);
+    return features;
+}
+bool record_cast_on_ground(int source, int distance, int y, int x, int damage, int type) {
+    ground_whole_at_cast = ground_near(33, 100) == ground_before;
+    return record_cast(source, distance, y, x, damage, type);
+}
+
+TEST_F(MonsterMeleeTest, AShatteringBlowLandsBeforeTheGroundShakes) {
+    projection_routines.monster = record_cast_on_ground;
+    races[1].blows = {};
+    races[1].blows[0] = {static_cast<uint8_t>(method_number("HIT")), static_cast<uint8_t>(effect_number("SHATTER")),
+                         30, 1};
+    races[1].level = 100;  // a sure hit
+    const int rat = beside_player(1, 33, 100);
+    const int kobold = beside_player(2, 33, 101);
+    casts.clear();
+    ground_before = ground_near(33, 100);
+    restart();
+    harness->type(std::string(40, '\x1b'));
+    act([&] { monster_attacks_monster(rat, kobold); });
+    ASSERT_EQ(casts.size(), 1u);
+    EXPECT_EQ(casts[0].y, 33);
+    EXPECT_EQ(casts[0].x, 101);
+    EXPECT_EQ(casts[0].damage, 30);
+    EXPECT_TRUE(ground_whole_at_cast) << "the quake came first";
+    EXPECT_NE(ground_near(33, 100), ground_before) << "a blow above 23 shakes the ground";
+}
+
 TEST_F(MonsterMeleeTest, TheTargetsAuraAnswersAndAThiefEscapes) {
     projection_routines.monster = record_cast;
     races[2].flags[1] = MONSTER2_AURA_FIRE;
