@@ -25,8 +25,6 @@ constexpr int demon_pack_depth = 65;
 constexpr int surge_reach = 4;
 constexpr int surge_draws = 1000;
 constexpr uint16_t storm_flags = PF_JUMP | PF_GRID | PF_ITEM | PF_CREATURES;
-// The curse's own storms are cast as by the first monster of the list.
-constexpr int storm_source = 1;
 
 // The cases in the order one falls through to the next.
 enum CurseCase {
@@ -60,7 +58,7 @@ struct Curse {
     void surge() {
         show_message("You feel a surge of energy!");
         energy_surge_effect();
-        if (rng_below(7) == 0) cast_projection(storm_source, 7, player->y, player->x, 50, GF_KILL_WALL, storm_flags);
+        if (rng_below(7) == 0) cast_projection(CURSE_SOURCE, 7, player->y, player->x, 50, GF_KILL_WALL, storm_flags);
     }
 
     // Runs one case; false when the pass ends with it whatever the draw.
@@ -77,7 +75,7 @@ struct Curse {
             case MANA_STORM:
                 show_message("A portal opens to a plane of raw mana!");
                 blast_area_to_ruin(y, x, 20);
-                cast_projection(storm_source, 3, player->y, player->x, dice_sum(10, 5), GF_MANA, storm_flags);
+                cast_projection(CURSE_SOURCE, 3, player->y, player->x, dice_sum(10, 5), GF_MANA, storm_flags);
                 break;
             case SPACE_WARP:
                 show_message("Space warps about you!");
@@ -92,7 +90,7 @@ struct Curse {
                 break;
             case LIFE_DRAIN:
                 show_message("You feel your life draining away...");
-                drain_experience(player->exp / 16, "the Curse of Wenn Marsko");
+                drain_experience(player->exp / 16, ancient_curse_cause);
                 break;
             case STATUE:
                 if (stop) break;

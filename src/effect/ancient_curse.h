@@ -6,6 +6,8 @@
 // summoned carries from call to call, and while it is above 0 the curse
 // shakes, ruins and warps no more. The stop flag at the end.
 bool unleash_ancient_curse(bool stop, int& summoned);
+// What the curse's harm is put down to.
+inline constexpr const char* ancient_curse_cause = "the Curse of Wenn Marsko";
 // Curses unleashed this run; the callers' tests count them.
 extern int ancient_curse_calls;
 

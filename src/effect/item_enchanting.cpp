@@ -75,6 +75,8 @@ bool forge(int index, Item& item, const char* name) {
                                single ? "a powerful item" : "powerful items");
         return false;
     }
+    // No artifact can be made under the option: the stack stays whole.
+    if (option_on(opt::ironman_drusk)) return false;
     cut_to_one(index, item, name);
     return make_random_artifact(item, true);
 }

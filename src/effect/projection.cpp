@@ -193,7 +193,7 @@ bool run_call(int who, int radius, int ty, int tx, int damage, int type, uint16_
         sy = monster_list[who].y, sx = monster_list[who].x;
     } else {
         sy = player->y, sx = player->x;
-        who = 0;
+        if (who != CURSE_SOURCE) who = 0;
     }
     if ((flags & PF_THROUGH) && sy == ty && sx == tx) flags &= static_cast<uint16_t>(~PF_THROUGH);
     const bool breath = radius < 0;

@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
-// Source: a monster index (> 0), else the player. Radius 0 a bolt or beam,
+// The ancient curse as a source: it harms the player under the curse's own
+// name, and monsters as another monster would, sparing none.
+inline constexpr int CURSE_SOURCE = -1;
+
+// Source: a monster index (> 0), the curse, else the player. Radius 0 a bolt or beam,
 // above 0 a ball, below 0 a breath of that width. Flags are PF_ bits.
 // Whether the player noticed anything.
 bool cast_projection(int source, int radius, int y, int x, int damage, int type, uint16_t flags);

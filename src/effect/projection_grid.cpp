@@ -140,7 +140,8 @@ bool projection_hit_grid(int, int, int y, int x, int, int type) {
             if (bare) field_place(y, x, FIELD_KIND_GLYPH);
             return false;
         case GF_STONE_WALL:
-            if (!bare || on_level_edge(y, x)) return false;
+            // A permanent wall stays: as granite, stone to mud would open it.
+            if (!bare || on_level_edge(y, x) || terrain_is_permanent(cell.feature)) return false;
             set_grid_feature(y, x, FEAT_GRANITE);
             player->update |= UPDATE_VIEW | UPDATE_MONSTER_LIGHTS | UPDATE_MONSTERS;
             return false;

@@ -258,7 +258,9 @@ bool cast_dimension_door() {
 void shift_player_level() {
     const bool downward_only = option_on(opt::ironman_downward);
     const bool quest_here = quest_on_level(player->depth) != 0;
-    if (player->quest_index != 0 || (quest_here && player->depth > 1 && downward_only)) {
+    // Downward only, the bottom of the dungeon has no way on.
+    if (player->quest_index != 0 || (quest_here && player->depth > 1 && downward_only) ||
+        (downward_only && player->depth > deepest_sinking_depth)) {
         show_message("There is no effect.");
         return;
     }

@@ -14,7 +14,6 @@
 #include "monster/race_selection.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
-#include "terminal/quit.h"
 #include "terminal/rng.h"
 
 namespace {
@@ -180,8 +179,9 @@ void adjust_race_visible_count(int race_index, int delta) {
     MonsterRace* race = monster_race_or_null(race_index);
     if (race == nullptr) return;
     player->window |= WINDOW_VISIBLE_MONSTERS;
-    if (delta < 0 && race->visible_count <= 0) quit_with_message("Monster visibility error!");
-    race->visible_count = static_cast<int16_t>(race->visible_count + delta);
+    // A count that would fall below 0 is a slip of the caller: it stays at
+    // 0 and the game goes on rather than ending unsaved.
+    race->visible_count = static_cast<int16_t>(std::max(race->visible_count + delta, 0));
     if (race->visible_count > 0 && race_index > player->max_seen_race) {
         player->max_seen_race = static_cast<int16_t>(race_index);
     } else if (race->visible_count == 0 && race_index == player->max_seen_race) {

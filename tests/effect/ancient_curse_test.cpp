@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "data/monster_race_file.h"
+#include "effect/projection.h"
+#include "effect/projection_types.h"
 #include "monster/monster_fixture.h"
 #include "monster/monster_list.h"
 #include "monster/monster_reactions.h"
@@ -39,7 +42,10 @@ protected:
     Outcome curse(bool stop = false, int summoned = 0) {
         wipe_monster_list();
         forget_messages();
-        player->hp = player->max_hp;
+        // The storms strike the player: enough hit points to outlast them,
+        // and Escapes for the "-more-" that the harm brings back.
+        player->hp = player->max_hp = 10000;
+        if (harness->port().keys_left() < 16) harness->type(std::string(32, '\x1b'));
         player->paralysis = 0;
         player->exp = player->max_exp = 1000;
         Outcome outcome;
@@ -195,6 +201,50 @@ TEST_F(AncientCurse, ADemonPackTakesItsSummonersSide) {
         if (monster_is_live(index)) {
             EXPECT_FALSE(monster(index).status & (STATUS_PET | STATUS_FRIENDLY));
         }
+}
+
+TEST_F(AncientCurse, TheManaStormStrikesInTheCursesNameWhateverSlotOneHolds) {
+    // The first monster of the list stands beyond the ruin's reach, or there
+    // is none; the storm kills a player of one hit point either way.
+    for (bool first_monster : {false, true}) {
+        SCOPED_TRACE(first_monster);
+        int storms = 0;
+        for (int i = 0; i < 1000 && storms < 3; ++i) {
+            Outcome outcome;
+            wipe_monster_list();
+            if (first_monster) {
+                ASSERT_EQ(place("cave rat", player_y, player_x + 40), 1);
+            }
+            forget_messages();
+            player->is_dead = 0;
+            player->hp = 1;
+            player->exp = player->max_exp = 1000;
+            std::strcpy(player->death_cause, "");
+            if (harness->port().keys_left() < 16) harness->type(std::string(32, '\x1b'));
+            outcome.stop = unleash_ancient_curse(false, outcome.summoned);
+            // Only the storm may strike first: a pass that drained life or
+            // stats, or paralysed, tells nothing of the storm.
+            const std::vector<std::string> texts = messages();
+            if (texts.empty() || texts.front() != "A portal opens to a plane of raw mana!") continue;
+            ++storms;
+            EXPECT_TRUE(player->is_dead);
+            EXPECT_STREQ(player->death_cause, ancient_curse_cause);
+        }
+        EXPECT_EQ(storms, 3);
+    }
+    player->is_dead = 0;
+}
+
+TEST_F(AncientCurse, ItsProjectionsHurtThePlayerAndEveryMonsterTheyReach) {
+    const int first = place("cave rat", player_y, player_x + 1);
+    ASSERT_EQ(first, 1);
+    player->hp = player->max_hp = 1000;
+    player->exp = player->max_exp = 1000;
+    harness->type(std::string(8, '\x1b'));
+    cast_projection(CURSE_SOURCE, 3, player_y, player_x, 100, GF_MANA, PF_JUMP | PF_GRID | PF_ITEM | PF_CREATURES);
+    EXPECT_EQ(player->hp, 1000 - 100);
+    EXPECT_FALSE(monster_is_live(first)) << "slot 1 is not spared";
+    EXPECT_EQ(player->exp, 1000) << "the curse's kills are not the player's";
 }
 
 }  // namespace

@@ -190,6 +190,20 @@ TEST_F(EnchantScroll, TheArtifactScrollCutsAStackToOne) {
     EXPECT_EQ(inventory[0].number, 1);
     EXPECT_TRUE(item_is_artifact(inventory[0]));
     expect_counts_exact();
+
+    // Where no artifact can be made, the stack stays whole.
+    clear_inventory();
+    hold(1, make_item(DAGGER, 3));
+    const int weight = player->pack_weight;
+    set_option(opt::ironman_drusk, true);
+    read_with(52, "b");
+    set_option(opt::ironman_drusk, false);
+    EXPECT_FALSE(said("Not enough enough energy to enchant more than one object!"));
+    EXPECT_TRUE(said("The enchantment failed."));
+    EXPECT_EQ(inventory[0].number, 3);
+    EXPECT_FALSE(item_is_artifact(inventory[0]));
+    EXPECT_EQ(player->pack_weight, weight) << "only the scroll is gone";
+    expect_counts_exact();
 }
 
 }  // namespace

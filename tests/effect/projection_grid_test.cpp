@@ -76,8 +76,6 @@ TEST_F(ProjectionGridTest, TerrainTable) {
         {"no door on stairs", FEAT_DOWN_STAIRS, NONE, true, true, GF_MAKE_DOOR, FEAT_DOWN_STAIRS, {}, false, 0},
         {"stone on the player", FEAT_FLOOR, PLAYER_GRID, true, true, GF_STONE_WALL, FEAT_GRANITE, {}, false, door_updates},
         {"stone on stairs", FEAT_UP_STAIRS, NONE, true, true, GF_STONE_WALL, FEAT_GRANITE, {}, false, door_updates},
-        {"stone on a permanent wall", FEAT_PERM_INNER, NONE, true, true, GF_STONE_WALL, FEAT_GRANITE, {}, false,
-         door_updates},
         {"no stone on an object", FEAT_FLOOR, OBJECT, true, true, GF_STONE_WALL, FEAT_FLOOR, {}, false, 0},
         {"no stone at the edge", FEAT_FLOOR, EDGE, true, true, GF_STONE_WALL, FEAT_FLOOR, {}, false, 0},
         {"secret door found", FEAT_SECRET_DOOR, NONE, true, true, GF_KILL_TRAP, FEAT_CLOSED_DOOR, {}, true, 0},
@@ -112,6 +110,26 @@ TEST_F(ProjectionGridTest, TerrainTable) {
         field_clear_cell(at(y, x));
         delete_items_at(y, x);
         if (monster) delete_monster_at(y, x);
+        at(y, x) = GridCell{};
+        at(y, x).feature = FEAT_FLOOR;
+    }
+}
+
+TEST_F(ProjectionGridTest, PermanentWallsInsideTheLevelStandAgainstStoneAndMud) {
+    // Stone on a vault's wall, then mud on what it left: the wall is still there.
+    const int y = player->y, x = player->x + 3;
+    for (int feature = FEAT_PERM_FIRST; feature <= FEAT_PERM_BOUNDARY; ++feature) {
+        SCOPED_TRACE(feature);
+        restart();
+        player->update = 0;
+        at(y, x).feature = static_cast<uint8_t>(feature);
+        light(y, x, true);
+        for (int type : {GF_STONE_WALL, GF_KILL_WALL}) {
+            EXPECT_FALSE(hit_grid(y, x, type));
+            EXPECT_EQ(at(y, x).feature, feature) << type;
+        }
+        EXPECT_EQ(messages(), std::vector<std::string>{});
+        EXPECT_EQ(player->update & terrain_updates, 0u);
         at(y, x) = GridCell{};
         at(y, x).feature = FEAT_FLOOR;
     }

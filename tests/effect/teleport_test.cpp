@@ -307,6 +307,8 @@ TEST_F(TeleportTest, TheLevelShiftGoesUpOrDown) {
         {"in the dungeon", 5, false, false, false, -1, -1, nullptr},
         {"at the bottom", 127, false, false, false, 40, 0, "You rise up through the ceiling."},
         {"downward only", 50, true, false, false, 0, 40, "You sink through the floor."},
+        {"downward only, one above the bottom", 126, true, false, false, 0, 40, "You sink through the floor."},
+        {"downward only, at the bottom", 127, true, false, false, 0, 0, "There is no effect."},
         {"on the surface", 0, false, false, false, 0, 40, nullptr},
         {"a quest's depth", 5, false, false, true, 40, 0, nullptr},
         {"a quest level", 5, false, true, false, 0, 0, "There is no effect."},

@@ -132,6 +132,15 @@ TEST_F(MonsterVisibility, TheHighestVisibleRaceFollowsTheCounts) {
     adjust_race_visible_count(5, -1);
     EXPECT_EQ(player->max_seen_race, 0);
     EXPECT_TRUE(player->window & WINDOW_VISIBLE_MONSTERS);
+
+    // A slip below 0 keeps the count at 0, and the game goes on.
+    adjust_race_visible_count(9, 1);
+    const RunOutcome outcome = harness->run([] { adjust_race_visible_count(5, -1); });
+    EXPECT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
+    EXPECT_EQ(monster_races.records[5].visible_count, 0);
+    EXPECT_EQ(player->max_seen_race, 9);
+    adjust_race_visible_count(5, 1);
+    EXPECT_EQ(monster_races.records[5].visible_count, 1) << "and counts on from there";
 }
 
 TEST_F(MonsterVisibility, CountsStayTrueThroughAppearingVanishingAndRemoval) {
