@@ -48,5 +48,6 @@ bool blast_weapon_curse() { return false; }
 bool blast_armour_curse() { return false; }
 int destroy_pack_share(bool (*)(const Item&), int) { return 0; }
 bool transform_monster_at(int, int) { return false; }
+bool rustproof_armour_prompt() { return false; }
 void check_visage_horror(int) {}
 // ---- End of stand-ins. ----

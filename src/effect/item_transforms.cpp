@@ -22,4 +22,10 @@ void identify_all_carried() {}
 int lift_light_curses() { return 0; }
 int lift_all_curses() { return 0; }
 bool place_glyph_of_warding() { return false; }
+bool place_rune_of_explosion() { return false; }
+void pull_object_to_player(int, int, bool) {}
+bool transmute_item_to_gold() { return false; }
+void create_stairs_here() {}
+void brand_wielded_weapon(int) {}
+void refuel_light_phlogiston() {}
 // ---- End of stand-ins. ----

@@ -17,4 +17,17 @@ int lift_light_curses();
 int lift_all_curses();
 // A warding glyph on the player's grid: whether it could be placed (never yet).
 bool place_glyph_of_warding();
+// An explosive rune on the player's grid: whether it could be placed (never yet).
+bool place_rune_of_explosion();
+// The first object along the direction, up to the weight limit, brought to
+// the player's feet: nothing yet.
+void pull_object_to_player(int direction, int weight_limit, bool need_sight);
+// An object turned into gold: whether one was chosen (never yet).
+bool transmute_item_to_gold();
+// Stairs on the player's grid: nothing yet.
+void create_stairs_here();
+// The wielded weapon takes the brand: nothing yet.
+void brand_wielded_weapon(int brand);
+// The light source refuelled by magic: nothing yet.
+void refuel_light_phlogiston();
 // ---- End of stand-ins. ----

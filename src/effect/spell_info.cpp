@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/realm_spell_values.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "terminal/format.h"
@@ -10,8 +11,8 @@ namespace {
 
 constexpr int realm_index_count = realm_count;
 
-// The orb's bonus: half the level for the classes the realm favours.
-int orb_bonus(int level, bool favoured) { return level + (favoured ? level / 2 : level / 4); }
+// The orb's damage above its dice.
+int orb_damage(int level, bool favoured) { return level + orb_bonus(favoured); }
 
 void life_info(char* out, size_t size, int spell, int l) {
     const int id = player->class_id;
@@ -23,7 +24,7 @@ void life_info(char* out, size_t size, int spell, int l) {
         case 10: format_into(out, size, " heal 8d10"); break;
         case 11: format_into(out, size, " dur 24+d24"); break;
         case 12:
-            format_into(out, size, " dam 3d6+%d", orb_bonus(l, id == CLASS_PRIEST || id == CLASS_HIGH_MAGE));
+            format_into(out, size, " dam 3d6+%d", orb_damage(l, id == CLASS_PRIEST || id == CLASS_HIGH_MAGE));
             break;
         case 13: format_into(out, size, " dur d25+%d", 3 * l); break;
         case 14: format_into(out, size, " heal 300"); break;
@@ -83,7 +84,7 @@ void chaos_info(char* out, size_t size, int spell, int l) {
     switch (spell) {
         case 0: format_into(out, size, " dam %dd4", (l - 1) / 5 + 3); break;
         case 2: format_into(out, size, " dam %d", l / 2 + 10); break;
-        case 4: format_into(out, size, " dam 3d5+%d", orb_bonus(l, id == CLASS_MAGE || id == CLASS_HIGH_MAGE)); break;
+        case 4: format_into(out, size, " dam 3d5+%d", orb_damage(l, id == CLASS_MAGE || id == CLASS_HIGH_MAGE)); break;
         case 5: format_into(out, size, " dam %dd8", (l - 5) / 4 + 6); break;
         case 6: format_into(out, size, " dam %dd8", (l - 5) / 4 + 8); break;
         case 7: format_into(out, size, " range %d", 5 * l); break;
@@ -113,7 +114,7 @@ void death_info(char* out, size_t size, int spell, int l) {
         case 1: format_into(out, size, " dam %dd3", (l - 1) / 5 + 3); break;
         case 3: format_into(out, size, " dam %d", l / 2 + 10); break;
         case 5: format_into(out, size, " dur 20+d20"); break;
-        case 8: format_into(out, size, " dam 3d6+%d", orb_bonus(l, id == CLASS_MAGE || id == CLASS_HIGH_MAGE)); break;
+        case 8: format_into(out, size, " dam 3d6+%d", orb_damage(l, id == CLASS_MAGE || id == CLASS_HIGH_MAGE)); break;
         case 9: format_into(out, size, " dam %dd8", (l - 5) / 4 + 6); break;
         case 11: format_into(out, size, " dm %d* 5+d15", l / 15 + 2); break;
         case 13: format_into(out, size, " dam %d", 4 * l); break;

@@ -4,9 +4,10 @@
 // item prompt cancelled), so that the cast costs nothing.
 #pragma once
 
-// ---- Stand-ins, until the realms' spells land: each is cast and does nothing. ----
 bool cast_life_spell(int spell);
 bool cast_sorcery_spell(int spell);
+
+// ---- Stand-ins, until the realms' spells land: each is cast and does nothing. ----
 bool cast_nature_spell(int spell);
 bool cast_chaos_spell(int spell);
 bool cast_death_spell(int spell);

@@ -87,8 +87,11 @@ TEST_F(SpellSession, AHighMageStudiesBrowsesAndCasts) {
         ASSERT_TRUE(wait_until([mana](const Screen& t) { return t.awaiting_command() && current_mana(t) == mana - 1; },
                                &s))
             << game->tmux().screen();
-        EXPECT_TRUE(s.top().empty() || s.top() == "You failed to get the spell off!") << s.top();
-        worked = s.top().empty();
+        // A failure says so; Detect Monsters says what it found, or nothing.
+        worked = s.top().find("You failed to get the spell off!") == std::string::npos;
+        if (worked) {
+            EXPECT_TRUE(s.top().empty() || s.top().rfind("You sense the presence of monsters!", 0) == 0) << s.top();
+        }
     }
     if (worked) expect_book_screen("P", "");
     quit();
