@@ -12,6 +12,7 @@
 #include "data/info_grammar.h"
 #include "data/lib_paths.h"
 #include "level/field_pool.h"
+#include "world/building_kinds.h"
 
 namespace {
 
@@ -122,6 +123,20 @@ TEST_F(ShippedFields, LocksAndJams) {
                       {16, "field_action_interact_open"}, {17, "field_action_door_lock_monster"}});
     expect_slots(33, {{0, "field_action_counter_init"}, {10, "field_action_door_bash"}, {11, "field_action_door_gf"},
                       {17, "field_action_door_jam_monster"}});
+}
+
+// The town plans place each building kind's entrance at its door, and the
+// lock on the gates' doors.
+TEST_F(ShippedFields, EveryEntranceOfTheBuildingKindsExists) {
+    for (size_t row = 0; row < building_kinds.size(); ++row) {
+        const int entrance = building_kinds[row].entrance;
+        if (entrance == 0) continue;
+        SCOPED_TRACE(row);
+        ASSERT_LT(entrance, field_kind_count);
+        const uint8_t type = field_kinds[entrance].type;
+        EXPECT_TRUE(type == FIELD_TYPE_TRAP || type == FIELD_TYPE_ENTRANCE) << int{type};
+    }
+    EXPECT_EQ(field_kinds[FIELD_KIND_LOCK].type, FIELD_TYPE_DOOR);
 }
 
 TEST_F(ShippedFields, EntrancesOfStoresAndBuildings) {
