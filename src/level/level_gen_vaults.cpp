@@ -19,10 +19,14 @@
 
 namespace {
 
-// One placement at a raised level, set back to the base level after it.
+// One placement at a raised level, set back to the base level after it. Its
+// group and escorts stay inside the vault: where the vault stands on open
+// floor, they would wander far out of it.
 void monster_at(int y, int x, int bonus) {
     monster_level = static_cast<int16_t>(base_level + bonus);
+    monster_companions_keep_to_vault = 1;
     place_random_monster_at(y, x, true, true);
+    monster_companions_keep_to_vault = 0;
     monster_level = base_level;
 }
 
@@ -200,7 +204,7 @@ void vault_fill_contents(int x1, int x2, int y1, int y2, int difficulty) {
             } else if (value < 50) {
                 place_random_trap(y, x, false);
             } else if (rng_below(100) <= 19) {
-                place_random_monster_at(y, x, true, true);
+                monster_at(y, x, 0);
             } else if (rng_below(100) <= 49) {
                 place_random_trap(y, x, false);
             } else if (rng_below(100) <= 49) {

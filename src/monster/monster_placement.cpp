@@ -24,6 +24,7 @@
 uint8_t monster_placement_checks_terrain = 1;
 uint8_t monster_repair_pending = 0;
 uint8_t monster_shimmer_pending = 0;
+uint8_t monster_companions_keep_to_vault = 0;
 
 namespace {
 
@@ -49,6 +50,12 @@ bool blocks_monster(int feature, const MonsterRace& race) {
 }
 
 bool is_player_grid(int y, int x) { return y == player->y && x == player->x; }
+
+// A grid for a group member or an escort of the monster just placed.
+bool grid_free_for_companion(int y, int x) {
+    if (!grid_free_for_monster(y, x)) return false;
+    return monster_companions_keep_to_vault == 0 || (grid_at(y, x).info & GRID_VAULT) != 0;
+}
 
 // A race's count on the level is one byte: a monster past its greatest value
 // would wrap it and leave the race's monsters miscounted.
@@ -191,7 +198,7 @@ bool place_monster_group(int y, int x, int race_index, bool asleep, bool friendl
             int ny = 0, nx = 0;
             random_grid_near(ny, nx, members[static_cast<size_t>(centre)].y, members[static_cast<size_t>(centre)].x,
                              group_radius);
-            if (!grid_free_for_monster(ny, nx)) continue;
+            if (!grid_free_for_companion(ny, nx)) continue;
             if (place_single_monster(ny, nx, race_index, asleep, friendly, pet))
                 members[static_cast<size_t>(count++)] = {ny, nx};
         }
@@ -215,7 +222,7 @@ bool place_monster_of_race(int y, int x, int race_index, bool asleep, bool group
         for (int attempt = 0; attempt < escort_tries; ++attempt) {
             int ny = 0, nx = 0;
             random_grid_near(ny, nx, y, x, escort_radius);
-            if (!grid_free_for_monster(ny, nx)) continue;
+            if (!grid_free_for_companion(ny, nx)) continue;
             prepare_monster_selection(race_fits_escort, monster_filter_for_grid(ny, nx));
             const int escort = pick_monster_race(race->level);
             if (escort == 0) break;

@@ -15,6 +15,10 @@ extern uint8_t monster_repair_pending;
 // A monster of changing colours stands on the level.
 extern uint8_t monster_shimmer_pending;
 
+// 1 while a vault places its monsters: their groups and escorts go only on
+// grids of a vault, which on open levels have floor all round them.
+extern uint8_t monster_companions_keep_to_vault;
+
 // Whether a grid is free for a new monster: inside the bounds, no wall-like
 // terrain, no monster and not the player's.
 bool grid_free_for_monster(int y, int x);

@@ -12,7 +12,11 @@
 #include "data/vault_file.h"
 #include "game/options.h"
 #include "level/level_builder_fixture.h"
+#include "level/level_gen_caves.h"
 #include "level/level_gen_rooms.h"
+#include "level/level_gen_vault_shapes.h"
+#include "monster/race_selection.h"
+#include "object/item.h"
 
 namespace {
 
@@ -201,6 +205,52 @@ TEST_F(TemplateVaults, ContentsAreForcedToTheMiddleOnlyAtLowDifficulty) {
     }
     // Near the centre of a hard vault the value runs below 0.
     EXPECT_LT(vault_contents_value(0, 50, 40), 0);
+}
+
+// On cavern, lake and destroyed levels a vault stands on open ground, with
+// no rock round it to stop a group or an escort: every monster the vault
+// places, with its companions, must stand on the vault's own grids.
+TEST_F(TemplateVaults, EveryMonsterAVaultPlacesStandsOnTheVault) {
+    const NoLevelObjects no_objects;
+    struct Ground {
+        const char* name;
+        void (*lay)();
+    };
+    const Ground grounds[] = {
+        {"open floor", [] { fill_rect_feature(0, 0, DUNGEON_ROWS - 1, DUNGEON_COLUMNS - 1, FEAT_FLOOR); }},
+        {"a cavern", fill_level_cavern},
+        {"a lake", [] { fill_level_lake(LAKE_TYPE_WATER); }},
+        {"a rubble field", [] { fill_level_lake(LAKE_TYPE_RUBBLE_FIELD); }},
+    };
+    struct Vault {
+        const char* name;
+        void (*build)(int, int);
+    };
+    const Vault vaults[] = {
+        {"lesser", room_lesser_vault}, {"greater", room_greater_vault}, {"generated", room_special_vault}};
+    int monsters = 0;
+    for (const Ground& ground : grounds)
+        for (int kind = 0; kind < 3; ++kind)
+            for (int depth : {30, 70, 127})
+                for (uint32_t seed = 1; seed <= 6; ++seed) {
+                    SCOPED_TRACE(testing::Message() << ground.name << ", " << vaults[kind].name << " vault, depth "
+                                                    << depth << ", seed " << seed);
+                    make_level(DUNGEON_ROWS, DUNGEON_COLUMNS, FEAT_GRANITE);
+                    wipe_item_list();
+                    rng_seed(seed * 1013u + static_cast<uint32_t>(kind * 131 + depth));
+                    player->depth = base_level = monster_level = object_level = static_cast<int16_t>(depth);
+                    prepare_monster_selection(monster_filter_for_level(), nullptr);
+                    ground.lay();
+                    vaults[kind].build(2, 8);
+                    for (int i = 1; i < monster_top; ++i) {
+                        const MonsterRecord& monster = monster_list[i];
+                        if (monster.race == 0) continue;
+                        ++monsters;
+                        EXPECT_NE(grid_at(monster.y, monster.x).info & GRID_VAULT, 0)
+                            << "monster " << i << " at " << monster.y << "," << monster.x;
+                    }
+                }
+    EXPECT_GT(monsters, 1000);
 }
 
 TEST_F(TemplateVaults, DoorsArePunchedOnlyThroughAWallBetweenFloors) {
