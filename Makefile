@@ -70,13 +70,14 @@ test-asan:
 	cmake --build $(ASAN) -j $(JOBS)
 	$(CTEST_RUN) --test-dir $(ASAN)
 
-# Short runs of every fuzz target over its corpus; longer runs by hand with
+# Short runs of every fuzz target over its corpus, JOBS of them at once,
+# sharing FUZZ_SECONDS of running between them; longer runs by hand with
 # FUZZ_SECONDS=600 make fuzz.
 fuzz:
 	@if ls fuzz/*.cpp >/dev/null 2>&1; then \
 	  CXX=clang++ cmake -S . -B $(FUZZBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMOOR_FUZZ=ON >/dev/null && \
 	  cmake --build $(FUZZBUILD) -j $(JOBS) && \
-	  tools/run-fuzz $(FUZZBUILD) $(FUZZ_SECONDS); \
+	  tools/run-fuzz $(FUZZBUILD) $(FUZZ_SECONDS) $(JOBS); \
 	else echo "no fuzz targets"; fi
 
 # The tests are left out here: g++ 12 warns falsely about string copies in
