@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/lib_paths.h"
+#include "terminal/colours.h"
 #include "terminal/file_io.h"
 #include "terminal/format.h"
 #include "terminal/quit.h"

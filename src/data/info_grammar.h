@@ -45,7 +45,6 @@ int read_info_number(const char* text);
 
 // "dwsorgbuDWvyRGBU" by position: 0..15, or -1 for any other character.
 int colour_letter_to_index(char letter);
-inline constexpr const char* colour_letters = "dwsorgbuDWvyRGBU";
 
 // 1..79 by exact match; on a miss shows "Unknown activation '%s'." and gives 0.
 inline constexpr int activation_count = 79;

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstring>
 
+#include "data/info_grammar.h"
 #include "data/pref_file.h"
+#include "terminal/colours.h"
 #include "terminal/option_table.h"
 #include "terminal/rng.h"
 
@@ -47,18 +49,15 @@ int32_t projection_type_by_name(const char* name) {
 }
 
 int projection_colour(int type) {
-    constexpr int white = 1;
-    if (type < 1 || type > projection_type_max) return white;
-    if (!option_on(opt::use_color) || option_on(opt::ironman_drusk)) return white;
+    if (type < 1 || type > projection_type_max) return colour_white;
+    if (!option_on(opt::use_color) || option_on(opt::ironman_drusk)) return colour_white;
     const char* letters = projection_colour_letters[type];
-    if (letters == nullptr || letters[0] == '\0') return white;
+    if (letters == nullptr || letters[0] == '\0') return colour_white;
     const size_t length = std::strlen(letters);
     // A single letter is fixed and draws nothing from the generator.
     const char letter = length == 1 ? letters[0] : letters[rng_below(static_cast<int32_t>(length))];
-    static constexpr char colour_table[] = "dwsorgbuDWvyRGBU";
-    const char* found = std::strchr(colour_table, letter);
-    if (letter == '\0' || found == nullptr) return white;
-    return static_cast<int>(found - colour_table);
+    const int colour = colour_letter_to_index(letter);
+    return colour < 0 ? colour_white : colour;
 }
 
 GlyphPicture projection_bolt_picture(int y1, int x1, int y2, int x2, int type) {

@@ -8,6 +8,7 @@
 #include "game/game_loop.h"
 #include "level/level_gen.h"
 #include "player/player_record.h"
+#include "terminal/colours.h"
 #include "terminal/file_io.h"
 #include "terminal/message_log.h"
 #include "terminal/terminal.h"
@@ -18,7 +19,6 @@ constexpr int dump_rows = 24;
 constexpr int dump_columns = 79;
 constexpr int feeling_count = 11;
 constexpr int32_t feeling_delay = 1000;  // game turns before a level is judged
-constexpr char colour_letters[] = "dwsorgbuDWvyRGBU";
 
 const char* const feeling_texts[feeling_count] = {
     "Looks like any other level.",
@@ -42,7 +42,7 @@ void write_dump_row(FILE* file, int row, bool colours) {
         char ch = ' ';
         terminal_read_cell(x, row, &attr, &ch);
         // A cell never written holds no character: it shows, and is dumped, as a blank.
-        line[x] = colours ? colour_letters[attr & 15] : (ch == '\0' ? ' ' : ch);
+        line[x] = colours ? colour_letters[attr % colour_count] : (ch == '\0' ? ' ' : ch);
     }
     line[dump_columns] = '\n';
     line[dump_columns + 1] = '\0';

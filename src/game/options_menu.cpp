@@ -13,6 +13,7 @@
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "records/text_viewer.h"
+#include "terminal/colours.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr uint8_t colour_white = 1;
-constexpr uint8_t colour_light_blue = 14;
 constexpr int entry_first_row = 2;
 constexpr int entry_value_column = 50;
 

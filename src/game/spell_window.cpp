@@ -8,21 +8,13 @@
 #include "player/mind_powers.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
+#include "terminal/colours.h"
 #include "terminal/format.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
 #include "terminal/terminal.h"
 
 namespace {
-
-constexpr int colour_white = 1;
-constexpr int colour_slate = 2;
-constexpr int colour_orange = 3;
-constexpr int colour_red = 4;
-constexpr int colour_light_dark = 8;
-constexpr int colour_yellow = 11;
-constexpr int colour_light_red = 13;
-constexpr int colour_light_blue = 14;
 
 constexpr int realm_index_count = realm_count;
 constexpr int second_realm_column = 27;
@@ -111,7 +103,7 @@ void print_spells(const int* spells, int count, int row, int column, int realm_i
             colour = colour_light_blue;
         } else if (!(player->spells_worked[word] & bit)) {
             format_into(comment, sizeof comment, "%s", " untried");
-            colour = colour_light_red;
+            colour = colour_light_green;
         }
         format_into(line, sizeof line, "  %c) %-30s%2d %4d %3d%%%s", 'a' + i, realm_spell_name(realm_index + 1, spell),
                     info.level, info.mana, compute_spell_fail_chance(spell, realm_index), comment);

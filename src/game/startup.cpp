@@ -16,14 +16,13 @@
 #include "data/terrain_file.h"
 #include "game/game_arrays.h"
 #include "platform/ibm_display.h"
+#include "terminal/colours.h"
 #include "terminal/file_io.h"
 #include "terminal/format.h"
 #include "terminal/quit.h"
 #include "terminal/terminal.h"
 
 bool map_state_colours = false;
-
-static constexpr uint8_t white_colour = 1;
 
 void quit_lib_missing(const char* text) {
     log_diagnostic(text);
@@ -41,7 +40,7 @@ void quit_lib_missing(const char* text) {
 
 void show_startup_status(const char* text) {
     terminal_blank_run(0, startup_status_row, 255);
-    terminal_emit_text_at(startup_status_column, startup_status_row, -1, white_colour, text);
+    terminal_emit_text_at(startup_status_column, startup_status_row, -1, colour_white, text);
     terminal_refresh();
 }
 
@@ -58,7 +57,7 @@ static void show_news() {
     terminal_dimensions(&width, &height);
     char line[text_line_size];
     for (int row = 0; row < height && read_text_line(file, line, sizeof line) == 0; ++row)
-        terminal_emit_text_at(0, row, -1, white_colour, line);
+        terminal_emit_text_at(0, row, -1, colour_white, line);
     close_text_file(file);
     terminal_refresh();
 }

@@ -26,6 +26,7 @@
 #include "object/item_names.h"
 #include "player/deferred_work.h"
 #include "player/player_tables.h"
+#include "terminal/colours.h"
 #include "terminal/terminal.h"
 #include "level/geometry.h"
 #include "player/player_record.h"
@@ -259,7 +260,7 @@ namespace {
 
 constexpr uint8_t key_return = '\r';
 constexpr uint8_t key_line_feed = '\n';
-constexpr int recall_help_colour = 1;
+constexpr int recall_help_colour = colour_white;
 
 bool restarts(uint8_t key) { return key == key_return || key == key_line_feed; }
 

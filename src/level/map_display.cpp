@@ -19,6 +19,7 @@
 #include "monster/monster_list.h"
 #include "object/item.h"
 #include "player/player_record.h"
+#include "terminal/colours.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
@@ -37,23 +38,27 @@ const std::array<MapPriority, map_priority_count> map_priority_table = {{
 
 namespace {
 
-constexpr uint8_t white = 1;
-constexpr uint8_t light_dark = 8;
-constexpr uint8_t colour_count = 16;
 constexpr uint8_t high_attr_bit = 0x80;
 
-constexpr std::array<uint8_t, colour_count> lit_variant = {8, 11, 1, 11, 4, 13, 6, 15, 2, 1, 12, 11, 12, 11, 14, 15};
-constexpr std::array<uint8_t, colour_count> dark_variant = {0, 2, 8, 7, 4, 5, 6, 4, 8, 2, 6, 3, 12, 5, 14, 7};
+constexpr std::array<uint8_t, colour_count> lit_variant = {
+    colour_light_dark, colour_yellow, colour_white, colour_yellow, colour_red, colour_light_green, colour_blue,
+    colour_light_umber, colour_slate, colour_white, colour_light_red, colour_yellow, colour_light_red, colour_yellow,
+    colour_light_blue, colour_light_umber};
+constexpr std::array<uint8_t, colour_count> dark_variant = {
+    colour_dark, colour_slate, colour_light_dark, colour_umber, colour_red, colour_green, colour_blue, colour_red,
+    colour_light_dark, colour_slate, colour_blue, colour_orange, colour_light_red, colour_green, colour_light_blue,
+    colour_umber};
 
 // Colours drawn by monsters that shimmer without ATTR_ANY.
-constexpr std::array<uint8_t, 7> multi_hued_colours = {4, 12, 1, 13, 6, 8, 5};
+constexpr std::array<uint8_t, 7> multi_hued_colours = {
+    colour_red, colour_light_red, colour_white, colour_light_green, colour_blue, colour_light_dark, colour_green};
 
 // The terrain kinds the overview uses by number.
 constexpr uint8_t sea_terrain = FEAT_DEEP_WATER;
 constexpr uint8_t acid_terrain = FEAT_DEEP_ACID;
 constexpr uint8_t lava_terrain = FEAT_DEEP_LAVA;
-constexpr uint8_t road_colour_minor = 7;
-constexpr uint8_t road_colour_major = 15;
+constexpr uint8_t road_colour_minor = colour_umber;
+constexpr uint8_t road_colour_major = colour_light_umber;
 // The one terrain hallucination never disguises.
 constexpr uint8_t steady_terrain = FEAT_PERM_BOUNDARY;
 
@@ -62,7 +67,7 @@ constexpr uint8_t lit_mask = GRID_GLOW | GRID_MONSTER_LIT | GRID_PLAYER_LIT;
 void terrain_glyph(int feature, uint8_t& attr, char& ch) {
     if (feature < 0 || static_cast<size_t>(feature) >= terrain_kinds.count) feature = FEAT_NONE;
     if (terrain_kinds.count == 0) {
-        attr = white;
+        attr = colour_white;
         ch = ' ';
         return;
     }
@@ -80,15 +85,15 @@ char random_symbol(const char* symbols, int count) { return symbols[rng_below(co
 constexpr int monster_symbol_count = sizeof hallucination_monster_symbols - 1;
 constexpr int object_symbol_count = sizeof hallucination_object_symbols - 1;
 
-uint8_t random_colour() { return static_cast<uint8_t>(1 + rng_below(15)); }
+uint8_t random_colour() { return static_cast<uint8_t>(colour_white + rng_below(colour_count - 1)); }
 
 // The player's state may recolour the whole map.
 void apply_state_colour(uint8_t& attr) {
     if (!map_state_colours) return;
     if (player->invulnerability != 0 || !option_on(opt::use_color) || option_on(opt::ironman_drusk))
-        attr = white;
+        attr = colour_white;
     else if (player->wraith_form != 0)
-        attr = light_dark;
+        attr = colour_light_dark;
 }
 
 void lighting_colour(const GridCell& cell, uint8_t& attr) {
@@ -206,11 +211,11 @@ void overview_surface(int w, int h, int& row, int& column) {
                 ch = '+';
             }
             if (cell.town != 0) {
-                attr = white;
+                attr = colour_white;
                 ch = static_cast<char>('0' + cell.town % 10);
             }
             if (by == player->y / BLOCK_SIZE && bx == player->x / BLOCK_SIZE) {
-                attr = white;
+                attr = colour_white;
                 ch = '@';
             }
             overview.attr[r + 1][c + 1] = attr;
@@ -444,7 +449,7 @@ void draw_compressed_map(int& row, int& column) {
     const int h = std::clamp(height - 2, 1, OverviewArrays::side - 2);
     for (int r = 0; r < h + 2; ++r)
         for (int c = 0; c < w + 2; ++c) {
-            overview.attr[r][c] = white;
+            overview.attr[r][c] = colour_white;
             overview.ch[r][c] = ' ';
             overview.priority[r][c] = 0;
         }
@@ -464,11 +469,11 @@ void draw_compressed_map(int& row, int& column) {
 
     for (int c = 0; c < w + 2; ++c) {
         overview.ch[0][c] = overview.ch[h + 1][c] = '-';
-        overview.attr[0][c] = overview.attr[h + 1][c] = white;
+        overview.attr[0][c] = overview.attr[h + 1][c] = colour_white;
     }
     for (int r = 0; r < h + 2; ++r) {
         overview.ch[r][0] = overview.ch[r][w + 1] = '|';
-        overview.attr[r][0] = overview.attr[r][w + 1] = white;
+        overview.attr[r][0] = overview.attr[r][w + 1] = colour_white;
     }
     overview.ch[0][0] = overview.ch[0][w + 1] = overview.ch[h + 1][0] = overview.ch[h + 1][w + 1] = '+';
     for (int r = 0; r < h + 2; ++r)

@@ -9,6 +9,7 @@
 #include "monster/monster_damage.h"
 #include "player/player_record.h"
 #include "player/side_panel.h"
+#include "terminal/colours.h"
 #include "terminal/format.h"
 #include "terminal/message_log.h"
 #include "terminal/option_table.h"
@@ -18,16 +19,6 @@
 namespace {
 
 // Indexes of the colour table.
-constexpr int colour_white = 1;
-constexpr int colour_orange = 3;
-constexpr int colour_red = 4;
-constexpr int colour_green = 5;
-constexpr int colour_light_dark = 8;
-constexpr int colour_yellow = 11;
-constexpr int colour_light_red = 12;
-constexpr int colour_light_green = 13;
-constexpr int colour_light_blue = 14;
-constexpr int colour_light_umber = 15;
 
 constexpr int normal_speed = 110;
 // Beyond this many kills the count is told as "hundreds".

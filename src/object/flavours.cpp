@@ -12,6 +12,7 @@
 #include "object/item.h"
 #include "object/object_kinds.h"
 #include "records/text_tables.h"
+#include "terminal/colours.h"
 #include "terminal/rng.h"
 
 std::array<std::array<char, scroll_title_size>, scroll_title_count> scroll_titles{};
@@ -100,7 +101,7 @@ std::array<Flavour, 39> rods = initial_wands;
 std::array<Flavour, 20> mushrooms = initial_mushrooms;
 std::array<Flavour, 66> potions = initial_potions;
 
-constexpr uint8_t scroll_title_colour = 1;
+constexpr uint8_t scroll_title_colour = colour_white;
 // Food below this sub-class is a mushroom, whose flavour is its look.
 constexpr uint8_t mushroom_svals = 32;
 

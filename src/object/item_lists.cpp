@@ -12,15 +12,13 @@
 #include "object/object_kinds.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
+#include "terminal/colours.h"
 #include "terminal/format.h"
 #include "terminal/prompts.h"
 #include "terminal/terminal.h"
 
 namespace {
 
-constexpr uint8_t colour_white = 1;
-constexpr uint8_t colour_light_dark = 8;
-constexpr uint8_t colour_yellow = 11;
 constexpr int list_min_width = 29;
 constexpr int list_max_column = 76;
 constexpr int weight_column = 71;

@@ -16,6 +16,7 @@
 #include "object/object_kinds.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
+#include "terminal/colours.h"
 #include "terminal/message_log.h"
 #include "terminal/terminal.h"
 
@@ -24,7 +25,6 @@ namespace {
 constexpr int max_number = 255;
 constexpr uint8_t feeling_special = 9;
 constexpr uint8_t feeling_terrible = 2;
-constexpr uint8_t colour_white = 1;
 constexpr int spells_per_book = 8;
 constexpr int book_count = 4;
 

@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "platform/port_tty.h"
+#include "terminal/colours.h"
 
 namespace {
 
-constexpr std::array<uint8_t, display_colours> default_colour_map = {0, 7, 3, 12, 4, 2, 1, 6, 8, 11, 5, 14, 13, 10, 9, 6};
+constexpr std::array<uint8_t, colour_count> default_colour_map = {0, 7, 3, 12, 4, 2, 1, 6, 8, 11, 5, 14, 13, 10, 9, 6};
 
-constexpr uint8_t default_rgb[display_colours][3] = {
+constexpr uint8_t default_rgb[colour_count][3] = {
     {0, 0, 0},       {255, 255, 255}, {128, 128, 128}, {255, 128, 0}, {192, 0, 0},   {0, 128, 64},
     {0, 0, 255},     {128, 64, 0},    {64, 64, 64},    {192, 192, 192}, {255, 0, 255}, {255, 255, 0},
     {255, 0, 0},     {0, 255, 0},     {0, 255, 255},   {192, 128, 64},
@@ -17,7 +18,7 @@ constexpr uint8_t default_rgb[display_colours][3] = {
 // The BIOS colours stay 0 until the module starts and fills them in.
 constexpr std::array<ColourEntry, colour_table_size> default_colour_table() {
     std::array<ColourEntry, colour_table_size> table{};
-    for (int i = 0; i < display_colours; ++i) table[i] = {0, default_rgb[i][0], default_rgb[i][1], default_rgb[i][2]};
+    for (int i = 0; i < colour_count; ++i) table[i] = {0, default_rgb[i][0], default_rgb[i][1], default_rgb[i][2]};
     return table;
 }
 
@@ -33,8 +34,8 @@ PcServices* volatile services = nullptr;
 // Module state.
 uint8_t off_screen[screen_rows][screen_columns][2];  // (character, colour byte)
 uint8_t blank_row[screen_columns][2];
-std::array<uint8_t, display_colours> ibm_colour_map = default_colour_map;
-uint32_t palette_cache[display_colours];  // 6-bit red, green, blue in bytes 0, 1, 2
+std::array<uint8_t, colour_count> ibm_colour_map = default_colour_map;
+uint32_t palette_cache[colour_count];  // 6-bit red, green, blue in bytes 0, 1, 2
 int cursor_shown = 1;
 uint8_t cursor_start_line = 0;
 uint8_t cursor_end_line = 0;
@@ -76,13 +77,13 @@ static void vga_program_palette() {
     PcServices* s = services;
     s->write_console("\b\b\b\b", 4);
     s->read_port(vga_input_status_port);
-    for (int i = 0; i < display_colours; ++i) {
+    for (int i = 0; i < colour_count; ++i) {
         s->write_port(vga_attribute_port, static_cast<uint8_t>(i));
         s->write_port(vga_attribute_port, static_cast<uint8_t>(i));
     }
     s->write_port(vga_attribute_port, 0x20);
     s->write_port(vga_dac_write_index_port, 0);
-    for (int i = 0; i < display_colours; ++i) {
+    for (int i = 0; i < colour_count; ++i) {
         s->write_port(vga_dac_data_port, static_cast<uint8_t>(palette_cache[i] & 0xFF));
         s->write_port(vga_dac_data_port, static_cast<uint8_t>(palette_cache[i] >> 8 & 0xFF));
         s->write_port(vga_dac_data_port, static_cast<uint8_t>(palette_cache[i] >> 16 & 0xFF));
@@ -91,11 +92,11 @@ static void vga_program_palette() {
 
 static void ibm_display_react() {
     if (!vga_present) {
-        for (int i = 0; i < display_colours; ++i) ibm_colour_map[i] = colour_table[i].bios_colour;
+        for (int i = 0; i < colour_count; ++i) ibm_colour_map[i] = colour_table[i].bios_colour;
         return;
     }
     bool changed = false;
-    for (int i = 0; i < display_colours; ++i) {
+    for (int i = 0; i < colour_count; ++i) {
         uint32_t entry = palette_entry(colour_table[i]);
         if (entry != palette_cache[i]) {
             palette_cache[i] = entry;
@@ -208,7 +209,7 @@ static int ibm_display_picture(int x, int y, int n, const uint8_t* attrs, const 
 
 int ibm_display_start_with(PcServices* port) {
     services = port;
-    for (int i = 0; i < display_colours; ++i) {
+    for (int i = 0; i < colour_count; ++i) {
         palette_cache[i] = palette_entry(colour_table[i]);
         colour_table[i].bios_colour = ibm_colour_map[i];
     }

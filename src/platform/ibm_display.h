@@ -24,7 +24,6 @@ extern std::array<ColourEntry, colour_table_size> colour_table;
 
 inline constexpr int screen_rows = text_screen_rows;
 inline constexpr int screen_columns = text_screen_columns;
-inline constexpr int display_colours = 16;
 
 // The display module's name, which preference files are chosen by: "xxx"
 // until program entry has started the module, then "ibm".

@@ -33,6 +33,7 @@
 #include "records/notes_file.h"
 #include "records/player_name.h"
 #include "records/text_viewer.h"
+#include "terminal/colours.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
@@ -46,13 +47,6 @@ int16_t rolled_stats[stat_count]{};
 
 namespace {
 
-constexpr uint8_t colour_white = 1;
-constexpr uint8_t colour_slate = 2;
-constexpr uint8_t colour_red = 4;
-constexpr uint8_t colour_umber = 7;
-constexpr uint8_t colour_yellow = 11;
-constexpr uint8_t colour_light_green = 13;
-constexpr uint8_t colour_light_blue = 14;
 
 constexpr int birth_options_mask = OPTION_SYNC_ALL;
 

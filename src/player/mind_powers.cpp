@@ -5,6 +5,7 @@
 
 #include "player/casting_odds.h"
 #include "player/player_record.h"
+#include "terminal/colours.h"
 #include "terminal/format.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "player/player_tables.h"
 #include "player/timed_effects.h"
 #include "records/player_name.h"
+#include "terminal/colours.h"
 #include "terminal/format.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
@@ -23,18 +24,6 @@ namespace {
 const char* town_name(int16_t) { return nullptr; }
 // ---- End of stand-ins. ----
 
-constexpr uint8_t colour_white = 1;
-constexpr uint8_t colour_orange = 3;
-constexpr uint8_t colour_red = 4;
-constexpr uint8_t colour_green = 5;
-constexpr uint8_t colour_blue = 6;
-constexpr uint8_t colour_light_dark = 8;
-constexpr uint8_t colour_violet = 10;
-constexpr uint8_t colour_yellow = 11;
-constexpr uint8_t colour_light_red = 12;
-constexpr uint8_t colour_light_green = 13;
-constexpr uint8_t colour_light_blue = 14;
-constexpr uint8_t colour_light_umber = 15;
 
 constexpr int panel_field_width = 13;
 constexpr int strip_width = 12;

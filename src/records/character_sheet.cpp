@@ -10,6 +10,7 @@
 #include "game/interface_commands.h"
 #include "game/melee_damage.h"
 #include "records/character_dump.h"
+#include "terminal/colours.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/terminal.h"
@@ -31,11 +32,6 @@
 namespace {
 
 
-constexpr int colour_red = 4;
-constexpr int colour_blue = 6;
-constexpr int colour_yellow = 11;
-constexpr int colour_light_green = 13;
-constexpr int colour_light_blue = 14;
 
 constexpr const char* upper_labels[stat_count] = {"STR: ", "INT: ", "WIS: ", "DEX: ", "CON: ", "CHR: "};
 constexpr const char* lower_labels[stat_count] = {"Str: ", "Int: ", "Wis: ", "Dex: ", "Con: ", "Chr: "};
@@ -199,12 +195,6 @@ int equipment_modification(int maximum, int top) {
     return top - (maximum - 18) / 10 - 19;
 }
 
-
-// The glyphs' colour, or white for a screen without colour.
-int glyph_colour(int colour) {
-    return option_on(opt::use_color) && !option_on(opt::ironman_drusk) ? colour : 1;
-}
-
 constexpr uint32_t stat_bits[stat_count] = {ITEM1_STR, ITEM1_INT, ITEM1_WIS, ITEM1_DEX, ITEM1_CON, ITEM1_CHR};
 constexpr uint32_t sustain_bits[stat_count] = {ITEM2_SUST_STR, ITEM2_SUST_INT, ITEM2_SUST_WIS,
                                                ITEM2_SUST_DEX, ITEM2_SUST_CON, ITEM2_SUST_CHR};
@@ -213,17 +203,17 @@ constexpr uint32_t sustain_bits[stat_count] = {ITEM2_SUST_STR, ITEM2_SUST_INT, I
 // red down, green when sustained.
 void put_stat_change(int change, bool sustained, int row, int column) {
     char glyph[2] = {'*', '\0'};
-    int colour = 2;
+    int colour = colour_slate;
     if (change > 0) {
-        colour = 13;
+        colour = colour_light_green;
         if (change <= 9) glyph[0] = static_cast<char>('0' + change);
     }
-    if (sustained) colour = 5;
+    if (sustained) colour = colour_green;
     if (change < 0) {
-        colour = 4;
+        colour = colour_red;
         if (-change <= 9) glyph[0] = static_cast<char>('0' - change);
     }
-    put_text_colour(glyph_colour(colour), glyph, row, column);
+    put_text_colour(apply_colour_rule(colour), glyph, row, column);
 }
 
 // What the third mutation word does to each stat, by bit.
@@ -253,8 +243,8 @@ int mutation_stat_change(int stat) {
 constexpr int player_column = 76;
 
 void show_equipment_modifications() {
-    put_text_colour(1, "abcdefghijklm@", 2, 63);
-    put_text_colour(13, "Modifications", 9, 63);
+    put_text_colour(colour_white, "abcdefghijklm@", 2, 63);
+    put_text_colour(colour_light_green, "Modifications", 9, 63);
     for (int slot = INVEN_WIELD; slot < inventory_slot_count; ++slot) {
         const Item& item = worn(slot);
         uint32_t f1 = 0, f2 = 0, f3 = 0;
@@ -265,7 +255,7 @@ void show_equipment_modifications() {
             if (f1 & stat_bits[i]) {
                 put_stat_change(item.pval, sustained, 3 + i, column);
             } else {
-                put_text_colour(glyph_colour(sustained ? 5 : 2), sustained ? "s" : ".", 3 + i, column);
+                put_text_colour(apply_colour_rule(sustained ? 5 : 2), sustained ? "s" : ".", 3 + i, column);
             }
         }
     }
@@ -275,7 +265,7 @@ void show_equipment_modifications() {
         const int change = mutation_stat_change(i);
         const bool sustained = (f2 & sustain_bits[i]) != 0;
         if (change != 0) put_stat_change(change, sustained, 3 + i, player_column);
-        else put_text_colour(glyph_colour(sustained ? 5 : 2), sustained ? "s" : ".", 3 + i, player_column);
+        else put_text_colour(apply_colour_rule(sustained ? 5 : 2), sustained ? "s" : ".", 3 + i, player_column);
     }
 }
 
@@ -289,14 +279,14 @@ struct FlagRow {
 // The label, then one cell per worn slot and one for the player: "*" for
 // an immunity, "+" for the flag, "." for neither.
 void show_flag_row(int row, int column, const FlagRow& entry, const uint32_t (&player_flags)[3]) {
-    put_text_colour(1, entry.label, row, column);
+    put_text_colour(colour_white, entry.label, row, column);
     const int first = column + static_cast<int>(std::strlen(entry.label)) + 1;
     auto put_cell = [&](const uint32_t (&flags)[3], int cell) {
         const uint32_t word = flags[entry.word - 1];
         const char* glyph = ".";
-        int colour = 2;
-        if (word & entry.mask) glyph = "+", colour = 1;
-        if (word & entry.immunity) glyph = "*", colour = 1;
+        int colour = colour_slate;
+        if (word & entry.mask) glyph = "+", colour = colour_white;
+        if (word & entry.immunity) glyph = "*", colour = colour_white;
         put_text_colour(colour, glyph, row, first + cell);
     };
     for (int slot = INVEN_WIELD; slot < inventory_slot_count; ++slot) {
@@ -336,7 +326,7 @@ template <size_t N>
 void show_flag_block(const FlagRow (&rows)[N], int glyph_row, int cell_column, int label_column,
                      const uint32_t (&player_flags)[3]) {
     show_equipment_glyph_row(glyph_row, cell_column);
-    put_text_colour(1, "abcdefghijklm@", glyph_row + 1, cell_column);
+    put_text_colour(colour_white, "abcdefghijklm@", glyph_row + 1, cell_column);
     for (size_t i = 0; i < N; ++i) show_flag_row(glyph_row + 2 + static_cast<int>(i), label_column, rows[i], player_flags);
 }
 
@@ -350,7 +340,7 @@ void show_flag_grid() {
 
 void show_stat_table() {
     const PlayerRecord& p = *player;
-    put_text_colour(1, "Stat", 2, 24);
+    put_text_colour(colour_white, "Stat", 2, 24);
     put_text_colour(colour_blue, "Intrnl", 2, 29);
     put_text_colour(colour_light_blue, "Rce Cls Mod", 2, 36);
     put_text_colour(colour_light_green, "Actual", 2, 48);
@@ -360,7 +350,7 @@ void show_stat_table() {
         const int class_adjust = class_record(p.class_id).stat_adjust[i];
         int modification = equipment_modification(p.stat_max[i], p.stat_top[i]);
         if (option_on(opt::maximize_mode)) modification -= race + class_adjust;
-        put_text_colour(1, upper_labels[i], 3 + i, 24);
+        put_text_colour(colour_white, upper_labels[i], 3 + i, 24);
         put_stat(p.stat_max[i], 3 + i, 29, colour_blue);
         char text[8];
         format_into(text, sizeof text, "%3d", race);
@@ -543,10 +533,10 @@ void gather_player_intrinsic_flags(uint32_t& f1, uint32_t& f2, uint32_t& f3) {
 void show_equipment_glyph_row(int row, int column) {
     for (int slot = INVEN_WIELD; slot < inventory_slot_count; ++slot) {
         const Item& item = worn(slot);
-        int colour = 0;
+        int colour = colour_dark;
         char glyph[2] = {' ', '\0'};
         uint8_t attr = 0;
-        if (kind_shown_glyph(item.kind, attr, glyph[0])) colour = glyph_colour(attr);
+        if (kind_shown_glyph(item.kind, attr, glyph[0])) colour = apply_colour_rule(attr);
         put_text_colour(colour, glyph, row, column + slot - INVEN_WIELD);
     }
 }
@@ -558,7 +548,7 @@ void character_sheet_command() {
     int mode = 0;
     for (;;) {
         show_character_sheet(mode);
-        put_text_colour(1, "['c' to change name, 'f' to file, 'p' for previous, 'n' for next, or ESC]", 23, 2);
+        put_text("['c' to change name, 'f' to file, 'p' for previous, 'n' for next, or ESC]", 23, 2);
         const uint8_t key = read_key();
         if (key == key_escape) break;
         if (key == 'c') {

@@ -6,6 +6,7 @@
 #include "data/lib_paths.h"
 #include "terminal/file_io.h"
 #include "terminal/format.h"
+#include "terminal/colours.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
 #include "terminal/quit.h"
@@ -69,6 +70,6 @@ void edit_name_on_sheet() {
     check_player_name(false);
     char shown[player_name_size];
     format_into(shown, sizeof shown, "%-15.15s", player_name);
-    put_text_colour(14, shown, 2, 11);
+    put_text_colour(colour_light_blue, shown, 2, 11);
     clear_rows_from(22);
 }

@@ -8,6 +8,7 @@
 #include "game/version.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
+#include "terminal/colours.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
 #include "terminal/prompts.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr int colour_white = 1;
-constexpr int colour_yellow = 11;
-constexpr int colour_light_green = 13;
 constexpr int entries_per_page = 5;
 constexpr int32_t retirement_gold = 10'000'000;
 

@@ -11,14 +11,13 @@
 #include "records/end_of_game.h"
 #include "records/save_load.h"
 #include "records/save_state.h"
+#include "terminal/colours.h"
 #include "terminal/message_log.h"
 #include "terminal/quit.h"
 #include "terminal/terminal.h"
 
 namespace {
 
-constexpr uint8_t colour_white = 1;
-constexpr uint8_t colour_red = 4;
 constexpr int bug_row = 23;
 constexpr int outcome_column = 45;
 constexpr int warning_count = 4;

@@ -11,6 +11,7 @@
 
 #include "data/lib_paths.h"
 #include "game/version.h"
+#include "terminal/colours.h"
 #include "terminal/file_io.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
@@ -33,8 +34,8 @@ constexpr int menu_key_count = 62;
 
 constexpr int finder_max = 80;
 constexpr int copy_line_max = 79;
-constexpr uint8_t text_colour = 1;
-constexpr uint8_t highlight_colour = 11;
+constexpr uint8_t text_colour = colour_white;
+constexpr uint8_t highlight_colour = colour_yellow;
 constexpr int first_page_row = 2;
 
 constexpr const char* main_help_file = "help.hlp";

@@ -64,7 +64,7 @@ const char* message_text_by_age(int age) {
 }
 
 int message_colour_by_age(int age) {
-    if (age < 0 || age >= count_messages()) return 1;
+    if (age < 0 || age >= count_messages()) return colour_white;
     return message_colours[(message_head - 1 - age + message_slot_count) % message_slot_count];
 }
 
@@ -168,7 +168,7 @@ void append_message(const char* text, int colour) {
 // ---------------------------------------------------------------- the line
 
 int apply_colour_rule(int colour) {
-    if (!option_on(opt::use_color) || option_on(opt::ironman_drusk)) return 1;
+    if (!option_on(opt::use_color) || option_on(opt::ironman_drusk)) return colour_white;
     return colour;
 }
 
@@ -191,7 +191,7 @@ void wait_for_more_key(int column) {
     blank_top_row();
 }
 
-void show_message(const char* text) { show_message_colour(1, text); }
+void show_message(const char* text) { show_message_colour(colour_white, text); }
 
 void show_message_colour(int colour, const char* text) {
     // With no screen to show it on (before the display is up, or in tools)

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdint>
 
+#include "terminal/colours.h"
+
 inline constexpr int message_slot_count = 2048;
 inline constexpr int message_text_size = 32768;
 // Log entries stay below this length; the repeat folding relies on it.
@@ -14,7 +16,7 @@ inline constexpr int message_entry_max = 1023;
 inline constexpr int message_line_text_max = 1000;
 // Messages share the top row while they fit in this many columns.
 inline constexpr int message_line_width = 72;
-inline constexpr uint8_t more_prompt_colour = 14;
+inline constexpr uint8_t more_prompt_colour = colour_light_blue;
 
 // The log: a ring of entries whose texts live in one ring of text.
 extern std::array<uint16_t, message_slot_count> message_offsets;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "terminal/colours.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
 #include "terminal/keymaps.h"
@@ -13,7 +14,7 @@
 #include "terminal/terminal.h"
 
 static constexpr int edit_field_width_max = 80;
-static constexpr uint8_t default_text_colour = 11;
+static constexpr uint8_t default_text_colour = colour_yellow;
 static constexpr int prompt_cut = 70;
 static constexpr int prompt_line_max = 79;
 
@@ -25,14 +26,14 @@ void put_text_colour(int colour, const char* text, int row, int column) {
     terminal_emit_text_at(column, row, -1, static_cast<uint8_t>(apply_colour_rule(colour)), text);
 }
 
-void put_text(const char* text, int row, int column) { put_text_colour(1, text, row, column); }
+void put_text(const char* text, int row, int column) { put_text_colour(colour_white, text, row, column); }
 
 void put_line_colour(int colour, const char* text, int row, int column) {
     terminal_blank_run(column, row, 255);
     put_text_colour(colour, text, row, column);
 }
 
-void put_line(const char* text, int row, int column) { put_line_colour(1, text, row, column); }
+void put_line(const char* text, int row, int column) { put_line_colour(colour_white, text, row, column); }
 
 void clear_rows_from(int row) {
     int width = 0, height = 0;
@@ -89,7 +90,7 @@ void flow_text_colour(int colour, const char* text) {
     }
 }
 
-void flow_text(const char* text) { flow_text_colour(1, text); }
+void flow_text(const char* text) { flow_text_colour(colour_white, text); }
 
 // ---------------------------------------------------------------- questions
 
@@ -182,7 +183,7 @@ bool edit_input_line(char* buffer, int max_length, CtrlXInLine ctrl_x) {
         }
         buffer[k] = '\0';
         terminal_blank_run(x, y, max_length);
-        terminal_emit_text_at(x, y, -1, static_cast<uint8_t>(apply_colour_rule(1)), buffer);
+        terminal_emit_text_at(x, y, -1, static_cast<uint8_t>(apply_colour_rule(colour_white)), buffer);
     }
     return !escaped;
 }

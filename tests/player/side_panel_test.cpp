@@ -12,15 +12,13 @@
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "records/player_name.h"
+#include "terminal/colours.h"
 #include "terminal/format.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
 #include "terminal/screen_fixture.h"
 
 namespace {
-
-constexpr uint8_t white = 1, orange = 3, red = 4, green = 5, blue = 6, violet = 10, yellow = 11,
-                  light_red = 12, light_green = 13, light_blue = 14, light_umber = 15;
 
 // A human warrior of level 10 in the dungeon, everything at rest.
 class SidePanel : public ScreenTest {
@@ -93,12 +91,12 @@ TEST_F(SidePanel, StatRowsShowDrainAndTheMaximumMark) {
     print_stats();
 
     EXPECT_EQ(row(8), "STR:      18");
-    EXPECT_EQ(ink(0, 8), white);
-    EXPECT_EQ(ink(11, 8), light_green);
+    EXPECT_EQ(ink(0, 8), colour_white);
+    EXPECT_EQ(ink(11, 8), colour_light_green);
     EXPECT_EQ(row(9), "Int:      12");
-    EXPECT_EQ(ink(11, 9), yellow);
+    EXPECT_EQ(ink(11, 9), colour_yellow);
     EXPECT_EQ(row(10), "WIS!  18/100");
-    EXPECT_EQ(ink(11, 10), light_green);
+    EXPECT_EQ(ink(11, 10), colour_light_green);
     EXPECT_EQ(row(11), "DEX:  18/120") << "only exactly 18/100 carries the mark";
     EXPECT_EQ(row(13), "CHR:      15");
 }
@@ -108,14 +106,15 @@ TEST_F(SidePanel, HitPointColoursFollowTheWarningLevel) {
         int warning;
         int hp;
         uint8_t colour;
-    } cases[] = {{3, 100, light_green}, {3, 120, light_green}, {3, 31, yellow}, {3, 30, red},
-                 {3, -5, red},          {0, 99, yellow},       {0, 0, red}};
+    } cases[] = {{3, 100, colour_light_green}, {3, 120, colour_light_green}, {3, 31, colour_yellow},
+                 {3, 30, colour_red},          {3, -5, colour_red},          {0, 99, colour_yellow},
+                 {0, 0, colour_red}};
     for (const Case& c : cases) {
         hitpoint_warning = static_cast<uint8_t>(c.warning);
         player->hp = static_cast<int16_t>(c.hp);
         print_hit_points();
         EXPECT_EQ(row(16), "Max HP   100");
-        EXPECT_EQ(ink(11, 16), light_green);
+        EXPECT_EQ(ink(11, 16), colour_light_green);
         EXPECT_EQ(cells(17, 0, 7), "Cur HP ");
         EXPECT_EQ(ink(11, 17), c.colour) << "warning " << c.warning << ", hp " << c.hp;
     }
@@ -135,7 +134,7 @@ TEST_F(SidePanel, SpellPointsOnlyForCastingClasses) {
     print_spell_points();
     EXPECT_EQ(row(18), "Max SP    20");
     EXPECT_EQ(row(19), "Cur SP     7");
-    EXPECT_EQ(ink(11, 19), red);
+    EXPECT_EQ(ink(11, 19), colour_red);
 }
 
 TEST_F(SidePanel, LevelExperienceGoldAndArmour) {
@@ -143,16 +142,16 @@ TEST_F(SidePanel, LevelExperienceGoldAndArmour) {
     player->known_to_ac = 5;
     print_side_panel();
     EXPECT_EQ(row(1), "Aldo");
-    EXPECT_EQ(ink(0, 1), light_blue);
+    EXPECT_EQ(ink(0, 1), colour_light_blue);
     EXPECT_EQ(row(2), "Human");
     EXPECT_EQ(row(3), player_title(CLASS_WARRIOR, 10, player->sex));
     EXPECT_EQ(row(4), "LEVEL     10");
-    EXPECT_EQ(ink(11, 4), light_green);
+    EXPECT_EQ(ink(11, 4), colour_light_green);
     EXPECT_EQ(row(5), "EXP     1400");
-    EXPECT_EQ(ink(11, 5), light_green);
+    EXPECT_EQ(ink(11, 5), colour_light_green);
     EXPECT_EQ(row(6), "AU       250");
-    EXPECT_EQ(ink(0, 6), white);
-    EXPECT_EQ(ink(11, 6), light_green);
+    EXPECT_EQ(ink(0, 6), colour_white);
+    EXPECT_EQ(ink(11, 6), colour_light_green);
     EXPECT_EQ(row(15), "Cur AC    17");
     EXPECT_EQ(row(20), "") << "no monster tracked";
     EXPECT_EQ(bottom().substr(68), "   Level 5");
@@ -163,9 +162,9 @@ TEST_F(SidePanel, LevelExperienceGoldAndArmour) {
     print_level();
     print_experience();
     EXPECT_EQ(row(4), "Level      8");
-    EXPECT_EQ(ink(11, 4), yellow);
+    EXPECT_EQ(ink(11, 4), colour_yellow);
     EXPECT_EQ(row(5), "Exp      900");
-    EXPECT_EQ(ink(11, 5), yellow);
+    EXPECT_EQ(ink(11, 5), colour_yellow);
 }
 
 TEST_F(SidePanel, TitlesAndLongFieldsStayInThePanel) {
@@ -214,7 +213,7 @@ TEST_F(SidePanel, DepthInFeetLevelsTownsAndQuests) {
         set_option(opt::depth_in_feet, c.feet);
         print_depth();
         EXPECT_EQ(bottom().substr(64), std::string("####") + c.text) << c.text;
-        EXPECT_EQ(ink(77, 23), white);
+        EXPECT_EQ(ink(77, 23), colour_white);
     }
 }
 
@@ -225,10 +224,10 @@ TEST_F(SidePanel, StatusLineWords) {
     player->new_spells = 1;
     print_status_line();
     EXPECT_EQ(bottom(), line({{0, "Weak"}, {7, "Blind"}, {22, "Afraid"}, {62, "Study"}}));
-    EXPECT_EQ(ink(0, 23), red);
-    EXPECT_EQ(ink(7, 23), orange);
-    EXPECT_EQ(ink(22, 23), orange);
-    EXPECT_EQ(ink(62, 23), white);
+    EXPECT_EQ(ink(0, 23), colour_red);
+    EXPECT_EQ(ink(7, 23), colour_orange);
+    EXPECT_EQ(ink(22, 23), colour_orange);
+    EXPECT_EQ(ink(62, 23), colour_white);
 
     player->food = 5000;
     player->blindness = player->fear = player->new_spells = 0;
@@ -241,9 +240,10 @@ TEST_F(SidePanel, StatusLineWords) {
         int food;
         const char* text;
         uint8_t colour;
-    } hunger[] = {{499, "Weak", red},     {500, "Weak", orange},      {999, "Weak", orange},
-                  {1999, "Hungry", yellow}, {9999, "", white},         {10000, "Full", light_green},
-                  {14999, "Full", light_green}, {15000, "Gorged", green}};
+    } hunger[] = {{499, "Weak", colour_red},          {500, "Weak", colour_orange},
+                  {999, "Weak", colour_orange},       {1999, "Hungry", colour_yellow},
+                  {9999, "", colour_white},           {10000, "Full", colour_light_green},
+                  {14999, "Full", colour_light_green}, {15000, "Gorged", colour_green}};
     for (const Hunger& h : hunger) {
         player->food = static_cast<int16_t>(h.food);
         print_hunger();
@@ -273,7 +273,7 @@ TEST_F(SidePanel, StateField) {
         player->searching = c.searching;
         print_state();
         EXPECT_EQ(cells(23, 38, 11), std::string(c.text) + "#") << c.text;
-        EXPECT_EQ(ink(38, 23), c.paralysis ? red : white);
+        EXPECT_EQ(ink(38, 23), c.paralysis ? colour_red : colour_white);
     }
 }
 
@@ -283,10 +283,10 @@ TEST_F(SidePanel, SpeedField) {
         uint8_t searching;
         const char* text;
         uint8_t colour;
-    } cases[] = {{120, 0, "Fast (+10)  ", light_green}, {100, 0, "Slow (-10)  ", light_umber},
-                 {100, 1, "            ", white},       {110, 1, "Fast (+10)  ", light_green},
+    } cases[] = {{120, 0, "Fast (+10)  ", colour_light_green}, {100, 0, "Slow (-10)  ", colour_light_umber},
+                 {100, 1, "            ", colour_white},       {110, 1, "Fast (+10)  ", colour_light_green},
                  // Cut at twelve columns so that "Study" beside it survives.
-                 {32767, 0, "Fast (+32657", light_green}};
+                 {32767, 0, "Fast (+32657", colour_light_green}};
     player->new_spells = 1;
     for (const Case& c : cases) {
         print_study();
@@ -305,11 +305,15 @@ TEST_F(SidePanel, WoundAndStunGrades) {
         uint8_t wound_colour;
         const char* stun;
         uint8_t stun_colour;
-    } cases[] = {{1001, "Mortal wound", light_red, "Knocked out", red}, {201, "Deep gash", red, "Knocked out", red},
-                 {101, "Severe cut", red, "Knocked out", red},          {100, "Nasty cut", orange, "Heavy stun", orange},
-                 {26, "Bad cut", orange, "Stun", orange},               {11, "Light cut", yellow, "Stun", orange},
-                 {1, "Graze", yellow, "Stun", orange},                  {-5, "Graze", yellow, "Stun", orange},
-                 {0, "", white, "", white}};
+    } cases[] = {{1001, "Mortal wound", colour_light_red, "Knocked out", colour_red},
+                 {201, "Deep gash", colour_red, "Knocked out", colour_red},
+                 {101, "Severe cut", colour_red, "Knocked out", colour_red},
+                 {100, "Nasty cut", colour_orange, "Heavy stun", colour_orange},
+                 {26, "Bad cut", colour_orange, "Stun", colour_orange},
+                 {11, "Light cut", colour_yellow, "Stun", colour_orange},
+                 {1, "Graze", colour_yellow, "Stun", colour_orange},
+                 {-5, "Graze", colour_yellow, "Stun", colour_orange},
+                 {0, "", colour_white, "", colour_white}};
     for (const Case& c : cases) {
         player->bleeding = player->stun = static_cast<int16_t>(c.level);
         print_wound();
@@ -329,9 +333,9 @@ TEST_F(SidePanel, LetterStripInOrderAndScrolling) {
     player->recall_timer = 20;
     print_status_letters();
     EXPECT_EQ(row(14), "HSW");
-    EXPECT_EQ(ink(0, 14), violet);
-    EXPECT_EQ(ink(1, 14), green);
-    EXPECT_EQ(ink(2, 14), white);
+    EXPECT_EQ(ink(0, 14), colour_violet);
+    EXPECT_EQ(ink(1, 14), colour_green);
+    EXPECT_EQ(ink(2, 14), colour_white);
 
     // Thirteen letters: the window moves one letter per repaint and comes back.
     player->haste = 0;
@@ -369,7 +373,7 @@ TEST_F(SidePanel, LetterStripInOrderAndScrolling) {
     set_option(opt::use_color, false);
     print_status_letters();
     EXPECT_EQ(row(14), "S");
-    EXPECT_EQ(ink(0, 14), white);
+    EXPECT_EQ(ink(0, 14), colour_white);
 }
 
 TEST_F(SidePanel, HealthBarLengthAndColour) {
@@ -378,19 +382,19 @@ TEST_F(SidePanel, HealthBarLengthAndColour) {
         const char* bar;
         uint8_t colour;
     } cases[] = {
-        {{true, 95, 100, false, false, false, false}, "[**********]", yellow},
-        {{true, 100, 100, false, false, false, false}, "[**********]", light_green},
-        {{true, 55, 100, false, false, false, false}, "[******----]", orange},
-        {{true, 10, 100, false, false, false, false}, "[**--------]", light_red},
-        {{true, 9, 100, false, false, false, false}, "[*---------]", red},
-        {{true, 0, 100, false, false, false, false}, "[*---------]", red},
-        {{true, 50, 100, true, true, false, false}, "[******----]", violet},
-        {{true, 50, 100, true, false, true, false}, "[******----]", blue},
-        {{true, 50, 100, false, true, true, true}, "[******----]", white},
+        {{true, 95, 100, false, false, false, false}, "[**********]", colour_yellow},
+        {{true, 100, 100, false, false, false, false}, "[**********]", colour_light_green},
+        {{true, 55, 100, false, false, false, false}, "[******----]", colour_orange},
+        {{true, 10, 100, false, false, false, false}, "[**--------]", colour_light_red},
+        {{true, 9, 100, false, false, false, false}, "[*---------]", colour_red},
+        {{true, 0, 100, false, false, false, false}, "[*---------]", colour_red},
+        {{true, 50, 100, true, true, false, false}, "[******----]", colour_violet},
+        {{true, 50, 100, true, false, true, false}, "[******----]", colour_blue},
+        {{true, 50, 100, false, true, true, true}, "[******----]", colour_white},
         // A record without a maximum is shown, not divided by.
-        {{true, 5, 0, false, false, false, false}, "[*---------]", red},
-        {{true, -1, 100, false, false, false, false}, "[----------]", white},
-        {{false, 50, 100, false, false, false, false}, "[----------]", white},
+        {{true, 5, 0, false, false, false, false}, "[*---------]", colour_red},
+        {{true, -1, 100, false, false, false, false}, "[----------]", colour_white},
+        {{false, 50, 100, false, false, false, false}, "[----------]", colour_white},
     };
     for (const Case& c : cases) {
         paint_health_bar(&c.monster);

@@ -7,11 +7,10 @@
 
 #include "records/score_fixture.h"
 #include "support/golden_file.h"
+#include "terminal/colours.h"
 #include "terminal/screen_fixture.h"
 
 namespace {
-
-constexpr int white = 1, yellow = 11, light_green = 13;
 
 class ScorePages : public ScoreScreenTest {
 protected:
@@ -43,9 +42,9 @@ TEST_F(ScorePages, FirstPageMatchesTheStoredScreen) {
 TEST_F(ScorePages, HighlightAndExtraRecord) {
     open_file_of(7);
     ASSERT_EQ(run("", [] { show_score_pages(0, 10, 2, nullptr); }), RunEnd::WaitingForKey);
-    EXPECT_EQ(colour(2, 2), white);
-    EXPECT_EQ(colour(2, 10), yellow);
-    EXPECT_EQ(colour(15, 12), yellow);
+    EXPECT_EQ(colour(2, 2), colour_white);
+    EXPECT_EQ(colour(2, 10), colour_yellow);
+    EXPECT_EQ(colour(15, 12), colour_yellow);
     EXPECT_EQ(row(10).substr(0, 23), "  3.      980  C2 the H");
 
     ScoreCharacter who;
@@ -54,9 +53,9 @@ TEST_F(ScorePages, HighlightAndExtraRecord) {
     const ScoreRecord extra = ScoreState::record_of(who);
     ASSERT_EQ(run("", [&] { show_score_pages(0, 10, 2, &extra); }), RunEnd::WaitingForKey);
     EXPECT_EQ(row(10).substr(0, 26), "  3.      985  Extra the H");
-    EXPECT_EQ(colour(2, 10), light_green);
+    EXPECT_EQ(colour(2, 10), colour_light_green);
     EXPECT_EQ(row(14).substr(0, 23), "  4.      980  C2 the H") << "the file's record of that place follows";
-    EXPECT_EQ(colour(2, 14), white);
+    EXPECT_EQ(colour(2, 14), colour_white);
     EXPECT_EQ(row(18).substr(0, 23), "  5.      970  D3 the H");
 
     // An extra record past the last one counts one more place.
@@ -127,8 +126,8 @@ TEST_F(ScorePages, AfterADeathAroundTheRank) {
     ASSERT_EQ(run("\x1b", show_scores_near_rank), RunEnd::WaitingForKey) << "the top five are one page";
     EXPECT_EQ(row(0), "                Pavrik Hall of Fame     (from position 11)");
     EXPECT_EQ(row(10).substr(0, 4), " 13.");
-    EXPECT_EQ(colour(2, 10), yellow);
-    EXPECT_EQ(colour(2, 6), white);
+    EXPECT_EQ(colour(2, 10), colour_yellow);
+    EXPECT_EQ(colour(2, 6), colour_white);
     ASSERT_EQ(run("\x1b  ", show_scores_near_rank), RunEnd::Returned) << "then 10 to 19: two pages";
 
     close_score_file();
@@ -147,18 +146,18 @@ TEST_F(ScorePages, PreviewShowsTheLivingCharacterAndWritesNothing) {
     EXPECT_EQ(row(2).substr(0, 26), "  6.      955  Alive the H");
     EXPECT_EQ(row(3), "               Killed by nobody (yet!) on Dungeon Level 5");
     EXPECT_EQ(row(4), "               (User 0, Date TODAY, Gold 345, Turn 56789).");
-    EXPECT_EQ(colour(2, 2), light_green);
+    EXPECT_EQ(colour(2, 2), colour_light_green);
     EXPECT_EQ(row(6).substr(0, 15), "  7.      950  ");
 
     who.points = 805;  // place 20, past the top ten
     ScoreState::become(who);
     ASSERT_EQ(run("", preview_living_score), RunEnd::WaitingForKey);
     EXPECT_EQ(row(2).substr(0, 4), "  1.") << "the top five first";
-    EXPECT_EQ(colour(2, 2), white);
+    EXPECT_EQ(colour(2, 2), colour_white);
     ASSERT_EQ(run("\x1b", preview_living_score), RunEnd::WaitingForKey);
     EXPECT_EQ(row(0), "                Pavrik Hall of Fame     (from position 19)");
     EXPECT_EQ(row(10).substr(0, 26), " 21.      805  Alive the H");
-    EXPECT_EQ(colour(2, 10), light_green);
+    EXPECT_EQ(colour(2, 10), colour_light_green);
     EXPECT_EQ(lib.read("apex/scores.raw"), before);
 
     close_score_file();
