@@ -21,11 +21,11 @@
 
 namespace {
 
-// The smallest limits that the code's fixed numbers need; the shipped
-// misc.txt may give more.
-constexpr uint16_t kind_limit = 498;
-constexpr uint16_t artifact_limit = 127;
-constexpr uint16_t ego_limit = 128;
+// One past the last record of each shipped file (the code's fixed numbers
+// need less); the shipped misc.txt may give more.
+constexpr uint16_t kind_limit = 518;
+constexpr uint16_t artifact_limit = 137;
+constexpr uint16_t ego_limit = 138;
 
 std::string shipped(const std::string& relative) {
     std::ifstream in(std::string(DREMOOR_SOURCE_DIR) + "/lib/" + relative, std::ios::binary);
@@ -52,6 +52,15 @@ protected:
     static void TearDownTestSuite() { item_kinds.release(); }
 
     static bool has(int tval, int sval) { return kinds.count({tval, sval}) != 0; }
+    // The artifacts and ego-items, which each test releases when done.
+    static void parse_artifacts_and_egos() {
+        array_limits.artifact_count = artifact_limit;
+        array_limits.ego_count = ego_limit;
+        ASSERT_EQ(
+            parse_record_text(artifacts, parse_artifact_text_file, artifact_limit, shipped("edit/a_info.txt")).code, 0);
+        ASSERT_EQ(parse_record_text(ego_item_kinds, parse_ego_text_file, ego_limit, shipped("edit/e_info.txt")).code,
+                  0);
+    }
 
     static int kind_parse, kind_line;
     // (tval, sval) -> first kind index, as the kind lookup finds it.
@@ -188,7 +197,55 @@ TEST_F(ShippedObjects, ArtifactsStandOnKinds) {
     EXPECT_EQ(artifacts.records[3].sval, 24) << "the draining jewel is the light of sub-class 24";
     EXPECT_EQ(artifacts.records[126].tval, 19);
     EXPECT_EQ(artifacts.records[109].tval, 22);
+    // Without an activation of its own an object carries 128 + its index in
+    // one byte, which holds no index above 127.
+    for (size_t i = 128; i < artifacts.count; ++i)
+        if (artifacts.records[i].name != 0) {
+            EXPECT_NE(artifacts.records[i].activation, 0) << "artifact " << i;
+        }
     artifacts.release();
+}
+
+// The deepest levels drop things worth the descent: every band of ten levels
+// from 80 down to the bottom has object kinds and fixed artifacts of its
+// own, and ego-items reach level 100. Nothing lies below the last level.
+TEST_F(ShippedObjects, ObjectsFillTheDeepestBands) {
+    parse_artifacts_and_egos();
+    if (HasFatalFailure()) return;
+    constexpr int bottom = 127;
+    struct Band {
+        int first, last, kinds, artifacts;
+    };
+    for (const Band& band : {Band{80, 89, 4, 2}, Band{90, 99, 4, 2}, Band{100, 109, 4, 2}, Band{110, 119, 4, 2},
+                             Band{120, bottom, 4, 2}}) {
+        int kinds = 0, fixed = 0;
+        for (size_t i = 1; i < item_kinds.count; ++i) {
+            const ItemKind& kind = item_kinds.records[i];
+            if (kind.name == 0 || kind.level < band.first || kind.level > band.last) continue;
+            bool made = false;
+            for (size_t slot = 0; slot < ITEM_ALLOC_SLOTS; ++slot) made |= kind.alloc_rarity[slot] != 0;
+            kinds += made;
+        }
+        for (size_t i = 1; i < artifacts.count; ++i) {
+            const ArtifactRecord& artifact = artifacts.records[i];
+            fixed += artifact.name != 0 && artifact.level >= band.first && artifact.level <= band.last;
+        }
+        EXPECT_GE(kinds, band.kinds) << "kinds of levels " << band.first << " to " << band.last;
+        EXPECT_GE(fixed, band.artifacts) << "artifacts of levels " << band.first << " to " << band.last;
+    }
+    for (size_t i = 1; i < item_kinds.count; ++i) EXPECT_LE(item_kinds.records[i].level, bottom) << "kind " << i;
+    for (size_t i = 1; i < artifacts.count; ++i) EXPECT_LE(artifacts.records[i].level, bottom) << "artifact " << i;
+
+    for (int first = 71; first <= 91; first += 10) {
+        int good = 0;
+        for (size_t i = 1; i < ego_item_kinds.count; ++i) {
+            const EgoItemKind& ego = ego_item_kinds.records[i];
+            good += ego.name != 0 && ego.rating != 0 && ego.slot != 0 && ego.level >= first && ego.level <= first + 9;
+        }
+        EXPECT_GE(good, 2) << "good ego-items of levels " << first << " to " << first + 9;
+    }
+    artifacts.release();
+    ego_item_kinds.release();
 }
 
 // A player reads each kind's description on its own: none is a copy of
@@ -222,11 +279,8 @@ std::vector<std::string> random_names(const std::string& table) {
 // Fixed artifacts are one of a kind, and a random one never borrows a fixed
 // artifact's or an ego's name.
 TEST_F(ShippedObjects, ArtifactNamesAreTheirOwn) {
-    array_limits.artifact_count = artifact_limit;
-    array_limits.ego_count = ego_limit;
-    ASSERT_EQ(parse_record_text(artifacts, parse_artifact_text_file, artifact_limit, shipped("edit/a_info.txt")).code,
-              0);
-    ASSERT_EQ(parse_record_text(ego_item_kinds, parse_ego_text_file, ego_limit, shipped("edit/e_info.txt")).code, 0);
+    parse_artifacts_and_egos();
+    if (HasFatalFailure()) return;
     std::set<std::string> fixed;
     for (size_t i = 1; i < artifacts.count; ++i) {
         if (artifacts.records[i].name == 0) continue;

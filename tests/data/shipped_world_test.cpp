@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -215,6 +216,33 @@ DrawSummary dungeon_draw_at(int depth) {
         if (level <= 20) summary.shallow_share += chance;
     }
     return summary;
+}
+
+// The dragons of one line (its whelp, drake, dragon, great and ancient
+// dragon) grow up breathing the same thing.
+TEST_F(ShippedWorld, ADragonLineKeepsItsBreath) {
+    parse_races();
+    uint32_t breaths = 0;
+    for (size_t bit = 0; bit < monster_flags4_keywords.size(); ++bit)
+        if (std::strncmp(monster_flags4_keywords[bit], "BR_", 3) == 0) breaths |= 1u << bit;
+    std::map<std::string, std::vector<size_t>> lines;
+    const std::regex member("^(?:great |ancient )?([a-z-]+) (?:whelp|drake|dragon)$");
+    for (size_t i = 1; i < monster_races.count; ++i) {
+        std::smatch match;
+        const std::string name = race_name(i);
+        if (std::regex_match(name, match, member)) lines[match[1]].push_back(i);
+    }
+    int checked = 0;
+    for (const auto& [word, members] : lines) {
+        if (members.size() < 2) continue;
+        ++checked;
+        uint32_t shared = breaths;
+        for (size_t i : members) shared &= race(i).flags[3];
+        std::string names;
+        for (size_t i : members) names += race_name(i) + "; ";
+        EXPECT_NE(shared, 0u) << "the " << word << " line breathes nothing in common: " << names;
+    }
+    EXPECT_GE(checked, 5);
 }
 
 TEST_F(ShippedWorld, DeepLevelsDrawDeepRaces) {

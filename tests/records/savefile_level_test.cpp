@@ -856,12 +856,15 @@ protected:
     // Writes the level, reads it into an empty one and checks every layer,
     // list and count, then that a second write gives the same bytes.
     void expect_round_trip() {
-        // A load gives a weapon of no dice 1d1 (bows have none): the objects
-        // as an earlier load would have left them, so that they come back
-        // as they were written.
+        // A load gives a weapon of no dice 1d1 (bows have none) and marks
+        // anything worn with a negative modifier (a cursed digger) worthless:
+        // the objects as an earlier load would have left them, so that they
+        // come back as they were written.
         for (int i = 1; i < item_high_water; ++i) {
             Item& item = item_list[i];
-            if (item.kind == 0 || !is_weapon_class(item)) continue;
+            if (item.kind == 0 || !is_wearable_class(item)) continue;
+            if (item.pval < 0) item.ident |= IDENT_WORTHLESS;
+            if (!is_weapon_class(item)) continue;
             if (item.dd == 0) item.dd = 1;
             if (item.ds == 0) item.ds = 1;
         }
