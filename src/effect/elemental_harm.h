@@ -24,4 +24,7 @@ int destroy_pack_share(bool (*test)(const Item&), int percent);
 bool transform_monster_at(int y, int x);
 // The sight of an eldritch monster may blast the player's mind: nothing yet.
 void check_visage_horror(int index);
+// A piece of armour chosen and made proof against acid: whether one was
+// chosen (never yet).
+bool rustproof_armour_prompt();
 // ---- End of stand-ins. ----

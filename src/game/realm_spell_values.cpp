@@ -63,6 +63,14 @@ bool aimed_beam(int type, int damage) {
     return true;
 }
 
+bool aimed_ray_of_light(const char* text) {
+    int direction = 0;
+    if (!prompt_aim_direction(&direction)) return false;
+    show_message(text);
+    beam_weak_light(direction);
+    return true;
+}
+
 bool aimed(bool (*effect)(int direction)) {
     int direction = 0;
     if (!prompt_aim_direction(&direction)) return false;

@@ -28,5 +28,7 @@ bool report_unknown_spell(const char* realm, int spell);
 // direction is given, by the spell itself.
 bool aimed_ball(int type, int damage, int radius);
 bool aimed_beam(int type, int damage);
+// The text, then a beam of weak light along the direction.
+bool aimed_ray_of_light(const char* text);
 // Any other directed effect, given the direction.
 bool aimed(bool (*effect)(int direction));

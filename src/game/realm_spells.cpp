@@ -1,10 +1,8 @@
 #include "game/realm_spells.h"
 
 // ---- Stand-ins, until the realms' spells land: each is cast and does nothing. ----
-bool cast_nature_spell(int) { return true; }
 bool cast_chaos_spell(int) { return true; }
 bool cast_death_spell(int) { return true; }
 bool cast_trump_spell(int, bool) { return true; }
-bool cast_arcane_spell(int) { return true; }
 void wild_chaos_effect(int) {}
 // ---- End of stand-ins. ----

@@ -6,14 +6,14 @@
 
 bool cast_life_spell(int spell);
 bool cast_sorcery_spell(int spell);
+bool cast_nature_spell(int spell);
+bool cast_arcane_spell(int spell);
 
 // ---- Stand-ins, until the realms' spells land: each is cast and does nothing. ----
-bool cast_nature_spell(int spell);
 bool cast_chaos_spell(int spell);
 bool cast_death_spell(int spell);
 // On a failed cast (success false) the summoning spells call hostile creatures.
 bool cast_trump_spell(int spell, bool success);
-bool cast_arcane_spell(int spell);
 // The random effect of power 0..31 (the failed spell's number).
 void wild_chaos_effect(int power);
 // ---- End of stand-ins. ----

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "game/realm_spell_values.h"
 #include "level/geometry.h"
 #include "player/bonuses.h"
+#include "level/terrain.h"
+#include "monster/monster_list.h"
 #include "player/player_tables.h"
 
 namespace {
@@ -68,6 +72,8 @@ protected:
     // Runs the spell with the keys scripted; its answer.
     bool cast(Routine routine, int spell, const std::string& keys = "") {
         hits.clear();
+        // Each command asks its own direction.
+        player->command_dir = 0;
         clear_message_log();
         message_line_busy = 0;
         harness->type(keys, 1);
@@ -126,6 +132,8 @@ protected:
             EXPECT_EQ(radius(), radius_wanted);
         }
     }
+    // How far the player stands from the grid, counted in squares round it.
+    static int square_distance(int y, int x) { return std::max(std::abs(player->y - y), std::abs(player->x - x)); }
     void put_target_monster() {
         if (at(player->y, player->x + 3).monster == 0) put_monster(player->y, player->x + 3);
     }
@@ -235,6 +243,162 @@ TEST_F(RealmSpells, SorceryRows) {
     EXPECT_LE(player->haste, 30 + 30 + 20);
 }
 
+TEST_F(RealmSpells, NatureRows) {
+    expect_timer(cast_nature_spell, 18, &PlayerRecord::stoneskin, 30, 50);
+    expect_timer(cast_nature_spell, 6, &PlayerRecord::resist_cold, 20, 40);
+    expect_timer(cast_nature_spell, 6, &PlayerRecord::resist_electricity, 20, 40);
+    expect_timer(cast_nature_spell, 19, &PlayerRecord::resist_poison, 20, 40);
+    // The bolts' dice: (5 + 6)d8 of frost at level 30.
+    expect_projection(cast_nature_spell, 11, GF_COLD, 0, 11, 88);
+    expect_projection(cast_nature_spell, 9, GF_ELEC, 0, 9, 72);
+    expect_projection(cast_nature_spell, 26, GF_COLD, 3, 100, 100);
+    expect_projection(cast_nature_spell, 27, GF_ELEC, 3, 120, 120);
+    expect_projection(cast_nature_spell, 28, GF_WATER, 3, 130, 130);
+    expect_projection(cast_nature_spell, 5, GF_CONTROL_ANIMAL, 0, 30, 30);
+    EXPECT_TRUE(cast(cast_nature_spell, 12, "6"));
+    EXPECT_TRUE(said("A line of sunlight appears."));
+    player->hp = 10;
+    player->bleeding = 40;
+    cast(cast_nature_spell, 1);
+    EXPECT_GE(player->hp, 12);
+    EXPECT_LE(player->hp, 26);
+    EXPECT_EQ(player->bleeding, 25);
+    // Call Sunlight: the light on the player's grid, radius 8.
+    EXPECT_TRUE(cast(cast_nature_spell, 29));
+    ASSERT_NE(hit_at(player->y, player->x), nullptr);
+    EXPECT_EQ(hit_at(player->y, player->x)->type, GF_LITE);
+    EXPECT_EQ(hit_at(player->y, player->x)->damage, 150);
+    EXPECT_EQ(radius(), 8);
+    // Daylight burns a Vampire after the light, unless it resists light.
+    for (bool resists : {false, true}) {
+        player->race_id = RACE_VAMPIRE;
+        player->resist_light = resists ? 1 : 0;
+        player->hp = 100;
+        cast(cast_nature_spell, 4);
+        EXPECT_EQ(said("The daylight scorches your flesh!"), !resists);
+        EXPECT_EQ(player->hp < 100, !resists);
+        cast(cast_nature_spell, 29);
+        EXPECT_EQ(said("The sunlight scorches your flesh!"), !resists);
+    }
+    player->race_id = RACE_HUMAN;
+    player->resist_light = 0;
+    // No room on a level of walls: no animal comes.
+    for (int y = player->y - 2; y <= player->y + 2; ++y)
+        for (int x = player->x - 2; x <= player->x + 2; ++x)
+            if (y != player->y || x != player->x) at(y, x).feature = FEAT_GRANITE;
+    EXPECT_TRUE(cast(cast_nature_spell, 14));
+    EXPECT_TRUE(said("No animals arrive."));
+}
+
+TEST_F(RealmSpells, TheLightningBoltBeamsByTheChanceLessTen) {
+    put_target_monster();
+    struct Case {
+        int level, low, high;
+    };
+    // A Mage of 50 beams 40 times in 100; one of 5 (chance -5) never.
+    for (const Case& c : {Case{50, 28, 52}, Case{5, 0, 0}}) {
+        become(CLASS_MAGE, c.level);
+        int beams = 0;
+        for (uint32_t seed = 1; seed <= 200; ++seed) {
+            rng_seed(seed);
+            ASSERT_TRUE(cast(cast_nature_spell, 9, "6"));
+            // A beam goes on past the monster.
+            if (hit_at(player->y, player->x + 4) != nullptr) ++beams;
+        }
+        EXPECT_GE(beams * 100 / 200, c.low) << c.level;
+        EXPECT_LE(beams * 100 / 200, c.high) << c.level;
+    }
+}
+
+TEST_F(RealmSpells, TheWhirlwindStrikesWhatItCanMakeOut) {
+    player->blows = 1;
+    std::vector<int> struck;
+    for (int d = 1; d <= 9; ++d) {
+        if (d == 5) continue;
+        const int y = player->y + keypad_row_step[static_cast<size_t>(d)];
+        const int x = player->x + keypad_column_step[static_cast<size_t>(d)];
+        const bool unseen = d == 1 || d == 3;
+        if (d == 3) at(y, x).feature = FEAT_GRANITE;
+        const int index = put_monster(y, x, STATUS_DISGUISED, !unseen);
+        monster_list[index].hp = monster_list[index].max_hp = 30000;
+        struck.push_back(index);
+    }
+    EXPECT_TRUE(cast(cast_nature_spell, 25));
+    int found = 0;
+    for (const std::string& line : messages())
+        if (line.rfind("You've found", 0) == 0 || line == "There is something there!") ++found;
+    EXPECT_EQ(found, 7) << "each once";
+    for (int index : struck) {
+        const MonsterRecord& monster = monster_list[index];
+        const bool in_wall = monster.y == player->y + 1 && monster.x == player->x + 1;
+        EXPECT_EQ((monster.status & STATUS_DISGUISED) != 0, in_wall) << index;
+    }
+    // Against the level's edge nothing outside it is read.
+    place_player(level_min_y, level_min_x);
+    EXPECT_TRUE(cast(cast_nature_spell, 25));
+}
+
+TEST_F(RealmSpells, ArcaneRows) {
+    expect_timer(cast_arcane_spell, 14, &PlayerRecord::resist_cold, 20, 40);
+    expect_timer(cast_arcane_spell, 17, &PlayerRecord::resist_acid, 20, 40);
+    expect_timer(cast_arcane_spell, 23, &PlayerRecord::see_invisible, 24, 48);
+    expect_projection(cast_arcane_spell, 0, GF_ELEC, 0, 8, 24);
+    expect_projection(cast_arcane_spell, 27, GF_AWAY_ALL, 0, 30, 30);
+    player->hp = 10;
+    player->bleeding = 200;
+    cast(cast_arcane_spell, 18);
+    EXPECT_GE(player->hp, 14);
+    EXPECT_LE(player->hp, 42);
+    EXPECT_EQ(player->bleeding, 50);
+    EXPECT_TRUE(cast(cast_arcane_spell, 21, "6"));
+    EXPECT_TRUE(said("A line of light appears."));
+    // The elemental ball is one of the four elements.
+    std::vector<int> types;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        rng_seed(seed);
+        ASSERT_TRUE(cast(cast_arcane_spell, 28, "6"));
+        const Hit* aimed = hit_at(player->y, player->x + 3);
+        ASSERT_NE(aimed, nullptr);
+        EXPECT_EQ(aimed->damage, 105);
+        EXPECT_EQ(radius(), 2);
+        if (std::find(types.begin(), types.end(), aimed->type) == types.end()) types.push_back(aimed->type);
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (std::vector<int>{GF_ELEC, GF_ACID, GF_COLD, GF_FIRE}));
+}
+
+TEST_F(RealmSpells, TheArcaneBlink) {
+    const int y = player->y, x = player->x;
+    become(CLASS_MAGE, 19);
+    EXPECT_TRUE(cast(cast_arcane_spell, 4));
+    EXPECT_TRUE(player->y != y || player->x != x) << "a random blink below level 20";
+
+    become(CLASS_MAGE, 20);
+    place_player(y, x);
+    player->target_monster = -1;
+    player->target_y = static_cast<int16_t>(y);
+    player->target_x = static_cast<int16_t>(x + 11);
+    EXPECT_FALSE(cast(cast_arcane_spell, 4, "5")) << "a target beyond 10 grids";
+    EXPECT_EQ(player->y, y);
+    EXPECT_EQ(player->x, x);
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        rng_seed(seed);
+        place_player(y, x);
+        player->target_y = static_cast<int16_t>(y);
+        player->target_x = static_cast<int16_t>(x + 10);
+        EXPECT_TRUE(cast(cast_arcane_spell, 4, "5"));
+        EXPECT_LE(square_distance(y, x + 10), 5);
+        place_player(y, x);
+        EXPECT_TRUE(cast(cast_arcane_spell, 4, "6"));
+        EXPECT_LE(square_distance(y, x + 10), 5);
+        // Three grids from the right edge the aimed grid is off the level;
+        // the landing is inside it.
+        place_player(y, level_max_x - 4);
+        EXPECT_TRUE(cast(cast_arcane_spell, 4, "6"));
+        EXPECT_TRUE(in_level_interior(player->y, player->x));
+    }
+}
+
 TEST_F(RealmSpells, EscapeCastsNothingAndUnknownSpellsSaySo) {
     become(CLASS_HIGH_MAGE, 50);
     put_target_monster();
@@ -247,6 +411,8 @@ TEST_F(RealmSpells, EscapeCastsNothingAndUnknownSpellsSaySo) {
     const Realm realms[] = {
         {"Life", cast_life_spell, {12, 26, 29}},
         {"Sorcery", cast_sorcery_spell, {4, 6, 7, 9, 10, 12, 15, 18, 24, 25, 28, 29, 30}},
+        {"Nature", cast_nature_spell, {5, 8, 9, 11, 12, 21, 23, 26, 27, 28}},
+        {"Arcane", cast_arcane_spell, {0, 1, 4, 6, 20, 21, 24, 26, 27, 28}},
     };
     for (const Realm& realm : realms) {
         for (int spell : realm.asking) {
