@@ -15,13 +15,13 @@
 #include "data/wilderness_kind_file.h"
 #include "game/floor_hooks.h"
 #include "game/map_panel.h"
-#include "game/options.h"
 #include "game/startup.h"
 #include "level/level_gen.h"
 #include "platform/ibm_display.h"
 #include "platform/port_memory.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 // Once per program; tag names the temporary directory.

@@ -6,11 +6,11 @@
 
 #include "game/game_loop.h"
 #include "game/map_panel.h"
-#include "game/options.h"
 #include "level/field_pool.h"
 #include "level/grid.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
+#include "terminal/option_table.h"
 #include "bench_game_data.h"
 #include "bench_ratios.h"
 #include "bench_steady_world.h"

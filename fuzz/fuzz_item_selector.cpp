@@ -17,7 +17,6 @@
 
 #include "data/item_kind_file.h"
 #include "game/floor_hooks.h"
-#include "game/options.h"
 #include "game/program_entry.h"
 #include "level/grid.h"
 #include "object/inventory.h"
@@ -29,6 +28,7 @@
 #include "terminal/key_input.h"
 #include "terminal/keymaps.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/quit.h"
 #include "terminal/string_pool.h"

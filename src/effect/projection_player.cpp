@@ -11,7 +11,6 @@
 #include "effect/projection.h"
 #include "effect/projection_types.h"
 #include "effect/teleport.h"
-#include "game/options.h"
 #include "level/grid.h"
 #include "level/level_changes.h"
 #include "monster/monster_list.h"

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "game/options.h"
 #include "object/inventory.h"
 #include "player/player_record.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
 #include "terminal/keymaps.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/string_pool.h"
 

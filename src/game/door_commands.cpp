@@ -4,7 +4,6 @@
 
 #include "game/dungeon_commands.h"
 #include "game/movement.h"
-#include "game/options.h"
 #include "game/targeting.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
@@ -18,6 +17,7 @@
 #include "player/vitals.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 

@@ -4,12 +4,12 @@
 #include <iterator>
 
 #include "data/array_limits.h"
-#include "game/options.h"
 #include "level/grid.h"
 #include "level/sight_tables.h"
 #include "monster/monster_list.h"
 #include "object/inventory.h"
 #include "object/item.h"
+#include "terminal/option_table.h"
 #include "world/towns.h"
 #include "world/wild_blocks.h"
 

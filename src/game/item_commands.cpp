@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "data/item_kind_file.h"
-#include "game/options.h"
 #include "object/inventory.h"
 #include "object/item_information.h"
 #include "object/item_knowledge.h"
@@ -25,6 +24,7 @@
 #include "terminal/format.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/string_pool.h"
 

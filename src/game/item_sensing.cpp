@@ -1,7 +1,6 @@
 #include "game/item_sensing.h"
 
 #include "data/item_kind_file.h"
-#include "game/options.h"
 #include "level/level_changes.h"
 #include "object/inventory.h"
 #include "object/item_value.h"
@@ -14,6 +13,7 @@
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 const char* const item_feeling_words[item_feeling_count] = {

@@ -4,13 +4,13 @@
 
 #include "data/array_limits.h"
 #include "data/monster_race_file.h"
-#include "game/options.h"
 #include "level/level_changes.h"
 #include "monster/monster_list.h"
 #include "monster/monster_reactions.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/format.h"
+#include "terminal/option_table.h"
 #include "terminal/terminal.h"
 #include "level/grid.h"
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "data/pref_file.h"
-#include "game/command_reader.h"
 #include "game/options.h"
 #include "game/version.h"
 #include "level/geometry.h"
@@ -16,6 +15,7 @@
 #include "terminal/colours.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
+#include "terminal/keymaps.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
 #include "terminal/terminal.h"

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "effect/teleport.h"
-#include "game/options.h"
 #include "level/geometry.h"
 #include "level/grid.h"
 #include "level/level_changes.h"
@@ -16,6 +15,7 @@
 #include "records/save_load.h"
 #include "terminal/format.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
 

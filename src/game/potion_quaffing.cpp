@@ -12,7 +12,6 @@
 #include "game/item_use_effects.h"
 #include "game/item_use_learning.h"
 #include "game/used_item_mark.h"
-#include "game/options.h"
 #include "level/level_changes.h"
 #include "object/inventory.h"
 #include "object/item_selector.h"
@@ -26,6 +25,7 @@
 #include "player/vitals.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 namespace {

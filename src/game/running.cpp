@@ -3,7 +3,6 @@
 #include <array>
 
 #include "game/movement.h"
-#include "game/options.h"
 #include "game/targeting.h"
 #include "level/geometry.h"
 #include "level/grid.h"
@@ -13,6 +12,7 @@
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 
 namespace {
 

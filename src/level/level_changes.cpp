@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "game/map_panel.h"
-#include "game/options.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
 #include "level/grid.h"
@@ -19,6 +18,7 @@
 #include "player/player_record.h"
 #include "player/virtues.h"
 #include "terminal/key_input.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 namespace {

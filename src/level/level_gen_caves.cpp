@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/options.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
 #include "level/level_gen.h"
@@ -16,6 +15,7 @@
 #include "object/item_placement.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 FractalFillState fractal_fill;

@@ -1,6 +1,5 @@
 #include "level/level_gen_helpers.h"
 
-#include "game/options.h"
 #include "level/field_handlers.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
@@ -11,6 +10,7 @@
 #include "object/item_placement.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "data/monster_race_file.h"
-#include "game/options.h"
 #include "level/level_gen.h"
 #include "level/level_gen_helpers.h"
 #include "level/level_gen_rooms.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 int32_t lair_picked_race = 0;

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdlib>
 
-#include "game/options.h"
 #include "level/geometry.h"
 #include "level/level_gen.h"
 #include "level/level_gen_caves.h"
@@ -13,6 +12,7 @@
 #include "level/level_gen_vaults.h"
 #include "object/item_placement.h"
 #include "player/player_record.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 
-#include "game/options.h"
 #include "level/geometry.h"
 #include "level/level_changes.h"
 #include "level/level_gen.h"
@@ -14,6 +13,7 @@
 #include "level/level_gen_vaults.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "data/vault_file.h"
-#include "game/options.h"
 #include "level/geometry.h"
 #include "level/level_changes.h"
 #include "level/level_gen.h"
@@ -15,6 +14,7 @@
 #include "object/item_placement.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
-#include "game/options.h"
 #include "level/geometry.h"
 #include "level/grid.h"
 #include "level/map_display.h"
@@ -12,6 +11,7 @@
 #include "object/item.h"
 #include "object/item_flags.h"
 #include "player/player_record.h"
+#include "terminal/option_table.h"
 
 GridList<1536> view_list{};
 GridList<2000> temp_list{};

@@ -7,7 +7,6 @@
 #include "data/field_kind_file.h"
 #include "data/monster_race_file.h"
 #include "game/game_loop.h"
-#include "game/options.h"
 #include "level/field_actions.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
@@ -19,6 +18,7 @@
 #include "monster/summoning.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 uint8_t monster_placement_checks_terrain = 1;

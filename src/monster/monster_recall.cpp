@@ -5,7 +5,6 @@
 #include <cstdarg>
 #include <vector>
 
-#include "game/options.h"
 #include "monster/monster_damage.h"
 #include "player/player_record.h"
 #include "player/side_panel.h"

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "data/monster_race_file.h"
-#include "game/options.h"
 #include "level/geometry.h"
 #include "level/grid.h"
 #include "level/level_changes.h"
@@ -14,6 +13,7 @@
 #include "monster/race_selection.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "data/monster_race_file.h"
 #include "data/wilderness_kind_file.h"
 #include "game/game_loop.h"
-#include "game/options.h"
 #include "level/grid.h"
 #include "level/level_gen.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 #include "world/wild_blocks.h"
 

@@ -6,7 +6,6 @@
 
 #include "data/artifact_file.h"
 #include "data/item_kind_file.h"
-#include "game/options.h"
 #include "level/geometry.h"
 #include "level/level_gen.h"
 #include "level/map_display.h"
@@ -15,6 +14,7 @@
 #include "player/player_record.h"
 #include "terminal/memory.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 #include "level/grid.h"
 

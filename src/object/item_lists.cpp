@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "data/pref_file.h"
-#include "game/options.h"
 #include "level/grid.h"
 #include "object/inventory.h"
 #include "object/item.h"
@@ -14,6 +13,7 @@
 #include "player/player_record.h"
 #include "terminal/colours.h"
 #include "terminal/format.h"
+#include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/terminal.h"
 

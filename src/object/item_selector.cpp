@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "game/options.h"
 #include "object/inventory.h"
 #include "object/item.h"
 #include "object/item_lists.h"
@@ -16,6 +15,7 @@
 #include "terminal/key_input.h"
 #include "terminal/keymaps.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/string_pool.h"
 #include "terminal/terminal.h"

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "data/item_kind_file.h"
-#include "game/options.h"
 #include "game/spell_names.h"
 #include "object/inventory.h"
 #include "object/item_flags.h"
@@ -18,6 +17,7 @@
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 
 uint8_t silent_update = 0;
 

@@ -1,6 +1,5 @@
 #include "player/deferred_work.h"
 
-#include "game/options.h"
 #include "level/map_display.h"
 #include "level/view.h"
 #include "monster/monster_visibility.h"
@@ -11,6 +10,7 @@
 #include "player/sub_windows.h"
 #include "records/character_sheet.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/terminal.h"
 
 

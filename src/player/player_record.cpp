@@ -7,9 +7,9 @@
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
 #include "data/quests.h"
-#include "game/options.h"
 #include "object/inventory.h"
 #include "object/object_kinds.h"
+#include "terminal/option_table.h"
 
 static PlayerRecord player_record_storage{};
 PlayerRecord* const player = &player_record_storage;

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "game/options.h"
 #include "monster/monster_list.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
@@ -12,6 +11,7 @@
 #include "terminal/colours.h"
 #include "terminal/format.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/terminal.h"
 

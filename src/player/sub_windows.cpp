@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/options.h"
 #include "game/spell_window.h"
 #include "level/map_display.h"
 #include "monster/monster_recall.h"
@@ -15,6 +14,7 @@
 #include "player/player_tables.h"
 #include "records/character_sheet.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/terminal.h"
 
 namespace {

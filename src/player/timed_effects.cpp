@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 
-#include "game/options.h"
 #include "level/level_changes.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
@@ -14,6 +13,7 @@
 #include "player/vitals.h"
 #include "player/virtues.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "game/info_commands.h"
-#include "game/options.h"
 #include "level/level_changes.h"
 #include "level/map_display.h"
 #include "player/deferred_work.h"
@@ -19,6 +18,7 @@
 #include "terminal/format.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
 

@@ -8,7 +8,6 @@
 #include "data/lib_paths.h"
 #include "data/monster_race_file.h"
 #include "data/pref_file.h"
-#include "game/options.h"
 #include "game/version.h"
 #include "object/inventory.h"
 #include "object/item_names.h"

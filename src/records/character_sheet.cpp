@@ -14,7 +14,6 @@
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/terminal.h"
-#include "game/options.h"
 #include "object/inventory.h"
 #include "object/item.h"
 #include "object/item_flags.h"

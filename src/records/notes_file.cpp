@@ -5,13 +5,13 @@
 #include "data/lib_paths.h"
 #include "data/pref_file.h"
 #include "game/game_loop.h"
-#include "game/options.h"
 #include "level/field_pool.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "records/player_name.h"
 #include "terminal/file_io.h"
 #include "terminal/format.h"
+#include "terminal/option_table.h"
 
 NotesClock notes_clock = [] { return std::time(nullptr); };
 

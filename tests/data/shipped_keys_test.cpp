@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/pref_file.h"
+#include "game/command_reader.h"
 #include "terminal/screen_fixture.h"
 
 namespace {

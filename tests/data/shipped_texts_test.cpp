@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game/options.h"
 #include "player/player_tables.h"
+#include "terminal/option_table.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "game/command_reader.h"
+
 #include <string>
 
 #include "terminal/prompts.h"

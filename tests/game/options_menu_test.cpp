@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "data/temp_lib.h"
-#include "game/options.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "support/game_harness.h"
 #include "support/option_snapshot.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/terminal.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "data/monster_race_file.h"
 #include "data/terrain_file.h"
 #include "game/map_panel.h"
-#include "game/options.h"
 #include "level/field_pool.h"
 #include "level/grid.h"
 #include "level/level_fixture.h"
@@ -22,6 +21,7 @@
 #include "object/item.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 #include "terminal/screen_fixture.h"
 

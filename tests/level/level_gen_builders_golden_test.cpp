@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "data/vault_file.h"
-#include "game/options.h"
 #include "level/level_builder_fixture.h"
 #include "level/level_gen_caves.h"
 #include "level/level_gen_lairs.h"
@@ -18,6 +17,7 @@
 #include "level/level_gen_vault_shapes.h"
 #include "level/level_gen_vaults.h"
 #include "support/golden_file.h"
+#include "terminal/option_table.h"
 
 namespace {
 

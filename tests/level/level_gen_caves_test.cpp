@@ -9,7 +9,6 @@
 #include <map>
 #include <vector>
 
-#include "game/options.h"
 #include "level/geometry.h"
 #include "level/level_gen.h"
 #include "level/level_builder_fixture.h"
@@ -17,6 +16,7 @@
 #include "level/level_gen_rooms.h"
 #include "level/level_gen_tunnels.h"
 #include "player/player_record.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 namespace {

@@ -11,11 +11,11 @@
 
 #include "data/alloc_tables.h"
 #include "data/monster_race_file.h"
-#include "game/options.h"
 #include "level/level_builder_fixture.h"
 #include "level/level_gen_rooms.h"
 #include "monster/monster_list.h"
 #include "monster/monster_placement.h"
+#include "terminal/option_table.h"
 
 namespace {
 

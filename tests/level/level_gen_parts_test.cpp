@@ -12,7 +12,6 @@
 #include "data/field_kind_file.h"
 #include "data/monster_race_file.h"
 #include "data/quests.h"
-#include "game/options.h"
 #include "game/game_loop.h"
 #include "level/field_pool.h"
 #include "level/level_gen.h"
@@ -22,6 +21,7 @@
 #include "level/level_gen_tunnels.h"
 #include "player/player_record.h"
 #include "player/virtues.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 namespace {

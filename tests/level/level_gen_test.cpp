@@ -14,7 +14,6 @@
 #include "data/field_kind_file.h"
 #include "object/item.h"
 #include "data/quests.h"
-#include "game/options.h"
 #include "level/field_pool.h"
 #include "level/level_gen_fixture.h"
 #include "monster/monster_fixture.h"
@@ -22,6 +21,7 @@
 #include "monster/monster_reactions.h"
 #include "level/traps.h"
 #include "player/player_record.h"
+#include "terminal/option_table.h"
 #include "terminal/quit.h"
 
 namespace {

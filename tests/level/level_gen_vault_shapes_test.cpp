@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "game/options.h"
 #include "level/geometry.h"
 #include "level/level_builder_fixture.h"
 #include "level/level_gen_rooms.h"
+#include "terminal/option_table.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "data/vault_file.h"
-#include "game/options.h"
 #include "level/level_builder_fixture.h"
 #include "level/level_gen_caves.h"
 #include "level/level_gen_rooms.h"
 #include "level/level_gen_vault_shapes.h"
 #include "monster/race_selection.h"
 #include "object/item.h"
+#include "terminal/option_table.h"
 
 namespace {
 

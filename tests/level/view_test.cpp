@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "data/item_kind_file.h"
-#include "game/options.h"
 #include "level/field_pool.h"
 #include "level/grid.h"
 #include "level/level_fixture.h"
@@ -14,6 +13,7 @@
 #include "object/item.h"
 #include "player/player_record.h"
 #include "support/option_snapshot.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "data/item_kind_file.h"
-#include "game/options.h"
 #include "object/inventory.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/screen_fixture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/options.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/screen_fixture.h"
 #include "terminal/terminal.h"

@@ -9,8 +9,8 @@
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
 #include "data/quests.h"
-#include "game/options.h"
 #include "object/inventory.h"
+#include "terminal/option_table.h"
 
 namespace {
 

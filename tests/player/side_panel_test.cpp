@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "game/options.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
@@ -15,6 +14,7 @@
 #include "terminal/colours.h"
 #include "terminal/format.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/screen_fixture.h"
 

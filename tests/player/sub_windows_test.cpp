@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "game/options.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/screen_fixture.h"
 #include "terminal/terminal.h"

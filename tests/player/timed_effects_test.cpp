@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "game/options.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "player/virtues.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 #include "terminal/screen_fixture.h"
 #include "terminal/terminal.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "data/temp_lib.h"
-#include "game/options.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "player/virtues.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 #include "game/play_fixture.h"
 #include "player/fresh_character.h"

@@ -8,12 +8,12 @@
 #include "data/lib_paths.h"
 #include "data/temp_lib.h"
 #include "game/game_loop.h"
-#include "game/options.h"
 #include "level/field_pool.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "records/player_name.h"
 #include "terminal/format.h"
+#include "terminal/option_table.h"
 #include "terminal/screen_fixture.h"
 
 namespace {

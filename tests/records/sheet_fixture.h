@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "game/options.h"
 #include "object/inventory.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"

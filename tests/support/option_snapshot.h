@@ -7,8 +7,8 @@
 #include <array>
 #include <cstring>
 
-#include "game/options.h"
 #include "player/player_record.h"
+#include "terminal/option_table.h"
 
 struct OptionSnapshot {
     std::array<OptionEntry, option_row_count> table{};

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "data/temp_lib.h"
-#include "game/command_reader.h"
-#include "game/options.h"
 #include "object/inventory.h"
 #include "player/player_record.h"
 #include "support/game_harness.h"
 #include "support/key_and_message_state.h"
 #include "terminal/key_input.h"
+#include "terminal/keymaps.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/string_pool.h"
 #include "terminal/terminal.h"
 #include "terminal/text_util.h"
