@@ -11,7 +11,10 @@
 // player's neighbours (direction order) whose byte is not 0, its race chosen
 // by the byte, so that seeds start in the middle of a fight. The hand-set
 // character takes the first realms its class allows and their first books,
-// so that seeds study, browse and cast. Wherever the keys end, the pack must
+// so that seeds study, browse and cast. With bit 3 the byte after those sets
+// its level (1 to 50) instead of 10: it carries all four books of each realm,
+// knows every spell they allow at that level and starts with full mana, so
+// that seeds cast every spell. Wherever the keys end, the pack must
 // hold together.
 #include <array>
 #include <cstddef>
@@ -137,26 +140,39 @@ int first_realm_of(uint8_t mask, int taken) {
 }
 
 // The class's first realms and a first book of each, the spells to learn
-// counted by the bonus work.
-void give_realms_and_books() {
+// counted by the bonus work; or, for a caster that knows its spells, every
+// book and every spell the level allows.
+void give_realms_and_books(bool knows_spells) {
     const RealmChoice choice = realm_choice(player->class_id);
     player->realm1 = static_cast<uint8_t>(first_realm_of(choice.first, 0));
     player->realm2 = static_cast<uint8_t>(player->realm1 ? first_realm_of(choice.second, player->realm1) : 0);
-    for (int realm : {int{player->realm1}, int{player->realm2}}) {
+    size_t order = 0;
+    for (int word = 0; word < 2; ++word) {
+        const int realm = word == 0 ? player->realm1 : player->realm2;
         if (realm == 0) continue;
-        const int kind = find_kind(book_class_of_realm(realm), 0);
-        if (kind == 0) continue;
-        Item book{};
-        init_item_from_kind(book, kind);
-        book.number = 1;
-        add_to_pack(book);
+        for (int sval = 0; sval < (knows_spells ? 4 : 1); ++sval) {
+            const int kind = find_kind(book_class_of_realm(realm), sval);
+            if (kind == 0) continue;
+            Item book{};
+            init_item_from_kind(book, kind);
+            book.number = 1;
+            add_to_pack(book);
+        }
+        if (!knows_spells) continue;
+        for (int spell = 0; spell < realm_spell_count; ++spell) {
+            if (spell_info(player->class_id, realm, spell).level > player->level) continue;
+            player->spells_learned[word] |= 1u << spell;
+            player->spell_order[order++] = static_cast<uint8_t>(spell + 32 * word);
+        }
     }
-    player->update |= UPDATE_BONUS | UPDATE_MANA | UPDATE_SPELLS;
+    // A caster that knows its spells keeps them: they are not counted again.
+    player->update |= UPDATE_BONUS | UPDATE_MANA | (knows_spells ? 0 : UPDATE_SPELLS);
 }
 
-// A fed level-10 character of the race and class asked for, on a generated
-// level, the grids round it set by hand and lit, with its realms' first books.
-void set_up_level(const uint8_t* data) {
+// A fed character of the race and class asked for, of level 10 or the level
+// given (0 for none), on a generated level, the grids round it set by hand
+// and lit, with its realms' books.
+void set_up_level(const uint8_t* data, int level) {
     static const bool loaded = [] {
         load_wilderness_types();
         load_field_kinds();
@@ -171,7 +187,9 @@ void set_up_level(const uint8_t* data) {
     player->class_id = static_cast<uint8_t>(class_id);
     player->exp_factor = static_cast<uint16_t>(current_race->exp_factor + current_class->exp_factor);
     player->hit_die = static_cast<uint8_t>(current_race->hit_die + current_class->hit_die);
-    player->level = player->max_level = 10;
+    player->level = player->max_level = static_cast<int16_t>(level > 0 ? level : 10);
+    // The experience of the level given, so that the first cast's reward keeps it.
+    if (level > 1) player->exp = player->max_exp = exp_for_next_level(level - 1, player->exp_factor);
     for (int i = 0; i < stat_count; ++i) player->stat_max[i] = player->stat_cur[i] = 15;
     player->hp = player->max_hp = 60;
     player->food = default_food;
@@ -183,7 +201,7 @@ void set_up_level(const uint8_t* data) {
     wipe_monster_list();
     field_wipe_all();
     generate_level();
-    give_realms_and_books();
+    give_realms_and_books(level > 0);
     character_in_play = 1;
     // Only inside the level's walls: a player near the edge must neither
     // write outside the rows nor open the boundary.
@@ -246,7 +264,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     standard_keys_requested = (data[0] & 1) != 0;
     const bool hand_set = (data[0] & 2) != 0;
     const bool with_monsters = hand_set && (data[0] & 4) != 0;
-    const size_t header = hand_set ? set_header + (with_monsters ? neighbour_count : 0) : 1;
+    const bool caster = hand_set && (data[0] & 8) != 0;
+    const size_t level_byte = set_header + (with_monsters ? neighbour_count : 0);
+    const size_t header = hand_set ? level_byte + (caster ? 1 : 0) : 1;
     if (size < header) return 0;
     MemoryPort port;
     for (size_t i = header; i < size; ++i)
@@ -259,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // The key set as the command line would have chosen it.
             option_byte(opt::rogue_like_commands) = !standard_keys_requested;
             option_table[opt::rogue_like_commands].value = !standard_keys_requested;
-            set_up_level(data);
+            set_up_level(data, caster ? 1 + data[level_byte] % 50 : 0);
             if (with_monsters) place_neighbours(data + set_header);
             run_level_loop();
         } else {

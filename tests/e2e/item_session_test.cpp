@@ -29,12 +29,6 @@ protected:
         return row.size() > 6 ? std::stoi(row.substr(6, 6)) : -1;
     }
 
-    // The screens show the same rows from the given one down.
-    static bool rows_agree(const Screen& a, const Screen& b, int from) {
-        for (int row = from; row < 24; ++row)
-            if (row_text(a, row) != row_text(b, row)) return false;
-        return true;
-    }
 };
 
 // The seed whose first level starts the character in the dark.

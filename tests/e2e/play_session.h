@@ -318,6 +318,12 @@ protected:
     static bool ends(const std::string& text, const std::string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     }
+    // The screens show the same rows from the given one down.
+    static bool rows_agree(const Screen& a, const Screen& b, int from) {
+        for (int row = from; row < 24; ++row)
+            if (row_text(a, row) != row_text(b, row)) return false;
+        return true;
+    }
     // A row of the screen, "" past its end.
     static std::string row_text(const Screen& s, int row) {
         return s.rows.size() > static_cast<size_t>(row) ? s.rows[static_cast<size_t>(row)] : "";

@@ -97,6 +97,48 @@ TEST_F(SpellSession, AHighMageStudiesBrowsesAndCasts) {
     quit();
 }
 
+TEST_F(SpellSession, AHighMagesPhaseDoorMovesIt) {
+    birth_class = "k b";
+    start();
+    clear_top();
+    choose("w", "Wooden Torch");
+    clear_top();
+    Screen s = prompt("G");
+    s = press("Space", s);
+    s = press(first_letter(s), s);
+    s = press("b", s);
+    EXPECT_EQ(messages_until_command(s).find("You have learned the spell of Phase Door."), 0u);
+    // Cast until it works, resting back the spell points after a failure.
+    bool moved = false;
+    for (int tries = 0; tries < 5 && !moved; ++tries) {
+        const Screen before = clear_top();
+        const int mana = current_mana(before);
+        Screen asked = prompt("m");
+        asked = press(first_letter(asked), asked);
+        send("b");
+        Screen after;
+        ASSERT_TRUE(wait_until([mana](const Screen& t) { return t.awaiting_command() && current_mana(t) == mana - 1; },
+                               &after))
+            << game->tmux().screen();
+        const bool failed = after.top().find("You failed to get the spell off!") != std::string::npos;
+        if (failed) {
+            EXPECT_EQ(after.x, before.x);
+            EXPECT_EQ(after.y, before.y);
+            clear_top();
+            for (const char* key : {"R", "&", "Enter"}) send(key);
+            ASSERT_TRUE(wait_until([&before](const Screen& t) { return t.awaiting_command() && current_mana(t) >= current_mana(before); },
+                                   nullptr, 60000))
+                << game->tmux().screen();
+            continue;
+        }
+        // Somewhere else, or the panel scrolled under the '@'.
+        moved = after.x != before.x || after.y != before.y || !rows_agree(after, before, 1);
+        EXPECT_EQ(after.at(after.y, after.x), '@');
+    }
+    EXPECT_TRUE(moved) << "one of five casts works";
+    quit();
+}
+
 TEST_F(SpellSession, TheStandardKeysBrowseWithB) {
     birth_class = "k b";
     start("-o");
