@@ -48,7 +48,7 @@ TERMINAL_FILTER := -$(subst $(space),:,$(addsuffix .*,$(TERMINAL_SUITES)))
 CTEST_RUN = ctest -j $(JOBS) --output-on-failure
 
 test-plain: build
-	tools/check-floors
+	tools/check-floors src $(BUILD)/CMakeFiles/dremoor_core.dir/src
 	$(CTEST_RUN) --test-dir $(BUILD)
 	$(MAKE) --no-print-directory test-shuffled
 
