@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int rng_word_count = 63;
@@ -82,18 +83,51 @@ inline uint32_t random_step() {
 }
 }  // namespace rng_detail
 
+namespace rng_detail {
+// A draw divides a 28-bit step by 2^28 / n. For the small ranges most draws
+// use, the division is made as a multiplication by a rounded-up reciprocal
+// of that divisor, which gives the same quotient for every step: the error
+// it adds stays below 2^28 / 2^64, under the 1 / divisor a quotient would
+// need to change.
+inline constexpr int32_t small_range_limit = 256;
+struct SmallRange {
+    uint32_t divisor;
+    uint64_t reciprocal;  // ceil(2^64 / divisor)
+};
+inline constexpr auto small_ranges = [] {
+    std::array<SmallRange, small_range_limit + 1> ranges{};
+    for (int32_t n = 2; n <= small_range_limit; ++n) {
+        const auto divisor = static_cast<uint32_t>(draw_range / n);
+        ranges[static_cast<std::size_t>(n)] = {divisor, UINT64_MAX / divisor + 1};
+    }
+    return ranges;
+}();
+
+inline uint32_t divide_by_small_range(uint32_t step, int32_t n) {
+    __extension__ using Wide = unsigned __int128;
+    return static_cast<uint32_t>((static_cast<Wide>(small_ranges[static_cast<std::size_t>(n)].reciprocal) * step) >> 64);
+}
+}  // namespace rng_detail
+
 // Uniform in 0..n-1; 0 without drawing when n <= 1. n above 2^28 counts as 2^28.
 inline int32_t rng_below(int32_t n) {
     if (n <= 1) return 0;
-    if (n > rng_detail::draw_range) n = rng_detail::draw_range;
     // Rejecting the top values that do not fill a whole bucket keeps every
     // result equally likely.
+    if (n <= rng_detail::small_range_limit) {
+        for (;;) {
+            const uint32_t r = rng_detail::divide_by_small_range(rng_detail::random_step() >> 4, n);
+            if (r < static_cast<uint32_t>(n)) return static_cast<int32_t>(r);
+        }
+    }
+    if (n > rng_detail::draw_range) n = rng_detail::draw_range;
     const uint32_t divisor = static_cast<uint32_t>(rng_detail::draw_range / n);
     for (;;) {
         const uint32_t r = (rng_detail::random_step() >> 4) / divisor;
         if (r < static_cast<uint32_t>(n)) return static_cast<int32_t>(r);
     }
 }
+
 // True one time in n (always when n <= 1).
 inline bool one_in(int32_t n) { return rng_below(n) == 0; }
 // mean plus or minus |Z| * sd, |Z| read from normal_table; mean when sd <= 0.

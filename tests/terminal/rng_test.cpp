@@ -113,6 +113,27 @@ TEST_F(RngTest, SmallAndOutOfRangeSizes) {
     EXPECT_EQ(draws((1 << 28) + 1, 10), capped);
 }
 
+// Small ranges divide by a reciprocal: every quotient must still be the
+// formula's, at the edges of every bucket and for the highest steps.
+TEST_F(RngTest, EveryRangeDividesAsTheFormulaDoes) {
+    // The quick state that makes the next step the one wanted.
+    uint32_t inverse = 1;
+    for (int i = 0; i < 5; ++i) inverse *= 2 - 1103515245u * inverse;
+    const auto step_to = [&](uint32_t step) { random_state.rng_quick_state = (step - 12345u) * inverse; };
+    random_state.rng_quick_mode = 1;
+    for (int32_t n = 2; n <= 300; ++n) {
+        const uint32_t divisor = static_cast<uint32_t>((1 << 28) / n);
+        for (uint32_t bucket = 0; bucket < static_cast<uint32_t>(n); ++bucket) {
+            for (uint32_t high : {bucket * divisor, (bucket + 1) * divisor - 1}) {
+                for (uint32_t low : {0u, 15u}) {
+                    step_to(high << 4 | low);
+                    ASSERT_EQ(rng_below(n), static_cast<int32_t>(bucket)) << "n " << n << ", step " << (high << 4 | low);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(RngTest, NormalTableIsTheCumulativeDistribution) {
     for (int i = 0; i < normal_table_size; ++i) {
         double exact = 32768.0 * std::erf((i + 0.5) / 64.0 / std::sqrt(2.0));
