@@ -145,6 +145,11 @@ struct WeightKeeper {
     std::array<KeptWeights, 8> kept;
     int count = 0;
     int in_table = -1;  // the kept weights the table holds now
+    // The sums of other filters last until the next preparation: a lair
+    // draws its races a hundred times under one. They are made at the
+    // second draw, since most preparations serve one draw.
+    KeptWeights passing;
+    int passing_draws = 0;
 };
 WeightKeeper keeper;
 
@@ -214,6 +219,8 @@ void prepare_monster_selection(MonsterRaceFilter first, MonsterRaceFilter second
     race_hook_first = first;
     race_hook_second = second;
     const bool silly_allowed = option_on(opt::silly_monsters);
+    keeper.passing.sums_made = false;
+    keeper.passing_draws = 0;
     if (!keeper.on || !reads_only_the_record(first) || !reads_only_the_record(second)) {
         keeper.in_table = -1;
         filter_allocation_table(first, second, silly_allowed);
@@ -244,12 +251,15 @@ void keep_selection_weights(bool keep) {
     keeper.on = keep;
     keeper.count = 0;
     keeper.in_table = -1;
+    keeper.passing.sums_made = false;
+    keeper.passing_draws = 0;
 }
 
 int pick_monster_race(int level) {
     level = boosted_level(level);
     const DrawSetting now = draw_setting();
     if (keeper.on && keeper.in_table >= 0) return pick_from_kept(keeper.kept[static_cast<size_t>(keeper.in_table)], level, now);
+    if (keeper.on && ++keeper.passing_draws >= 2) return pick_from_kept(keeper.passing, level, now);
     // The table is written through a local: every byte stored into it could
     // otherwise alias the globals, and they would be read again each entry.
     MonsterAllocEntry* const table = monster_alloc_table;

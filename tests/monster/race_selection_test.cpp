@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "data/alloc_tables.h"
 #include "data/monster_race_file.h"
@@ -44,6 +45,41 @@ TEST_F(RaceSelection, BarredRacesNeverComeOutWhateverTheFilters) {
     player->depth = 40;
     prepare_monster_selection(nullptr, nullptr);
     EXPECT_EQ(drawn_races(60, 5000).count(deep), 1u);
+}
+
+// A build keeps its filters' weights and draws by running sums: the races
+// drawn must be the walk's, draw for draw, through a unique placed and
+// taken away, the hour turning, filters coming back and a lair's filter.
+TEST_F(RaceSelection, KeptWeightsDrawWhatTheWalkDraws) {
+    player->depth = 30;
+    const int brak = race_named("Brak, the test warden");
+    const auto run = [&](bool keep) {
+        keep_selection_weights(keep);
+        random_state = RandomState{};
+        random_state.rng_quick_mode = 0;
+        rng_seed(17);
+        game_turn = 1;
+        monster_races.records[brak].now_alive = 0;
+        std::vector<int> races;
+        for (int round = 0; round < 3; ++round) {
+            prepare_monster_selection(race_lives_in_dungeon, nullptr);
+            for (int i = 0; i < 300; ++i) {
+                if (i == 100) monster_races.records[brak].now_alive = 1;
+                if (i == 200) monster_races.records[brak].now_alive = 0;
+                races.push_back(pick_monster_race(10 + i % 60));
+            }
+            prepare_monster_selection(race_lives_in_dungeon, dungeon_race_for_water);
+            for (int i = 0; i < 50; ++i) races.push_back(pick_monster_race(40));
+            prepare_monster_selection([](int race) { return race % 3 != 0; }, nullptr);
+            for (int i = 0; i < 100; ++i) races.push_back(pick_monster_race(i - 5));
+            game_turn = 66667;  // night
+        }
+        keep_selection_weights(false);
+        return races;
+    };
+    const std::vector<int> kept = run(true);
+    EXPECT_EQ(kept, run(false));
+    EXPECT_EQ(std::set<int>(kept.begin(), kept.end()).count(brak), 1u) << "the unique is among the draws";
 }
 
 TEST_F(RaceSelection, LevelZeroDrawsOnlyLevelZeroRows) {
