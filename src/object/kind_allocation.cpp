@@ -1,6 +1,7 @@
 #include "object/kind_allocation.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "data/alloc_tables.h"
@@ -35,22 +36,23 @@ int junk_share() {
     return std::max(rest, 0);
 }
 
+// Inside a level's build the theme's chances are worked out once, with
+// their running sums, and a draw under the theme finds its kind by them
+// without the table holding the chances at all: the table keeps its plain
+// chances, which the build asks for again after every object.
 struct KeptThemeWeights {
     bool on = false;
     bool held = false;
     uint32_t theme = 0;
-    std::vector<uint8_t> weights;
+    std::vector<int32_t> sums;  // sums[i]: the theme's chances of the entries before i
+    std::array<size_t, 256> first_of_level{};  // the first entry of that level or deeper
+    std::array<size_t, 256> end_of_level{};    // the entries of that level or below
+    bool drawing = false;      // the theme is the hook prepared last
+    bool table_plain = false;  // the table holds the plain chances
 };
 KeptThemeWeights kept_theme;
 
-}  // namespace
-
-void prepare_kind_selection() {
-    const bool themed = kind_hook == item_theme_hook && kept_theme.on;
-    if (themed && kept_theme.held && kept_theme.theme == item_theme) {
-        for (size_t i = 0; i < item_alloc_count; ++i) item_alloc_table[i].working_probability = kept_theme.weights[i];
-        return;
-    }
+void fill_working_chances() {
     for (size_t i = 0; i < item_alloc_count; ++i) {
         ItemAllocEntry& entry = item_alloc_table[i];
         if (kind_hook == nullptr) {
@@ -60,30 +62,95 @@ void prepare_kind_selection() {
         const int share = std::min<int>(static_cast<uint8_t>(kind_hook(entry.index)), full_share);
         entry.working_probability = static_cast<uint8_t>(entry.base_probability * share / full_share);
     }
-    if (!themed) return;
-    kept_theme.weights.resize(item_alloc_count);
-    for (size_t i = 0; i < item_alloc_count; ++i) kept_theme.weights[i] = item_alloc_table[i].working_probability;
+}
+
+// The theme's chances come from the table's working chances, just filled.
+void keep_theme_chances() {
+    kept_theme.sums.assign(item_alloc_count + 1, 0);
+    for (size_t i = 0; i < item_alloc_count; ++i)
+        kept_theme.sums[i + 1] = kept_theme.sums[i] + item_alloc_table[i].working_probability;
+    // The table is sorted by level, as the walk of pick_item_kind takes it.
+    size_t first = 0;
+    size_t end = 0;
+    for (size_t level = 0; level < kept_theme.end_of_level.size(); ++level) {
+        while (first < item_alloc_count && item_alloc_table[first].level < level) ++first;
+        while (end < item_alloc_count && item_alloc_table[end].level <= level) ++end;
+        kept_theme.first_of_level[level] = first;
+        kept_theme.end_of_level[level] = end;
+    }
     kept_theme.theme = item_theme;
     kept_theme.held = true;
+}
+
+size_t level_slot(int level) { return static_cast<size_t>(std::clamp(level, 0, 255)); }
+
+// The largest of four rolls leans toward the deeper entries; 1 .. total.
+int32_t draw_chance_value(int32_t total) {
+    int32_t value = 0;
+    for (int roll = 0; roll < 4; ++roll) value = std::max(value, rng_below(total));
+    return value + 1;
+}
+
+// The same choice as the walk of the table, found by the running sums.
+int16_t pick_by_kept_theme(int level, int minimum_level) {
+    const size_t end = level < 0 ? 0 : kept_theme.end_of_level[level_slot(level)];
+    const size_t first = minimum_level <= 0    ? 0
+                         : minimum_level > 255 ? item_alloc_count
+                                               : kept_theme.first_of_level[level_slot(minimum_level)];
+    if (first >= end) return 0;
+    const int32_t below = kept_theme.sums[first];
+    const int32_t total = kept_theme.sums[end] - below;
+    if (total <= 0) return 0;
+    const int32_t value = draw_chance_value(total);
+    // The first entry whose chance with those before it reaches the value.
+    const auto reached = std::lower_bound(kept_theme.sums.begin() + static_cast<long>(first) + 1,
+                                          kept_theme.sums.begin() + static_cast<long>(end) + 1, below + value);
+    return item_alloc_table[reached - (kept_theme.sums.begin() + 1)].index;
+}
+
+}  // namespace
+
+void prepare_kind_selection() {
+    kept_theme.drawing = false;
+    if (!kept_theme.on) {
+        fill_working_chances();
+        return;
+    }
+    if (kind_hook == nullptr) {
+        if (!kept_theme.table_plain) fill_working_chances();
+        kept_theme.table_plain = true;
+        return;
+    }
+    if (kind_hook == item_theme_hook) {
+        if (!kept_theme.held || kept_theme.theme != item_theme) {
+            fill_working_chances();
+            keep_theme_chances();
+            kept_theme.table_plain = false;
+        }
+        kept_theme.drawing = true;
+        return;
+    }
+    fill_working_chances();
+    kept_theme.table_plain = false;
 }
 
 void keep_theme_weights(bool keep) {
     kept_theme.on = keep;
     kept_theme.held = false;
+    kept_theme.drawing = false;
+    kept_theme.table_plain = false;
 }
 
 int16_t pick_item_kind(int level, int minimum_level) {
     if (rng_below(boost_chance) == 0) level = 1 + level * boost_span / (1 + rng_below(boost_span));
+    if (kept_theme.on && kept_theme.drawing) return pick_by_kept_theme(level, minimum_level);
     // The table is sorted by level: the first entry too deep ends the walk.
     size_t end = 0;
     int32_t total = 0;
     for (; end < item_alloc_count && item_alloc_table[end].level <= level; ++end)
         if (item_alloc_table[end].level >= minimum_level) total += item_alloc_table[end].working_probability;
     if (total <= 0) return 0;
-    // The largest of four rolls leans toward the deeper entries.
-    int32_t value = 0;
-    for (int roll = 0; roll < 4; ++roll) value = std::max(value, rng_below(total));
-    value += 1;
+    int32_t value = draw_chance_value(total);
     for (size_t i = 0; i < end; ++i) {
         const ItemAllocEntry& entry = item_alloc_table[i];
         if (entry.level < minimum_level) continue;

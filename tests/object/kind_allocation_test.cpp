@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "object/object_fixture.h"
 
@@ -16,6 +17,32 @@ std::map<int, int> working_by_kind() {
     for (size_t i = 0; i < item_alloc_count; ++i)
         total[item_alloc_table[i].index] += item_alloc_table[i].working_probability;
     return total;
+}
+
+// A build keeps its theme's chances and draws by running sums: the kinds
+// drawn must be the walk's, draw for draw, across two themes and floors of
+// level, and the table is left with its plain chances.
+TEST_F(KindAllocation, KeptThemeDrawsWhatTheWalkDraws) {
+    const auto run = [](bool keep) {
+        keep_theme_weights(keep);
+        random_state = RandomState{};
+        random_state.rng_quick_mode = 0;
+        rng_seed(23);
+        std::vector<int> kinds;
+        for (int i = 0; i < 400; ++i) {
+            set_item_theme(i < 200 ? 0x14141414u : 0x0A28140Au);
+            kind_hook = item_theme_hook;
+            prepare_kind_selection();
+            kinds.push_back(pick_item_kind(i % 60, i % 7 == 0 ? 10 : 0));
+            kind_hook = nullptr;
+            prepare_kind_selection();
+        }
+        keep_theme_weights(false);
+        return kinds;
+    };
+    EXPECT_EQ(run(true), run(false));
+    for (size_t i = 0; i < item_alloc_count; ++i)
+        EXPECT_EQ(item_alloc_table[i].working_probability, item_alloc_table[i].base_probability) << i;
 }
 
 TEST_F(KindAllocation, ClassFilterPicksOnlyThatClass) {
