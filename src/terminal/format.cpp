@@ -183,6 +183,19 @@ size_t format_va(char* buffer, size_t max, const char* format, va_list args) {
             s += 2;
             continue;
         }
+        // A bare "%s", the commonest conversion of all, goes straight into
+        // the buffer: what the general way below would make of it is the
+        // text cut to the temporary and then to the room left.
+        if (s[1] == 's') {
+            const char* text = va_arg(ap, const char*);
+            if (!text) text = "";
+            const size_t room = limit - n < conversion_size - 1 ? limit - n : conversion_size - 1;
+            const size_t length = strnlen(text, room);
+            std::memcpy(buffer + n, text, length);
+            n += length;
+            s += 2;
+            continue;
+        }
 
         // Collect the conversion. The "l" letters are left out and put back in
         // front of the integer letters only: "%ls" must not reach the C
