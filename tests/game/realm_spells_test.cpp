@@ -399,6 +399,37 @@ TEST_F(RealmSpells, TheArcaneBlink) {
     }
 }
 
+TEST_F(RealmSpells, TheMonsterDetectionsSayWhatTheyFound) {
+    struct Case {
+        Routine routine;
+        int spell;
+        uint32_t race_flags1;
+        const char* text;
+    };
+    const Case cases[] = {
+        {cast_sorcery_spell, 0, 0, "You sense the presence of monsters!"},
+        {cast_nature_spell, 0, 0, "You sense the presence of monsters!"},
+        {cast_arcane_spell, 3, 0, "You sense the presence of monsters!"},
+        {cast_arcane_spell, 2, MONSTER2_INVISIBLE, "You sense the presence of invisible creatures!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (int i = 1; i < monster_top; ++i) {
+            at(monster_list[i].y, monster_list[i].x).monster = 0;
+            monster_list[i] = MonsterRecord{};
+        }
+        monster_top = 1;
+        monster_live_count = 0;
+        races[1].flags[1] = c.race_flags1;
+        EXPECT_TRUE(cast(c.routine, c.spell));
+        EXPECT_FALSE(said(c.text)) << "nothing within 30 grids";
+        put_monster(player->y, player->x + 20, 0, false);
+        EXPECT_TRUE(cast(c.routine, c.spell));
+        EXPECT_TRUE(said(c.text));
+    }
+    races[1].flags[1] = 0;
+}
+
 TEST_F(RealmSpells, EscapeCastsNothingAndUnknownSpellsSaySo) {
     become(CLASS_HIGH_MAGE, 50);
     put_target_monster();
