@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int elements_mutation_row = 93;  // "You are susceptible to damage from the elements."
 constexpr int drain_odds = 50;
 constexpr int no_stat = -1;
 
@@ -31,7 +30,7 @@ constexpr Element cold{&PlayerRecord::immune_cold, &PlayerRecord::resist_cold_pe
 
 void harm_player(const Element& element, int damage, const char* killer) {
     if (player->*element.immunity || damage <= 0) return;
-    if (has_mutation(elements_mutation_row)) damage *= 2;
+    if (has_mutation(MUT_ELEMENT_WEAKNESS)) damage *= 2;
     const bool resists = player->*element.resistance != 0;
     const bool resists_for_now = player->*element.timed_resistance > 0;
     if (resists) damage = (damage + 2) / 3;

@@ -32,9 +32,6 @@ constexpr ClassSensing class_sensing[class_count] = {
     {75000, false},  {80000, true},   {20000, false}, {55000, false}, {240000, false},
 };
 
-// The two auras, read from the mutation words until the mutation module lands.
-constexpr int white_aura_row = 95;
-constexpr int black_aura_row = 92;
 const ClassSensing& sensing_of_class() { return class_sensing[player->class_id < class_count ? player->class_id : 0]; }
 
 bool cursed(const Item& item) { return (item.ident & IDENT_CURSED) != 0; }
@@ -134,10 +131,10 @@ void sense_inventory() {
         if (item.kind == 0 || !sensed_class(item.tval, heavy)) continue;
         if ((item.ident & (IDENT_SENSED | IDENT_KNOWN)) || kind_is_obvious(item)) continue;
         if (slot < INVEN_WIELD && rng_below(5) != 0) continue;
-        if (has_mutation(white_aura_row) && rng_below(13) == 0) heavy = true;
+        if (has_mutation(MUT_WHITE_AURA) && rng_below(13) == 0) heavy = true;
         uint8_t feeling = heavy ? sense_item_heavy(item) : sense_item_light(item);
         if (feeling == FEEL_NONE) continue;
-        if (has_mutation(black_aura_row)) feeling = distorted(feeling);
+        if (has_mutation(MUT_BLACK_AURA)) feeling = distorted(feeling);
         report_feeling(slot, item, feeling);
         mark_sensed(item, feeling);
         player->window |= WINDOW_PACK | WINDOW_EQUIPMENT;

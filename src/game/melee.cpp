@@ -42,7 +42,6 @@ constexpr int hit_sound = 1;
 constexpr int miss_sound = 2;
 constexpr int flee_sound = 3;
 constexpr int groin_sound = 59;
-constexpr int berserker_fits_row = 32;
 constexpr int vampiric_pool = 100;
 constexpr int counter_cap = 255;
 constexpr int sleep_cap = 32767;
@@ -91,8 +90,8 @@ struct NaturalWeaponRow {
     const char* word;
 };
 constexpr NaturalWeaponRow natural_weapon_rows[] = {
-    {39, 6, 2, 15, "horns"}, {40, 4, 2, 5, "beak"},      {38, 7, 3, 5, "tail"},
-    {46, 4, 1, 35, "trunk"}, {48, 5, 2, 5, "tentacles"},
+    {MUT_HORNS, 6, 2, 15, "horns"}, {MUT_BEAK, 4, 2, 5, "beak"},          {MUT_SCORPION_TAIL, 7, 3, 5, "tail"},
+    {MUT_TRUNK, 4, 1, 35, "trunk"}, {MUT_TENTACLES, 5, 2, 5, "tentacles"},
 };
 
 enum class Chaos { none, vampiric, quake, confusion, teleport, polymorph };
@@ -230,7 +229,7 @@ bool player_spares_monster(const MonsterRecord& monster) {
     const bool companion = (monster.status & STATUS_PET) ||
                            ((monster.status & STATUS_FRIENDLY) && !(player->pet_flags & PET_ATTACK_FRIENDS));
     const bool in_control = !player->stun && !player->confusion && !player->hallucination &&
-                            !(has_mutation(berserker_fits_row) && player->berserk);
+                            !(has_mutation(MUT_BERSERKER_FITS) && player->berserk);
     return companion && in_control && monster.visible;
 }
 

@@ -31,6 +31,7 @@
 #include "object/pack.h"
 #include "player/deferred_work.h"
 #include "player/mind_powers.h"
+#include "player/mutations.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "records/character_sheet.h"
@@ -56,8 +57,6 @@ constexpr int overflow_drop_all = 255;
 
 // ---- Stand-ins until the modules that own these land; each keeps the name
 // ---- its owner will give it.
-// Mutations: the random mutation of a Beastman's first turn.
-void gain_mutation() {}
 // Every command of the table whose module is not built: no time, no answer.
 void command_not_built() {}
 // ---- End of stand-ins.
@@ -300,7 +299,7 @@ bool confirm_debug_commands() {
 void run_player_turns() {
     if (mutation_on_first_turn) {
         show_message("You feel different!");
-        gain_mutation();
+        gain_mutation(0);
         mutation_on_first_turn = false;
     }
     if (resting_is_complete()) interrupt_player(false);

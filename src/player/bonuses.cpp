@@ -21,17 +21,8 @@
 
 uint8_t silent_update = 0;
 
-// ---- Temporary stand-ins, until the modules that own these land. ----
-
-namespace {
-// The mutation module.
-void apply_mutation_bonuses() {}
-}  // namespace
-// ---- End of stand-ins. ----
-
 namespace {
 
-constexpr int mutation_charisma_floor = 74;  // keeps charisma up with the level
 constexpr int gorged_food = 15000;
 
 struct AbilityFlag {
@@ -376,7 +367,7 @@ void compute_stats() {
             p.window |= WINDOW_CHARACTER;
         }
         int16_t use = step_stat_value(p.stat_cur[i], p.stat_add[i]);
-        if (i == STAT_CHR && has_mutation(mutation_charisma_floor))
+        if (i == STAT_CHR && has_mutation(MUT_ILLUSION_MASK))
             use = static_cast<int16_t>(std::max<int>(use, 2 * p.level + 8));
         if (use != p.stat_use[i]) {
             p.stat_use[i] = use;

@@ -1,7 +1,6 @@
 #include "player/mutation_effects.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 
 #include "effect/directional_effects.h"
@@ -32,16 +31,6 @@
 #include "data/monster_race_file.h"
 
 namespace {
-
-constexpr int first_random_row = 32;
-
-// The frequency column of the mutation table for rows 32..63.
-constexpr std::array<int, 32> frequencies = {
-    30, 30, 50, 64, 64, 30, 0, 0,    // 32 berserker fits .. 39 horns
-    0, 66, 90, 60, 90, 30, 0, 70,    // 40 beak .. 47 animals
-    0, 80, 50, 30, 30, 30, 30, 30,   // 48 tentacles .. 55 expanding mind
-    90, 0, 120, 10, 50, 20, 40, 100, // 56 upset stomach .. 63 stumbling
-};
 
 void interrupt() { interrupt_player(false); }
 void flush() { show_message(nullptr); }
@@ -195,8 +184,7 @@ bool barred_by_anti_magic(int row) {
 }  // namespace
 
 int mutation_effect_frequency(int row) {
-    if (row < first_random_row || row >= first_random_row + static_cast<int>(frequencies.size())) return 0;
-    return frequencies[static_cast<size_t>(row - first_random_row)];
+    return row >= 0 && row < mutation_row_count ? mutation_record(row).frequency : 0;
 }
 
 void try_mutation_random_effect(int row) {

@@ -37,7 +37,6 @@ constexpr int32_t experience_limit = 99999999;
 constexpr int death_sound = 7;
 constexpr int warning_sound = 28;
 constexpr int level_sound = 6;
-constexpr uint32_t patron_mutation_bit = 0x02000000;  // in the second mutation word
 constexpr uint32_t level_updates = UPDATE_BONUS | UPDATE_HP | UPDATE_MANA | UPDATE_SPELLS;
 constexpr uint32_t level_redraws = REDRAW_TITLE | REDRAW_LEVEL;
 
@@ -122,7 +121,7 @@ void gain_levels() {
                 for (int level = player->max_level; level < player->level; ++level)
                     if (rng_below(5) == 0) mutation_pending = true;
             player->max_level = player->level;
-            if (player->class_id == CLASS_CHAOS_WARRIOR || (player->mutations[1] & patron_mutation_bit))
+            if (player->class_id == CLASS_CHAOS_WARRIOR || has_mutation(MUT_PATRON_GIFTS))
                 patron_pending = true;
         }
         play_sound_event(level_sound);

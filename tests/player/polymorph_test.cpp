@@ -11,6 +11,7 @@
 #include "debug/character_edits.h"
 #include "effect/item_transforms.h"
 #include "object/inventory.h"
+#include "player/mutations.h"
 #include "player/vitals_fixture.h"
 
 namespace {
@@ -43,7 +44,8 @@ TEST_F(Polymorph, ARaceChangeNamesAnotherRaceInItsOwnWords) {
         EXPECT_EQ(shown[0], "You feel a change coming over you...");
         for (const std::string& text : shown) {
             std::smatch match;
-            if (text.rfind("You turn into ", 0) != 0) {
+            // A mutation's gain can speak of turning into something too.
+            if (text.rfind("You turn into ", 0) != 0 || text == mutation_record(64).gain_text) {
                 organs += text == "Your internal organs are rearranged!";
                 wounds += text == "Your wounds are polymorphed into less serious ones.";
                 continue;

@@ -158,7 +158,7 @@ TEST_F(CharacterDump, KillCountAndOptionalSections) {
         const char* absent;
     };
     const Case cases[] = {
-        {1u, false, "\n\n  [Mutations]\n\n", "[Character Equipment]"},
+        {1u, false, "\n\n  [Mutations]\n\nYou can spit acid.\n\n\n", "[Character Equipment]"},
         {0u, true, "  [Character Equipment]\n\n", "[Mutations]"},
         // The pack list stops at its first empty slot.
         {0u, false, "  [Character Inventory]\n\n\n\n", "[Character Equipment]"},
