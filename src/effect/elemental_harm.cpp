@@ -1,7 +1,15 @@
 #include "effect/elemental_harm.h"
 
 #include "data/item_kind_file.h"
+#include "object/inventory.h"
 #include "object/item_flags.h"
+#include "object/item_names.h"
+#include "object/magic_application.h"
+#include "player/deferred_work.h"
+#include "player/player_record.h"
+#include "player/virtues.h"
+#include "terminal/message_log.h"
+#include "terminal/rng.h"
 
 bool item_harmed_by_acid(const Item& item) {
     switch (item.tval) {
@@ -36,6 +44,44 @@ bool lacks_ignore_flag(const Item& item, uint32_t ignore) {
     return (f3 & ignore) == 0;
 }
 
+constexpr int ruined_weapon_ego = 126;
+constexpr int ruined_armour_ego = 127;
+constexpr int artifact_resist_odds = 3;  // resists unless the draw is 0
+
+int16_t blasted_bonus() { return static_cast<int16_t>(-(rng_below(6) + 5)); }
+
+// The object keeps its kind but loses every power and bonus it had, and
+// carries the ruin's curse in their place.
+bool blast_with_curse(int slot, bool weapon) {
+    Item& item = inventory[static_cast<size_t>(slot)];
+    if (item.kind == 0) return false;
+    char name[item_name_length + 1];
+    describe_item(name, sizeof name, item, false, 0);
+    if (item_is_artifact(item) && rng_below(artifact_resist_odds) != 0) {
+        show_message_formatted("A %s tries to %s, but your %s resists the effects!", "terrible black aura",
+                               weapon ? "surround your weapon" : "surround your armor", name);
+        return true;
+    }
+    show_message_formatted("A terrible black aura blasts your %s!", name);
+    adjust_virtue(VIRTUE_MYSTICISM, -5);
+    if (weapon) {
+        item.to_h = blasted_bonus();
+        item.to_d = blasted_bonus();
+        item.to_a = 0;
+    } else {
+        item.to_a = blasted_bonus();
+        item.to_h = item.to_d = 0;
+    }
+    item.ac = 0;
+    item.dd = item.ds = 1;
+    item.flags1 = item.flags2 = item.flags3 = 0;
+    apply_ego_flags(item, weapon ? ruined_weapon_ego : ruined_armour_ego);
+    item.ident |= IDENT_CURSED | IDENT_WORTHLESS;
+    player->update |= UPDATE_BONUS | UPDATE_MANA;
+    player->window |= WINDOW_EQUIPMENT | WINDOW_CHARACTER;
+    return true;
+}
+
 }  // namespace
 
 bool item_destroyable_by_acid(const Item& item) { return item_harmed_by_acid(item) && lacks_ignore_flag(item, ITEM3_IGNORE_ACID); }
@@ -43,9 +89,10 @@ bool item_destroyable_by_elec(const Item& item) { return item_harmed_by_elec(ite
 bool item_destroyable_by_fire(const Item& item) { return item_harmed_by_fire(item) && lacks_ignore_flag(item, ITEM3_IGNORE_FIRE); }
 bool item_destroyable_by_cold(const Item& item) { return item_harmed_by_cold(item) && lacks_ignore_flag(item, ITEM3_IGNORE_COLD); }
 
+bool blast_weapon_curse() { return blast_with_curse(INVEN_WIELD, true); }
+bool blast_armour_curse() { return blast_with_curse(INVEN_BODY, false); }
+
 // ---- Stand-ins, until elemental harm lands. ----
-bool blast_weapon_curse() { return false; }
-bool blast_armour_curse() { return false; }
 int destroy_pack_share(bool (*)(const Item&), int) { return 0; }
 bool transform_monster_at(int, int) { return false; }
 bool rustproof_armour_prompt() { return false; }

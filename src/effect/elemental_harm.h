@@ -15,9 +15,12 @@ bool item_destroyable_by_elec(const Item& item);
 bool item_destroyable_by_fire(const Item& item);
 bool item_destroyable_by_cold(const Item& item);
 
-// ---- Stand-ins, until elemental harm lands. ----
+// The wielded weapon or the worn body armour ruined by a black aura, unless
+// an artifact resists: false only when nothing is worn there.
 bool blast_weapon_curse();
 bool blast_armour_curse();
+
+// ---- Stand-ins, until elemental harm lands. ----
 // Units of pack items that pass the test, each lost by the percent: none yet.
 int destroy_pack_share(bool (*test)(const Item&), int percent);
 // The monster on the grid becomes another race: whether it changed (never yet).

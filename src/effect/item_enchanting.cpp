@@ -107,6 +107,10 @@ void try_break_curse(Item& item) {
     if (f3 & ITEM3_PERMA_CURSE) return;
     if (rng_below(100) > 24) return;
     show_message("The curse is broken!");
+    lift_item_curse(item);
+}
+
+void lift_item_curse(Item& item) {
     item.ident = static_cast<uint8_t>((item.ident & ~IDENT_CURSED) | IDENT_SENSED);
     item.flags3 &= ~(ITEM3_LIGHT_CURSE | ITEM3_HEAVY_CURSE);
     item.feeling = feeling_uncursed;

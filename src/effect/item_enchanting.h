@@ -15,6 +15,8 @@ inline constexpr int ENCHANT_SURE = 8;  // no chance test at all
 bool enchant_item_bonus(Item& item, int attempts, int which);
 // A cursed object that is not bound for ever may lose its curse.
 void try_break_curse(Item& item);
+// The curse is gone and the object feels uncursed.
+void lift_item_curse(Item& item);
 
 // Each answers false only when no object was chosen.
 bool enchant_item_prompt(int to_hit_attempts, int to_dam_attempts, int armour_attempts);

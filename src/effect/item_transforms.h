@@ -4,21 +4,26 @@
 // Two different stats trade places, their maxima and current values both.
 void swap_two_random_stats();
 
+// Every carried object is identified.
+void identify_all_carried();
+// The curses lifted from the equipment, heavy ones too or not; a curse bound
+// for ever stays. The count of objects uncursed.
+int uncurse_equipment(bool include_heavy);
+int lift_light_curses();
+int lift_all_curses();
+// A warding glyph or an explosive rune on the player's grid, which must be
+// bare floor-like ground; "The object resists the spell." and false when not.
+bool place_glyph_of_warding();
+bool place_rune_of_explosion();
+// A new level in place of the current one, at the same depth; not on the
+// surface or a quest level.
+void regenerate_current_level();
+
 // ---- Stand-ins, until the item transformations lands. ----
 // One random equipment slot loses enchantment: whether an item was touched.
 bool disenchant_random_slot();
 // What a nexus does to the player, by the source monster: nothing yet.
 void roll_nexus_effect(int source);
-// Every carried object is identified: nothing yet.
-void identify_all_carried();
-// The curses lifted from the equipment, light ones only or all: how many
-// (none yet).
-int lift_light_curses();
-int lift_all_curses();
-// A warding glyph on the player's grid: whether it could be placed (never yet).
-bool place_glyph_of_warding();
-// An explosive rune on the player's grid: whether it could be placed (never yet).
-bool place_rune_of_explosion();
 // The first object along the direction, up to the weight limit, brought to
 // the player's feet: nothing yet.
 void pull_object_to_player(int direction, int weight_limit, bool need_sight);

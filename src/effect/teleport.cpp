@@ -29,10 +29,6 @@
 #include "world/towns.h"
 #include "world/wild_blocks.h"
 
-// ---- Stand-in, until the transformations land. ----
-void regenerate_current_level() {}
-// ---- End of stand-in. ----
-
 namespace {
 
 constexpr int player_teleport_sound = 9;

@@ -24,8 +24,3 @@ bool recall_possible();
 // Starts recall with the delay in player turns, or cancels a running one.
 void toggle_recall(int delay);
 void start_recall_random_delay();
-
-// ---- Stand-in, until the transformations land. ----
-// A new level in place of the current one.
-void regenerate_current_level();
-// ---- End of stand-in. ----

@@ -20,6 +20,7 @@ inline constexpr uint8_t FIELD_TYPE_CORPSE = 7;
 // Field kinds the code places by number.
 inline constexpr int FIELD_KIND_DOORWAY_OBSTACLE = 1;
 inline constexpr int FIELD_KIND_GLYPH = 2;  // the warding glyph
+inline constexpr int FIELD_KIND_EXPLOSIVE_RUNE = 3;
 inline constexpr int FIELD_KIND_CORPSE = 4;
 inline constexpr int FIELD_KIND_SKELETON = 5;
 inline constexpr int FIELD_KIND_TRAP_DOOR = 6;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "effect/directional_effects.h"
+#include "effect/item_transforms.h"
 #include "effect/projection_types.h"
 #include "effect/room_lighting.h"
 #include "effect/teleport.h"
