@@ -1,10 +1,15 @@
 #include "effect/elemental_harm.h"
 
+#include <iterator>
+
 #include "data/item_kind_file.h"
+#include "effect/potion_shatter.h"
 #include "object/inventory.h"
 #include "object/item_flags.h"
 #include "object/item_names.h"
+#include "object/item_stacking.h"
 #include "object/magic_application.h"
+#include "object/pack.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/virtues.h"
@@ -92,8 +97,73 @@ bool item_destroyable_by_cold(const Item& item) { return item_harmed_by_cold(ite
 bool blast_weapon_curse() { return blast_with_curse(INVEN_WIELD, true); }
 bool blast_armour_curse() { return blast_with_curse(INVEN_BODY, false); }
 
+int destroy_pack_share(bool (*test)(const Item&), int percent) {
+    int total = 0;
+    for (int slot = 0; slot < pack_slot_count;) {
+        Item& item = inventory[static_cast<size_t>(slot)];
+        int lost = 0;
+        if (item.kind != 0 && !item_is_artifact(item) && test(item))
+            for (int unit = 0; unit < item.number; ++unit)
+                if (rng_below(100) < percent) ++lost;
+        if (lost == 0) {
+            ++slot;
+            continue;
+        }
+        char name[item_name_length + 1];
+        describe_item(name, sizeof name, item, false, 3);
+        const char* prefix = item.number == 1      ? "Y"
+                             : lost == item.number ? "All of y"
+                             : lost == 1           ? "One of y"
+                                                   : "Some of y";
+        show_message_formatted("%sour %s (%c) %s destroyed!", prefix, name, inventory_slot_letter(slot),
+                               lost == 1 ? "was" : "were");
+        // However many units went, the stack breaks open once.
+        if (item_is_potion(item)) apply_potion_shatter(0, player->y, player->x, item.kind);
+        reduce_charges(item, lost);
+        change_pack_quantity(slot, -lost);
+        total += lost;
+        if (inventory[static_cast<size_t>(slot)].number == 0) {
+            // The next stack moves up into this slot and still gets its draws.
+            remove_empty_pack_slot(slot);
+            continue;
+        }
+        ++slot;
+    }
+    return total;
+}
+
+bool damage_random_armour() {
+    static constexpr int slots[] = {INVEN_BODY, INVEN_SHIELD, INVEN_OUTER, INVEN_HANDS, INVEN_HEAD, INVEN_FEET};
+    const int slot = slots[rng_below(static_cast<int>(std::size(slots)))];
+    Item& item = inventory[static_cast<size_t>(slot)];
+    if (item.kind == 0) return false;
+    char name[item_name_length + 1];
+    describe_item(name, sizeof name, item, false, 0);
+    const bool artifact = item_is_artifact(item);
+    const char* owner = artifact ? "The" : "Your";
+    uint32_t f1 = 0, f2 = 0, f3 = 0;
+    item_flags(item, f1, f2, f3);
+    if (f3 & ITEM3_IGNORE_ACID) {
+        show_message_formatted("%s %s is unaffected!", owner, name);
+        return true;
+    }
+    if (item.ac + item.to_a > 0) {
+        --item.to_a;
+        show_message_formatted("%s %s is damaged!", owner, name);
+    } else if (artifact || rng_below(2) == 0) {
+        // An artifact is never lost to the acid.
+        return true;
+    } else {
+        show_message_formatted("%s %s crumbles into dust!", owner, name);
+        change_pack_quantity(slot, -item.number);
+        remove_empty_pack_slot(slot);
+    }
+    player->update |= UPDATE_BONUS;
+    player->window |= WINDOW_EQUIPMENT | WINDOW_CHARACTER;
+    return true;
+}
+
 // ---- Stand-ins, until elemental harm lands. ----
-int destroy_pack_share(bool (*)(const Item&), int) { return 0; }
 bool transform_monster_at(int, int) { return false; }
 bool rustproof_armour_prompt() { return false; }
 void check_visage_horror(int) {}

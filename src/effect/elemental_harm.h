@@ -20,9 +20,14 @@ bool item_destroyable_by_cold(const Item& item);
 bool blast_weapon_curse();
 bool blast_armour_curse();
 
-// ---- Stand-ins, until elemental harm lands. ----
-// Units of pack items that pass the test, each lost by the percent: none yet.
+// Each unit of a pack stack that passes the test (artifacts never do) is
+// lost when a percentile draw falls below the percent: the units lost.
 int destroy_pack_share(bool (*test)(const Item&), int percent);
+// Acid strikes one armour slot: whether anything was worn there, which
+// halves the acid's damage.
+bool damage_random_armour();
+
+// ---- Stand-ins, until elemental harm lands. ----
 // The monster on the grid becomes another race: whether it changed (never yet).
 bool transform_monster_at(int y, int x);
 // The sight of an eldritch monster may blast the player's mind: nothing yet.
