@@ -14,6 +14,7 @@
 #include "level/geometry.h"
 #include "level/grid.h"
 #include "monster/monster_names.h"
+#include "monster/monster_recall.h"
 #include "monster/monster_spells.h"
 #include "monster/spell_fixture.h"
 #include "monster/spell_choice.h"
@@ -320,6 +321,27 @@ TEST_F(SpellsAtPlayer, ABreathHurtsAPlayerWithoutResistanceByItsDamage) {
     // The race's lore now knows the breath and counts it.
     EXPECT_NE(race(drake).lore_flags[3] & MONSTER4_BR_FIRE, 0u);
     EXPECT_EQ(race(drake).lore_innate_casts, 1);
+}
+
+TEST_F(SpellsAtPlayer, TheRecallFillsInFromWhatWasSeen) {
+    const int drake = caster("ash drake", player_y, player_x + 5);
+    const int race_index = monster(drake).race;
+    auto recall = [&] {
+        show_monster_recall(race_index, false);
+        std::string text;
+        for (int y = 0; y < 24; ++y) text += row(y) + " ";
+        std::string folded;
+        for (char ch : text)
+            if (ch != ' ' || folded.empty() || folded.back() != ' ') folded += ch;
+        return folded;
+    };
+    player->blindness = 5;
+    cast(drake, spell_number("BR_FIRE"));
+    EXPECT_TRUE(shown("The ash drake breathes."));
+    EXPECT_EQ(recall().find("breathe"), std::string::npos) << recall();
+    player->blindness = 0;
+    cast(drake, spell_number("BR_FIRE"));
+    EXPECT_NE(recall().find("may breathe fire; about 1 time in 1."), std::string::npos) << recall();
 }
 
 TEST_F(SpellsAtPlayer, CursesAndTheHandOfDoom) {
