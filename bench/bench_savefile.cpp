@@ -44,7 +44,7 @@ void prepare_game() {
         build_savefile_game(harness, 20261227, SavefileGameKind::Living);
         crowd_savefile_game(20261227);
         std::snprintf(savefile_path, sizeof savefile_path, "%s/Bench", lib_dir_path(LibDir::Save));
-        save_write_stream();
+        if (!save_write_stream()) std::abort();  // nothing to measure without the game's bytes
         stored = save_stream.bytes;
         return true;
     }();
@@ -88,7 +88,10 @@ BENCHMARK(BM_SaveCharacterFile)->Unit(benchmark::kMillisecond);
 
 void BM_LoadCharacterFile(benchmark::State& state) {
     prepare_game();
-    save_character_file();
+    if (!save_character_file()) {
+        state.SkipWithError("the savefile could not be written");
+        return;
+    }
     GameHarness harness(root);
     for (auto _ : state) {
         state.PauseTiming();

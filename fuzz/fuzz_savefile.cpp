@@ -91,7 +91,7 @@ void write_seeds(const char* directory) {
         build_savefile_game(harness, 500 + static_cast<uint32_t>(k), kinds[k]);
         if (std::string(names[k]) == "overflow")
             for (int slot = 1; slot <= INVEN_OVERFLOW; ++slot) inventory[static_cast<size_t>(slot)] = inventory[0];
-        save_write_stream();
+        if (!save_write_stream()) std::abort();  // a seed must be a whole savefile
         const std::vector<uint8_t> stored = save_stream.bytes;
         std::vector<uint8_t> plain;
         for (size_t i = SAVEFILE_HEADER_BYTES; i + 8 < stored.size(); ++i) plain.push_back(stored[i] ^ stored[i - 1]);

@@ -35,7 +35,7 @@ const char* const feeling_texts[feeling_count] = {
 };
 
 // One row of the dump: the characters, or the colour letters, of the cells.
-void write_dump_row(FILE* file, int row, bool colours) {
+bool write_dump_row(FILE* file, int row, bool colours) {
     char line[dump_columns + 2];
     for (int x = 0; x < dump_columns; ++x) {
         uint8_t attr = 0;
@@ -46,7 +46,7 @@ void write_dump_row(FILE* file, int row, bool colours) {
     }
     line[dump_columns] = '\n';
     line[dump_columns + 1] = '\0';
-    std::fputs(line, file);
+    return std::fputs(line, file) >= 0;
 }
 
 }  // namespace
@@ -67,14 +67,20 @@ void save_screen_dump() {
     begin_file_access();
     FILE* file = open_text_file(path, "w");
     end_file_access();
-    if (!file) return;
-    push_screen();
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int row = 0; row < dump_rows; ++row) write_dump_row(file, row, pass == 1);
-        std::fputs("\n", file);
+    // Telling the player the dump was saved when it was not would lose it.
+    if (!file) {
+        show_message("Failed to save the screen dump.");
+        show_message(nullptr);
+        return;
     }
-    close_text_file(file);
-    show_message("Screen dump saved.");
+    push_screen();
+    bool written = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row = 0; row < dump_rows; ++row) written = write_dump_row(file, row, pass == 1) && written;
+        written = std::fputs("\n", file) >= 0 && written;
+    }
+    written = close_text_file(file) == 0 && written;
+    show_message(written ? "Screen dump saved." : "Failed to save the screen dump.");
     show_message(nullptr);
     pop_screen();
 }

@@ -10,4 +10,4 @@ void set_cheat_option(int index, bool on);
 
 // Replaces user/pref-opt.prf with an X: or Y: line per keyed row: 0, or -1
 // when it could not be written whole (the old file is then left as it was).
-int write_option_dump();
+[[nodiscard]] int write_option_dump();

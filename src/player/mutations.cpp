@@ -192,8 +192,12 @@ void show_mutation_list() {
     if (make_temp_path(name, sizeof name) != 0) return;
     FILE* file = open_text_file(name, "w");
     if (file != nullptr) {
-        write_mutation_list(file);
-        close_text_file(file);
+        const bool written = write_mutation_list(file);
+        // A part of the list would pass for all of it.
+        if (close_text_file(file) != 0 || !written) {
+            remove_file(name);
+            return;
+        }
     }
     browse_text_file(name, "Mutations", 0, 0);
     remove_file(name);

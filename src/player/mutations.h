@@ -68,7 +68,7 @@ int mutation_regen_factor();
 
 // The descriptions of the mutations held, one line each, nothing for a null
 // file: false when a write fails.
-bool write_mutation_list(FILE* file);
+[[nodiscard]] bool write_mutation_list(FILE* file);
 // The held mutations in the text viewer, through a temporary file.
 void show_mutation_list();
 

@@ -170,7 +170,8 @@ void assign_starting_virtues() {
         if (player->virtue_ids[k] == VIRTUE_NONE) pick_random_virtue(k);
 }
 
-void write_virtue_report(FILE* file) {
+bool write_virtue_report(FILE* file) {
+    bool written = true;
     char line[128];
     for (int k = 0; k < virtue_slot_count; ++k) {
         int id = player->virtue_ids[k];
@@ -186,10 +187,11 @@ void write_virtue_report(FILE* file) {
                 }
             format_into(line, sizeof line, text, virtue_names[id]);
         }
-        write_text_line(file, line);
+        written = write_text_line(file, line) == 0 && written;
     }
     if (player->wizard) {
         format_into(line, sizeof line, "Your overall alignment is %ld.", static_cast<long>(player->alignment));
-        write_text_line(file, line);
+        written = write_text_line(file, line) == 0 && written;
     }
+    return written;
 }

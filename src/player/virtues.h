@@ -27,5 +27,5 @@ void assign_starting_virtues();
 // Puts into the slot a random virtue the character does not hold yet.
 void pick_random_virtue(int slot);
 // One line per slot describing where the character stands; in wizard mode
-// also the overall alignment.
-void write_virtue_report(FILE* file);
+// also the overall alignment. False when a line was not written.
+[[nodiscard]] bool write_virtue_report(FILE* file);

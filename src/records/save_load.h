@@ -14,11 +14,11 @@ void save_game(bool autosave);
 // Writes the game beside the savefile and renames it over the old one in one
 // step, so that the name always holds a whole save; true once the rename
 // succeeded. Sets the character-loaded and saved-since flags then.
-bool save_character_file();
+[[nodiscard]] bool save_character_file();
 // Creates the file exclusively (0644) and writes the whole game through that
 // handle, synced and closed, every step checked; on failure the file is
 // removed again.
-bool save_write_file(const char* path);
+[[nodiscard]] bool save_write_file(const char* path);
 // True when the game can go on: a character was loaded, or a new one is to
 // be made; false when the savefile exists and could not be read.
 bool load_character_file();

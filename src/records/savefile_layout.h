@@ -36,7 +36,7 @@ void recount_inventory();
 
 // Opens the write stream and writes the whole game into it, counting one
 // more save; true when nothing failed.
-bool save_write_stream();
+[[nodiscard]] bool save_write_stream();
 // Reads a whole game from the open read stream; 0, or a code above with its
 // note on the screen.
 int read_savefile();

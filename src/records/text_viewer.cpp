@@ -159,7 +159,7 @@ int parse_line_number(const char* text) {
 }
 
 // Copies the viewed file, markup and all, into the user directory. False when
-// either file would not open.
+// either file would not open or the copy was not written whole.
 bool copy_to_user_file(const char* name, ViewedFile& file, const char* path) {
     char out_path[file_path_size];
     FILE* out = nullptr;
@@ -171,12 +171,13 @@ bool copy_to_user_file(const char* name, ViewedFile& file, const char* path) {
         return false;
     }
     char line[text_line_size];
-    while (read_text_line(file.stream, line, sizeof line) == 0) {
+    bool written = true;
+    while (written && read_text_line(file.stream, line, sizeof line) == 0) {
         line[copy_line_max] = '\0';
-        write_text_line(out, line);
+        written = write_text_line(out, line) == 0;
     }
-    close_text_file(out);
-    return file.open(path);
+    written = close_text_file(out) == 0 && written;
+    return file.open(path) && written;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ int expand_file_path(char* buffer, size_t size, const char* name);
 // Creates a fresh empty temporary file (exclusively, so nobody can slip in
 // between naming and opening it) and puts its name in buffer: 0, or -1 when
 // none could be made or the name does not fit.
-int make_temp_path(char* buffer, size_t size);
+[[nodiscard]] int make_temp_path(char* buffer, size_t size);
 
 // mode as for fopen ("r", "w", "a", "rb"); null on failure.
 FILE* open_text_file(const char* name, const char* mode);
@@ -36,18 +36,18 @@ int close_text_file(FILE* stream);
 // the buffer is then empty. Callers treat 1 as the end of the file.
 int read_text_line(FILE* stream, char* buffer, size_t size);
 // Writes the text and a newline: 0, or 1 when the write fails.
-int write_text_line(FILE* stream, const char* text);
+[[nodiscard]] int write_text_line(FILE* stream, const char* text);
 
 // A new file (exclusive: it fails when the name exists) open for writing with
 // the permission mode; -1 on failure.
-int create_binary_file(const char* name, int mode);
+[[nodiscard]] int create_binary_file(const char* name, int mode);
 // open(2) flags; -1 on failure.
 int open_binary_file(const char* name, int flags);
 // 0 when positioned at offset, 1 when the seek lands elsewhere, -1 for a bad handle.
 int seek_file_handle(int handle, long offset);
 // 0 when exactly count bytes moved, 1 on a short transfer, -1 for a bad handle.
 int read_file_block(int handle, void* buffer, size_t count);
-int write_file_block(int handle, const void* buffer, size_t count);
+[[nodiscard]] int write_file_block(int handle, const void* buffer, size_t count);
 // Waits for an exclusive lock on the whole file (flock), which holds until the
 // handle is closed: 0, 1 when it cannot be taken, -1 for a bad handle. Games
 // ending at once take turns with the files they share.
@@ -64,7 +64,7 @@ long long file_handle_size(int handle);
 // A fresh file of a unique name in the directory, made exclusively with
 // mkstemp (permissions 0600) and open for writing; its name in buffer. The
 // handle, or -1.
-int create_temp_file(const char* directory, char* buffer, size_t size);
+[[nodiscard]] int create_temp_file(const char* directory, char* buffer, size_t size);
 // The permission bits of a file, or -1 when it cannot be looked at.
 int file_permissions(const char* name);
 // Sets the permission bits of an open file: 0, or -1.
@@ -73,7 +73,7 @@ int set_handle_permissions(int handle, int mode);
 // 0 when the file is gone afterwards (also when it never existed), else -1.
 int remove_file(const char* name);
 // 0 when renamed, else -1.
-int rename_file(const char* old_name, const char* new_name);
+[[nodiscard]] int rename_file(const char* old_name, const char* new_name);
 
 // Tests and fuzz targets keep what the game writes inside their own
 // temporary directory, whatever name a player types at a prompt: once set,

@@ -37,7 +37,7 @@ protected:
     }
     static std::vector<std::string> report() {
         FILE* file = std::tmpfile();
-        write_virtue_report(file);
+        EXPECT_TRUE(write_virtue_report(file));
         std::rewind(file);
         std::vector<std::string> lines;
         char line[256];

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "game/info_commands.h"
 #include "player/patron_rewards.h"
 #include "player/vitals_fixture.h"
 #include "records/notes_file.h"
@@ -306,6 +310,35 @@ TEST_F(Vitals, TheScreenDumpHoldsCharactersThenColours) {
     EXPECT_EQ(lines[30][0], 'o');
     EXPECT_EQ(lines[23][78], 'Z');
     EXPECT_EQ(lines[48][78], 'v');
+}
+
+// A dump that was not written says so, and never that it was saved.
+TEST_F(Vitals, AScreenDumpThatCannotBeWrittenSaysSo) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*spoil)(const TempLib& lib);
+    };
+    const Case cases[] = {
+        {"the user directory is read-only",
+         [](const TempLib& lib) { fs::permissions(lib.path("user"), fs::perms::owner_read | fs::perms::owner_exec); }},
+        {"the dump cannot be opened", [](const TempLib& lib) { fs::create_directory(lib.path("user/dump.txt")); }},
+        {"every write fails", [](const TempLib& lib) { fs::create_symlink("/dev/full", lib.path("user/dump.txt")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(temp.path("user"));
+        fs::create_directory(temp.path("user"));
+        c.spoil(temp);
+        // Root writes into a read-only directory: that case then shows nothing.
+        const bool root_writes_anyway = std::string(c.what) == "the user directory is read-only" && ::geteuid() == 0;
+        answer(" ");
+        save_screen_dump();
+        fs::permissions(temp.path("user"), fs::perms::owner_all);
+        if (root_writes_anyway) continue;
+        // The same failure twice folds into one line with its count.
+        EXPECT_EQ(std::string(message_text_by_age(0)).rfind("Failed to save the screen dump.", 0), 0u);
+    }
 }
 
 TEST_F(Vitals, TheWarningRingsOnceWhenHitPointsCrossIt) {

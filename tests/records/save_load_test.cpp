@@ -180,7 +180,7 @@ TEST_F(SaveLoad, AKilledSaveLeavesOneWholeSaveOrTheOther) {
         if (child == 0) {
             for (int i = 0;; ++i) {
                 player->gold = gold[i % 2];
-                save_character_file();
+                static_cast<void>(save_character_file());  // the parent reads what each kill leaves
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delays() % 30000));
