@@ -1,5 +1,6 @@
 #include "effect/self_knowledge.h"
 
-// ---- Stand-in, until self-knowledge lands.
+// ---- Stand-ins, until self-knowledge lands.
 void show_character_insight() {}
-// ---- End of stand-in.
+void report_active_effects() {}
+// ---- End of stand-ins.
