@@ -49,10 +49,14 @@ constexpr std::array<LakeFeatures, LAKE_TYPE_COUNT + 1> lake_features = {{
     {FEAT_INNER_GRANITE, FEAT_INNER_GRANITE, FEAT_FLOOR},
 }};
 
-int height_at(int y, int x) { return grid_at(y, x).feature; }
-
 bool on_region_border(int y, int x) {
     return x == fractal_fill.x_min || x == fractal_fill.x_max || y == fractal_fill.y_min || y == fractal_fill.y_max;
+}
+
+// The region's border is kept above the cutoff, so that a flood never
+// leaves it.
+int height_off_the_cutoff(int y, int x, int value) {
+    return on_region_border(y, x) && value <= fractal_fill.c1 ? fractal_fill.c1 + 1 : value;
 }
 
 // The noise of one midpoint: a draw below the step, centred on the half step.
@@ -110,25 +114,30 @@ void build_height_map(int y0, int x0, int x_size, int y_size, int grd, int rough
     fractal_fill.c1 = cutoff;
     const int maxsize = std::max(x_size, y_size);
 
-    for_region([](int, int, GridCell& cell) {
-        cell.feature = HEIGHT_UNSET;
-        cell.info &= static_cast<uint8_t>(~GRID_VAULT);
-    });
-    const auto corner = static_cast<uint8_t>(maxsize);
-    grid_at(fractal_fill.y_min, fractal_fill.x_min).feature = corner;
-    grid_at(fractal_fill.y_min, fractal_fill.x_max).feature = corner;
-    grid_at(fractal_fill.y_max, fractal_fill.x_min).feature = corner;
-    grid_at(fractal_fill.y_max, fractal_fill.x_max).feature = corner;
-    grid_at(y0, x0).feature = FEAT_NONE;
-
+    // The heights are worked out in a buffer of their own and written into
+    // the feature bytes at the end: the midpoints read each grid several
+    // times, and the buffer needs no call through the grid accessor.
+    static std::array<uint8_t, 255 * 255> heights;
     const int x_min = fractal_fill.x_min;
     const int y_min = fractal_fill.y_min;
+    const int columns = x_size + 1;
+    auto height = [&](int y, int x) -> uint8_t& {
+        return heights[static_cast<size_t>((y - y_min) * columns + (x - x_min))];
+    };
+    std::fill(heights.begin(), heights.begin() + columns * (y_size + 1), static_cast<uint8_t>(HEIGHT_UNSET));
+    const auto corner = static_cast<uint8_t>(maxsize);
+    height(fractal_fill.y_min, fractal_fill.x_min) = corner;
+    height(fractal_fill.y_min, fractal_fill.x_max) = corner;
+    height(fractal_fill.y_max, fractal_fill.x_min) = corner;
+    height(fractal_fill.y_max, fractal_fill.x_max) = corner;
+    height(y0, x0) = FEAT_NONE;
+
     const int x_end = x_size * 256;
     const int y_end = y_size * 256;
     // Fixed point, 256 to a grid; 256 x 254 still fits the 16 bits.
     auto xstep = static_cast<uint16_t>(256 * x_size);
     auto ystep = static_cast<uint16_t>(256 * y_size);
-    auto unset = [&](int i, int j) { return height_at(y_min + j / 256, x_min + i / 256) == HEIGHT_UNSET; };
+    auto at = [&](int i, int j) -> uint8_t& { return height(y_min + j / 256, x_min + i / 256); };
     while (xstep > 256 || ystep > 256) {
         const int xhstep = xstep / 2;
         const int yhstep = ystep / 2;
@@ -136,48 +145,43 @@ void build_height_map(int y0, int x0, int x_size, int y_size, int grd, int rough
         // Sets one unset grid: from noise alone while the steps are coarse,
         // else from its neighbours and the noise.
         auto fill = [&](int i, int j, auto value_of) {
-            if (!unset(i, j)) return;
+            uint8_t& cell = at(i, j);
+            if (cell != HEIGHT_UNSET) return;
             const int value = coarse ? 1 + rng_below(maxsize) : value_of();
-            set_height_cell(x_min + i / 256, y_min + j / 256, value);
+            cell = static_cast<uint8_t>(height_off_the_cutoff(y_min + j / 256, x_min + i / 256, value));
         };
 
         for (int i = xhstep; i <= x_end - xhstep; i += xstep)
             for (int j = 0; j <= y_end; j += ystep)
                 fill(i, j, [&] {
-                    const int row = y_min + j / 256;
-                    const int average =
-                        (height_at(row, x_min + (i - xhstep) / 256) + height_at(row, x_min + (i + xhstep) / 256)) / 2;
+                    const int average = (at(i - xhstep, j) + at(i + xhstep, j)) / 2;
                     return average + midpoint_noise(xstep, xhstep) * roughness / 16;
                 });
         for (int j = yhstep; j <= y_end - yhstep; j += ystep)
             for (int i = 0; i <= x_end; i += xstep)
                 fill(i, j, [&] {
-                    const int column = x_min + i / 256;
-                    const int average = (height_at(y_min + (j - yhstep) / 256, column) +
-                                         height_at(y_min + (j + yhstep) / 256, column)) /
-                                        2;
+                    const int average = (at(i, j - yhstep) + at(i, j + yhstep)) / 2;
                     return average + midpoint_noise(ystep, yhstep) * roughness / 16;
                 });
         for (int i = xhstep; i <= x_end - xhstep; i += xstep)
             for (int j = yhstep; j <= y_end - yhstep; j += ystep)
                 fill(i, j, [&] {
-                    const int left = x_min + (i - xhstep) / 256;
-                    const int right = x_min + (i + xhstep) / 256;
-                    const int top = y_min + (j - yhstep) / 256;
-                    const int bottom = y_min + (j + yhstep) / 256;
-                    const int average = (height_at(top, left) + height_at(top, right) + height_at(bottom, left) +
-                                         height_at(bottom, right)) /
+                    const int average = (at(i - xhstep, j - yhstep) + at(i + xhstep, j - yhstep) +
+                                         at(i - xhstep, j + yhstep) + at(i + xhstep, j + yhstep)) /
                                         4;
                     return average + (midpoint_noise(xstep, xhstep) * 22 / 256) * roughness;
                 });
         xstep = static_cast<uint16_t>(xhstep);
         ystep = static_cast<uint16_t>(yhstep);
     }
+    for_region([&](int y, int x, GridCell& cell) {
+        cell.feature = height(y, x);
+        cell.info &= static_cast<uint8_t>(~GRID_VAULT);
+    });
 }
 
 void set_height_cell(int x, int y, int value) {
-    if (on_region_border(y, x) && value <= fractal_fill.c1) value = fractal_fill.c1 + 1;
-    grid_at(y, x).feature = static_cast<uint8_t>(value);
+    grid_at(y, x).feature = static_cast<uint8_t>(height_off_the_cutoff(y, x, value));
 }
 
 bool classify_height_cell(int y, int x, int c1, int c2, int c3, int f1, int f2, int f3) {
