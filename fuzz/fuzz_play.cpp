@@ -14,8 +14,10 @@
 // so that seeds study, browse and cast. With bit 3 the byte after those sets
 // its level (1 to 50) instead of 10: it carries all four books of each realm,
 // knows every spell they allow at that level and starts with full mana, so
-// that seeds cast every spell. Wherever the keys end, the pack must
-// hold together.
+// that seeds cast every spell. With bit 4 the next 13 bytes give the level
+// (1 to 50, before the caster's) and the three mutation words (4 bytes each,
+// low byte first), so that seeds meet the random effects and the mutations'
+// changes in play. Wherever the keys end, the pack must hold together.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +50,7 @@
 #include "platform/port_memory.h"
 #include "player/birth.h"
 #include "player/deferred_work.h"
+#include "player/mutations.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "records/player_name.h"
@@ -119,6 +122,19 @@ constexpr uint8_t set_terrain[] = {
 };
 constexpr size_t set_header = 3 + 25;
 constexpr size_t neighbour_count = 8;
+constexpr size_t mutation_header = 1 + 3 * 4;
+
+// The level and mutation words of the hand-set character, from their bytes.
+void set_mutations(const uint8_t* bytes) {
+    for (size_t word = 0; word < 3; ++word) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) value |= static_cast<uint32_t>(bytes[1 + word * 4 + i]) << (8 * i);
+        player->mutations[word] = value;
+    }
+    mutation_regen_percent = mutation_regen_factor();
+    player->update |= UPDATE_BONUS;
+    run_pending_updates();
+}
 
 // Awake hostile monsters round the player, one for each byte not 0.
 void place_neighbours(const uint8_t* codes) {
@@ -172,7 +188,7 @@ void give_realms_and_books(bool knows_spells) {
 // A fed character of the race and class asked for, of level 10 or the level
 // given (0 for none), on a generated level, the grids round it set by hand
 // and lit, with its realms' books.
-void set_up_level(const uint8_t* data, int level) {
+void set_up_level(const uint8_t* data, int level, bool all_books) {
     static const bool loaded = [] {
         load_wilderness_types();
         load_field_kinds();
@@ -201,7 +217,7 @@ void set_up_level(const uint8_t* data, int level) {
     wipe_monster_list();
     field_wipe_all();
     generate_level();
-    give_realms_and_books(level > 0);
+    give_realms_and_books(all_books);
     character_in_play = 1;
     // Only inside the level's walls: a player near the edge must neither
     // write outside the rows nor open the boundary.
@@ -266,7 +282,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool with_monsters = hand_set && (data[0] & 4) != 0;
     const bool caster = hand_set && (data[0] & 8) != 0;
     const size_t level_byte = set_header + (with_monsters ? neighbour_count : 0);
-    const size_t header = hand_set ? level_byte + (caster ? 1 : 0) : 1;
+    const bool mutated = hand_set && (data[0] & 16) != 0;
+    const size_t mutation_byte = level_byte + (caster ? 1 : 0);
+    const size_t header = hand_set ? mutation_byte + (mutated ? mutation_header : 0) : 1;
     if (size < header) return 0;
     MemoryPort port;
     for (size_t i = header; i < size; ++i)
@@ -279,7 +297,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // The key set as the command line would have chosen it.
             option_byte(opt::rogue_like_commands) = !standard_keys_requested;
             option_table[opt::rogue_like_commands].value = !standard_keys_requested;
-            set_up_level(data, caster ? 1 + data[level_byte] % 50 : 0);
+            const int level = mutated  ? 1 + data[mutation_byte] % 50
+                              : caster ? 1 + data[level_byte] % 50
+                                       : 0;
+            set_up_level(data, level, caster);
+            if (mutated) set_mutations(data + mutation_byte);
             if (with_monsters) place_neighbours(data + set_header);
             run_level_loop();
         } else {
