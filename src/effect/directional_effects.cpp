@@ -24,6 +24,7 @@
 #include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
+#include "world/block_cache.h"
 #include "world/wild_blocks.h"
 
 namespace {

@@ -27,6 +27,7 @@
 #include "world/level_quests.h"
 #include "world/stores.h"
 #include "world/towns.h"
+#include "world/block_cache.h"
 #include "world/wild_blocks.h"
 
 namespace {

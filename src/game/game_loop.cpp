@@ -47,6 +47,8 @@
 #include "terminal/rng.h"
 #include "terminal/terminal.h"
 #include "world/level_quests.h"
+#include "world/block_builder.h"
+#include "world/towns.h"
 #include "world/wild_blocks.h"
 #include "world/wilderness_map.h"
 
@@ -108,8 +110,6 @@ constexpr int nightmare_speed_bonus = 5;
 
 // ---- Stand-ins until the modules that own these land; each keeps the name
 // ---- its owner will give it.
-// The wilderness: no block is built yet.
-void populate_wild_blocks() {}
 // The potion-mixing table: the seed is drawn and kept.
 void build_potion_mix_table() {}
 // ---- End of stand-ins.
@@ -136,15 +136,6 @@ bool level_goes_on_here() { return level_goes_on() && !player->leaving; }
 
 void add_game_turn() {
     if (game_turn < std::numeric_limits<int32_t>::max()) ++game_turn;
-}
-
-// Stand-in until the wilderness lands: with no surface every level is a
-// dungeon level, so a depth of 0 is taken as 1. Whether it changed the depth.
-bool take_surface_as_first_level() {
-    if (player->depth != 0) return false;
-    player->depth = 1;
-    switch_level_bounds(1);
-    return true;
 }
 
 void cheat_death() {
@@ -323,6 +314,8 @@ void start_game(bool new_game) {
         player->quest_index = 0;
         populate_wild_blocks();
         level_exists = true;
+        // The surface is the level now in play, so that the map is sized for it.
+        level_ready = 1;
         flavour_seed = static_cast<uint32_t>(rng_below(seed_limit));
         potion_mix_seed = static_cast<uint32_t>(rng_below(seed_limit));
     }
@@ -344,7 +337,6 @@ void start_game(bool new_game) {
     if (load_vault_templates() != 0) quit_with_message("Cannot initialize vaults");
     terminal_control(terminal_control_react, 0);
 
-    if (take_surface_as_first_level()) level_exists = false;
     if (!level_exists) generate_level();
 
     character_in_play = 1;
@@ -453,13 +445,18 @@ void run_game(bool new_game) {
         wipe_item_list();
         wipe_monster_list();
         field_wipe_all();
-        switch_level_bounds(player->depth != 0 ? 1 : 0);
+        // A game saved before the surface was played has no town: its
+        // wilderness is made now, and the character arrives on its stairs.
+        if (player->depth == 0 && town_count <= 1) {
+            if (!create_wilderness()) quit_with_message("Cannot initialize wilderness");
+        } else {
+            switch_level_bounds(player->depth != 0 ? 1 : 0);
+        }
         show_message(nullptr);
 
         if (player->playing && player->is_dead && (player->wizard || cheat_live) && !ask_yes_no("Die? "))
             cheat_death();
         if (player->is_dead) break;
-        take_surface_as_first_level();
         generate_level();
     }
     quit_with_message(finish_game());

@@ -12,6 +12,7 @@
 #include "terminal/format.h"
 #include "terminal/option_table.h"
 #include "terminal/terminal.h"
+#include "world/wild_blocks.h"
 #include "level/grid.h"
 
 int16_t panel_row_min = 0;
@@ -99,7 +100,7 @@ bool scroll_panel(int dy, int dx) {
     if (c > level_max_x - size.w) c = level_max_x - size.w;
     if (c < level_min_x) c = level_min_x;
     if (fixed_town_panel()) {
-        const int s = static_cast<int>(array_limits.wilderness_size);
+        const int s = static_cast<int>(wild_size);
         r = 8 * s - size.h / 2 - 5;
         c = 8 * s - size.w / 2 - 15;
     }

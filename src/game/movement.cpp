@@ -39,6 +39,7 @@
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
 #include "terminal/string_pool.h"
+#include "world/block_cache.h"
 #include "world/wild_blocks.h"
 
 namespace {

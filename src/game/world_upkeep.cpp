@@ -40,6 +40,7 @@
 #include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
+#include "world/block_builder.h"
 #include "terminal/string_pool.h"
 #include "world/wild_blocks.h"
 
@@ -67,9 +68,14 @@ struct UpkeepPass {
 };
 
 bool invulnerable() { return player->invulnerability > 0; }
-bool by_day() { return (game_turn / half_day) % 2 == 0; }
 
 const GridCell& player_grid() { return grid_at(player->y, player->x); }
+
+}  // namespace
+
+bool by_day() { return (game_turn / half_day) % 2 == 0; }
+
+namespace {
 
 void announce_day_and_night() {
     if (player->depth != 0 || player->quest_index != 0 || game_turn % half_day != 0) return;

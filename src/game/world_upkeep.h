@@ -6,6 +6,9 @@
 // Once per game turn, after the monster pass.
 void run_world_upkeep();
 
+// The first half of every day of 100000 game turns.
+bool by_day();
+
 // The share of spell-point regeneration the pets take, 0 when the character
 // can keep them for free, else held to 5..95 percent.
 int pet_upkeep_percent();

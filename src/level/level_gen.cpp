@@ -29,6 +29,7 @@
 #include "terminal/option_table.h"
 #include "terminal/rng.h"
 #include "world/level_quests.h"
+#include "world/block_builder.h"
 #include "world/wild_blocks.h"
 
 int16_t base_level = 0;
@@ -43,12 +44,6 @@ std::array<uint8_t, 4> item_theme = {20, 20, 20, 20};
 LevelBuildRecord* level_build = nullptr;
 
 namespace {
-
-// ---- Stand-ins for modules still being built; delete each when its real
-// ---- one lands.
-// Wilderness: finishing the surface window.
-void populate_wild_blocks() {}
-// ---- End of stand-ins.
 
 // What one build decided before the rooms went in.
 struct LevelShape {
@@ -459,7 +454,7 @@ uint8_t rate_level_feeling() {
 void resize_map_buffers() {
     if (!level_ready) return;
     if (player->depth == 0) {
-        map_height = map_width = static_cast<int16_t>(BLOCK_SIZE * array_limits.wilderness_size);
+        map_height = map_width = static_cast<int16_t>(BLOCK_SIZE * wild_size);
     } else {
         map_height = static_cast<int16_t>(level_height());
         map_width = static_cast<int16_t>(level_width());

@@ -13,6 +13,7 @@ inline constexpr uint8_t FEAT_BROKEN_DOOR = 5;
 inline constexpr uint8_t FEAT_UP_STAIRS = 6;
 inline constexpr uint8_t FEAT_DOWN_STAIRS = 7;
 inline constexpr uint8_t FEAT_MOSS = 8;  // 8..15 are open ground
+inline constexpr uint8_t FEAT_ROAD = 14;  // a dirt road on the surface
 inline constexpr uint8_t FEAT_BARE_GROUND = 15;
 inline constexpr uint8_t FEAT_CLOSED_DOOR = 32;
 inline constexpr uint8_t FEAT_PILLAR = 33;

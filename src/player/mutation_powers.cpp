@@ -39,6 +39,7 @@
 #include "player/vitals.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
+#include "world/block_cache.h"
 #include "world/wild_blocks.h"
 
 namespace {

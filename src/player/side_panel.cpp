@@ -14,16 +14,11 @@
 #include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/terminal.h"
+#include "world/towns.h"
 
 int status_strip_offset = 0;
 
 namespace {
-
-// ---- Stand-ins, until the modules that own these land. ----
-// The name of a town of the wilderness (wilderness module); null for none.
-const char* town_name(int16_t) { return nullptr; }
-// ---- End of stand-ins. ----
-
 
 constexpr int panel_field_width = 13;
 constexpr int strip_width = 12;

@@ -353,3 +353,5 @@ void town_stairs_position(int32_t& x, int32_t& y, int town) {
     x = towns[town].x * BLOCK_SIZE + plan_stairs_x;
     y = towns[town].y * BLOCK_SIZE + plan_stairs_y;
 }
+
+const char* town_name(int town) { return town >= 1 && town < town_count ? towns[town].name : nullptr; }

@@ -75,5 +75,7 @@ void init_bare_building_slot(int town, int slot, int kind);
 int make_town_outline(const TownRecord& town);
 int measure_town_area();
 void flood_town_area(int column, int row);
+// The name of a town below the town count, else null.
+const char* town_name(int town);
 // Surface grid of the stairs of the town whose plan was built last.
 void town_stairs_position(int32_t& x, int32_t& y, int town);

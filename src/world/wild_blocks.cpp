@@ -7,6 +7,8 @@
 #include "object/item.h"
 #include "player/player_record.h"
 #include "terminal/memory.h"
+#include "world/block_builder.h"
+#include "world/block_cache.h"
 #include "world/town_plans.h"
 
 std::array<WildernessBlock, WINDOW_BLOCK_COUNT> wild_block_pool{};
@@ -52,12 +54,6 @@ void reset_wild_cache() {
     for (int b = 0; b < WINDOW_BLOCK_COUNT; ++b) wild_block_cache.blocks[b] = &wild_block_pool[b];
 }
 
-// ---- Stand-ins until wilderness blocks are built.
-int relight_wild_cache_calls = 0;
-
-void relight_wild_cache() { ++relight_wild_cache_calls; }
-void recentre_wild_cache() {}
-// ---- End of stand-ins.
 
 void switch_level_bounds(int in_dungeon) {
     // What was detected and lit belongs to the level being left.
@@ -79,8 +75,8 @@ void switch_level_bounds(int in_dungeon) {
     grid_at = grid_in_wilderness;
     if (player->depth == 0) relight_wild_cache();
     if (!level_ready) return;
-    // A window not built yet stands off the map and has no block to copy into.
-    if (wild_block_cache.y_offset + WINDOW_BLOCKS > wild_size || wild_block_cache.x_offset + WINDOW_BLOCKS > wild_size) return;
+    // A window not built yet has no block to copy into.
+    if (wild_cache_unbuilt) return;
     for (int row = 0; row < WINDOW_BLOCKS; ++row)
         for (int column = 0; column < WINDOW_BLOCKS; ++column) {
             const int y = wild_block_cache.y_offset + row;

@@ -79,11 +79,3 @@ void switch_level_bounds(int in_dungeon);
 // Empties one block before it is rebuilt: terrain, marks, the monsters, the
 // piles and the fields of its cells; the flow bytes stay.
 void clear_wild_block(WildernessBlock& block);
-
-// ---- Stand-ins until wilderness blocks are built: the relight only counts
-// ---- its calls, so that the switch can be followed.
-void relight_wild_cache();
-// The window of blocks follows the player's wilderness position.
-void recentre_wild_cache();
-extern int relight_wild_cache_calls;
-// ---- End of stand-ins.

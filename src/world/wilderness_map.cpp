@@ -18,6 +18,7 @@
 #include "terminal/message_log.h"
 #include "terminal/option_table.h"
 #include "terminal/rng.h"
+#include "world/block_cache.h"
 #include "world/plasma.h"
 #include "world/towns.h"
 #include "world/wild_blocks.h"
@@ -517,9 +518,11 @@ void enter_surface() {
     wipe_monster_list();
     field_wipe_all();
     reset_wild_cache();
-    // An impossible window, so that the recentring builds every block.
+    // An impossible window, so that the recentring builds every block; the
+    // flag says so too where the offsets wrap onto a real window.
     wild_block_cache.x_offset = static_cast<uint8_t>(wild_size + 1);
     wild_block_cache.y_offset = static_cast<uint8_t>(wild_size + 1);
+    wild_cache_unbuilt = true;
     // Depth 1 for the switch, so that no block is lit before it is built.
     player->depth = 1;
     level_ready = 0;

@@ -15,7 +15,7 @@ namespace {
 const std::string direction_prompt = "Direction (Escape to cancel)?";
 // Its first level starts the player in a lit room by its wall: floor and a
 // wall beside it, and no monster that comes near.
-constexpr uint32_t room_start_seed = 9;
+constexpr uint32_t room_start_seed = 7;
 
 class DungeonSession : public PlaySession {
 protected:

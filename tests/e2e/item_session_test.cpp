@@ -32,7 +32,7 @@ protected:
 };
 
 // The seed whose first level starts the character in the dark.
-constexpr uint32_t dark_start_seed = 4;
+constexpr uint32_t dark_start_seed = 2;
 
 TEST_F(ItemSession, TheKitIsWornOntoThePanelAndTheMapAndListed) {
     start("", dark_start_seed);

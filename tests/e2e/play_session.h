@@ -56,6 +56,9 @@ protected:
         died = false;
         lib = std::make_unique<TempLib>();
         lib->copy_shipped_lib();
+        // The first level puts no staircase under the arrival, so that the
+        // sessions start on plain floor, as they always have.
+        if (descend_after_birth) lib->write("user/Tester.prf", "X:dungeon_stair\n");
         if (change_lib) change_lib(*lib);
         game = std::make_unique<GameInTmux>(lib->root(), arguments, seed);
         ASSERT_TRUE(game->start());
@@ -79,7 +82,25 @@ protected:
         // A monster may strike, or even kill, before the first command: the
         // session goes on from its messages.
         ASSERT_TRUE(wait_for_player() || screen().more() || screen().death_offered()) << game->tmux().screen();
+        if (!descend_after_birth || died || !screen().awaiting_command()) return;
+        // The character is born on the start town's stairs: down them to the
+        // first level, past what the town's monsters and the arrival say.
+        send("'>'");
+        const auto below = [](const Screen& s) {
+            return s.rows.size() > 23 && s.rows[23].find("50 ft") != std::string::npos && s.awaiting_command();
+        };
+        for (int passed = 0; passed < 5; ++passed) {
+            Screen s;
+            ASSERT_TRUE(wait_until([&below](const Screen& t) { return below(t) || t.more() || t.death_offered(); }, &s))
+                << game->tmux().screen();
+            if (!s.more()) break;
+            send("Escape");
+        }
+        ASSERT_TRUE(wait_for_player() || screen().more() || screen().death_offered()) << game->tmux().screen();
     }
+
+    // Whether start takes the town's stairs down to the first level.
+    bool descend_after_birth = true;
 
     void send(const std::string& key) {
         game->tmux().tmux("send-keys " + key);

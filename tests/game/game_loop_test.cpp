@@ -332,13 +332,16 @@ int note_cursor(int) {
     return 0;
 }
 
-TEST_F(GameRun, ANewGameStartsOnTheFirstDungeonLevelAndCtrlXEndsIt) {
+TEST_F(GameRun, ANewGameStartsOnTheStartTownsStairsAndCtrlXEndsIt) {
     cursor_port = &harness->port();
     terminal_windows[0]->user_hook = note_cursor;
     const RunOutcome outcome = play("!\x18\x1b");
     ASSERT_EQ(outcome.end, RunEnd::Quit);
     EXPECT_EQ(outcome.quit_text, "");
-    EXPECT_EQ(player->depth, 1);
+    EXPECT_EQ(player->depth, 0);
+    EXPECT_EQ(grid_at(player->y, player->x).feature, FEAT_DOWN_STAIRS);
+    EXPECT_EQ(std::make_pair(player->wild_x, player->wild_y), std::make_pair(int32_t{player->x}, int32_t{player->y}));
+    EXPECT_NE(player->town_index, 0);
     EXPECT_EQ(player->race_id, RACE_HUMAN);
     EXPECT_EQ(game_turn, 10) << "a human starts at 1 and first acts in its tenth game turn";
     EXPECT_EQ(player->playing, 0);
@@ -371,7 +374,7 @@ TEST_F(GameRun, TheNextStartWithTheSameNameGoesOnWhereThePlayerStopped) {
 // the next start reads them back.
 TEST_F(GameRun, ANewGameMakesItsWildernessAndTheSaveKeepsIt) {
     ASSERT_EQ(play("\x13\x18\x1b").end, RunEnd::Quit);
-    EXPECT_EQ(player->depth, 1) << "still on the first level";
+    EXPECT_EQ(player->depth, 0) << "on the surface";
     ASSERT_GT(town_count, 1);
     const int32_t wild_x = player->wild_x, wild_y = player->wild_y;
     const WildernessCell& under = wild_map_rows[wild_y / BLOCK_SIZE][wild_x / BLOCK_SIZE];
@@ -451,7 +454,7 @@ int kill_player(int) {
     return 0;
 }
 
-TEST_F(GameRun, DeathInWizardModeCanBeCheatedAndTheGameGoesOnAtDepthOne) {
+TEST_F(GameRun, DeathInWizardModeCanBeCheatedAndTheGameGoesOnOnTheSurface) {
     wizard_requested = true;
     terminal_windows[0]->user_hook = kill_player;
     // The wizard confirmation before the first level, then death and "n" at
@@ -469,7 +472,8 @@ TEST_F(GameRun, DeathInWizardModeCanBeCheatedAndTheGameGoesOnAtDepthOne) {
     EXPECT_EQ(player->quest_index, 0);
     EXPECT_EQ(leaving_quest, 0);
     EXPECT_EQ(player->is_dead, 0);
-    EXPECT_EQ(player->depth, 1) << "the surface is taken as the first level";
+    EXPECT_EQ(player->depth, 0);
+    EXPECT_EQ(std::make_pair(int32_t{player->x}, int32_t{player->y}), std::make_pair(player->wild_x, player->wild_y));
 }
 
 TEST_F(GameRun, AMainTerminalNarrowerThanEightyColumnsIsRefused) {
@@ -514,9 +518,9 @@ struct StairCase {
 };
 StairCase stair_case{};
 int put_stairs_under_player(int) {
-    dungeon_rows[player->y][player->x].feature = stair_case.feature;
+    grid_at(player->y, player->x).feature = stair_case.feature;
     // Known, as a staircase the player stands on is, whatever the level's light.
-    dungeon_rows[player->y][player->x].info |= GRID_MARK;
+    grid_at(player->y, player->x).info |= GRID_MARK;
     option_byte(opt::dungeon_stair) = stair_case.dungeon_stair;
     option_byte(opt::confirm_stairs) = stair_case.confirm_stairs;
     option_byte(opt::ironman_downward) = stair_case.ironman_downward;
@@ -533,14 +537,16 @@ TEST_F(GameRun, StairsLeadToANewLevelWithAConnectedStaircaseUnderThePlayer) {
         const char* depth_shown;
         uint8_t arrival;  // the feature under the player on the new level, 0 none of the stairs
     };
+    // The character starts on the start town's stairs; "" stands for the
+    // town's name in the depth field.
     const Case cases[] = {
-        {{FEAT_DOWN_STAIRS, true, false, false, false}, ">", "You enter a maze of down staircases.", 2, "100 ft",
+        {{FEAT_DOWN_STAIRS, true, false, false, false}, ">", "You enter a maze of down staircases.", 1, "50 ft",
          FEAT_UP_STAIRS},
-        {{FEAT_DOWN_STAIRS, false, false, false, false}, ">", "You enter a maze of down staircases.", 2, "100 ft", 0},
-        {{FEAT_DOWN_STAIRS, true, false, true, false}, ">", "You enter a maze of down staircases.", 2, "100 ft", 0},
-        {{FEAT_DOWN_STAIRS, true, false, false, true}, ">", "You enter a maze of down staircases.", 2, "100 ft", 0},
-        // The surface is taken as the first level: up from it is a new one.
-        {{FEAT_UP_STAIRS, true, false, false, false}, "<", "You enter a maze of up staircases.", 1, "50 ft",
+        {{FEAT_DOWN_STAIRS, false, false, false, false}, ">", "You enter a maze of down staircases.", 1, "50 ft", 0},
+        {{FEAT_DOWN_STAIRS, true, false, true, false}, ">", "You enter a maze of down staircases.", 1, "50 ft", 0},
+        {{FEAT_DOWN_STAIRS, true, false, false, true}, ">", "You enter a maze of down staircases.", 1, "50 ft", 0},
+        // Up the connected staircase, back onto the town's stairs.
+        {{FEAT_DOWN_STAIRS, true, false, false, false}, ">\x1b<", "You enter a maze of up staircases.", 0, "",
          FEAT_DOWN_STAIRS},
     };
     for (const Case& c : cases) {
@@ -556,9 +562,10 @@ TEST_F(GameRun, StairsLeadToANewLevelWithAConnectedStaircaseUnderThePlayer) {
         ASSERT_EQ(outcome.end, RunEnd::WaitingForKey) << row(0);
         EXPECT_TRUE(logged(c.message));
         EXPECT_EQ(player->depth, c.depth);
+        const std::string shown = *c.depth_shown != '\0' ? c.depth_shown : town_name(player->town_index);
         const std::string bottom = row(23);
-        EXPECT_EQ(bottom.substr(bottom.size() - std::strlen(c.depth_shown) - 1), std::string(" ") + c.depth_shown);
-        const uint8_t under = dungeon_rows[player->y][player->x].feature;
+        EXPECT_EQ(bottom.substr(bottom.size() - shown.size() - 1), " " + shown);
+        const uint8_t under = grid_at(player->y, player->x).feature;
         if (c.arrival != 0) {
             EXPECT_EQ(under, c.arrival);
             EXPECT_EQ(row(0), c.arrival == FEAT_UP_STAIRS ? "You are on an up staircase [q,p,o,+,-,<dir>]"
@@ -567,26 +574,31 @@ TEST_F(GameRun, StairsLeadToANewLevelWithAConnectedStaircaseUnderThePlayer) {
             EXPECT_NE(under, FEAT_UP_STAIRS);
             EXPECT_NE(under, FEAT_DOWN_STAIRS);
         }
+        if (c.depth == 0) {
+            EXPECT_EQ(std::make_pair(int32_t{player->x}, int32_t{player->y}), std::make_pair(player->wild_x, player->wild_y));
+        }
         EXPECT_EQ(player->create_up_stair | player->create_down_stair, 0);
     }
     for (int row : {opt::ironman_downward, opt::ironman_nightmare, opt::confirm_stairs}) option_byte(row) = 0;
 }
 
 TEST_F(GameRun, ConfirmedStairsAskFirstAndNoKeepsTheLevel) {
+    // The town's stairs lead down without asking; the way back up asks.
     stair_case = {FEAT_DOWN_STAIRS, true, true, false, false};
     terminal_windows[0]->user_hook = put_stairs_under_player;
-    const RunOutcome outcome = play("!>");
+    const RunOutcome outcome = play("!>\x1b<");
     ASSERT_EQ(outcome.end, RunEnd::WaitingForKey);
     EXPECT_EQ(row(0), "Really leave the level? [y/n]");
+    EXPECT_EQ(player->depth, 1);
     const int y = player->y, x = player->x;
     TearDown();
     SetUp();
     terminal_windows[0]->user_hook = put_stairs_under_player;
-    ASSERT_EQ(play("!>nl").end, RunEnd::WaitingForKey);
-    EXPECT_FALSE(logged("You enter a maze of down staircases."));
+    ASSERT_EQ(play("!>\x1b<nl").end, RunEnd::WaitingForKey);
+    EXPECT_FALSE(logged("You enter a maze of up staircases."));
     EXPECT_EQ(player->depth, 1);
     EXPECT_EQ(std::make_pair(int(player->y), int(player->x)), std::make_pair(y, x)) << "the same level";
-    EXPECT_EQ(row(0), "You are on a down staircase [q,p,o,+,-,<dir>]");
+    EXPECT_EQ(row(0), "You are on an up staircase [q,p,o,+,-,<dir>]");
     option_byte(opt::confirm_stairs) = 0;
 }
 

@@ -158,21 +158,29 @@ TEST_F(WorldUpkeep, NoiseAndTheSunOnTheSurface) {
     upkeep_at(30);
     EXPECT_EQ(messages(), Texts{});
 
+    // The window's first grid, open ground: night darkens it, day lights it.
     player->depth = 0;
-    const int relit = relight_wild_cache_calls;
+    GridCell& open = wild_block_cache.blocks[0]->rows[0][0];
+    const GridCell saved_open = open;
+    const uint8_t saved_flags = wild_map_rows[0][0].flags;
+    open.feature = FEAT_GRASS;
+    open.info = GRID_GLOW;
     upkeep_at(50000);
     EXPECT_EQ(messages(), Texts{"The sun has fallen."});
     EXPECT_EQ(player->window & (WINDOW_OVERHEAD | WINDOW_DUNGEON), WINDOW_OVERHEAD | WINDOW_DUNGEON);
+    EXPECT_EQ(open.info & GRID_GLOW, 0);
     forget();
     upkeep_at(100000);
     EXPECT_EQ(messages(), Texts{"The sun has risen."});
-    EXPECT_EQ(relight_wild_cache_calls, relit + 2);
+    EXPECT_NE(open.info & GRID_GLOW, 0);
     forget();
     upkeep_at(50010);
     player->quest_index = 1;
     upkeep_at(50000);
     EXPECT_EQ(messages(), Texts{});
-    EXPECT_EQ(relight_wild_cache_calls, relit + 2);
+    EXPECT_NE(open.info & GRID_GLOW, 0) << "a quest level keeps its light";
+    open = saved_open;
+    wild_map_rows[0][0].flags = saved_flags;
 }
 
 TEST_F(WorldUpkeep, PoisonBleedingTerrainAndWallsHurtByTheirRules) {

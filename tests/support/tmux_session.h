@@ -16,7 +16,7 @@ std::vector<std::string> lines_of(const std::string& text);
 // The seed every session's game starts from unless it asks for another: the
 // game then draws the same character, levels and monsters each run, so that a
 // session's screens are the same every time.
-inline constexpr uint32_t session_seed = 21;
+inline constexpr uint32_t session_seed = 23;
 // The game binary under DREMOOR_PATH=lib_dir (the shipped lib when empty),
 // with its generator seeded by the seed, and the arguments given.
 std::string game_command(const std::string& lib_dir = "", const std::string& arguments = "",

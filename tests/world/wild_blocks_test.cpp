@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/field_kind_file.h"
+#include "game/game_loop.h"
 #include "level/field_pool.h"
 #include "level/view.h"
 #include "monster/list_fixture.h"
@@ -54,7 +55,6 @@ protected:
         surface_max_y = 32 + 144;
         surface_min_x = 48;
         surface_max_x = 48 + 144;
-        relight_wild_cache_calls = 0;
     }
     void TearDown() override {
         for (int y = 0; y < wild_map_capacity; ++y)
@@ -69,7 +69,6 @@ protected:
         surface_min_x = saved_surface[2];
         surface_max_x = saved_surface[3];
         plan_town = 0;
-        relight_wild_cache_calls = 0;
         ListTest::TearDown();
     }
     static void clear_all_blocks() {
@@ -137,6 +136,8 @@ TEST_F(SurfaceSwitch, TheSurfaceIsRelitAndItsTownsCopiedWhileALevelIsInPlay) {
     }
     town_count = 10;
     if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
+    const int32_t saved_turn = game_turn;
+    game_turn = 1;
 
     // The vanilla plan's top-left block: wall round the open ground.
     auto copied = [](int entry) {
@@ -152,11 +153,12 @@ TEST_F(SurfaceSwitch, TheSurfaceIsRelitAndItsTownsCopiedWhileALevelIsInPlay) {
     for (const Case& c : {Case{0, 1, 1, true}, Case{0, 0, 1, false}, Case{1, 1, 0, true}}) {
         SCOPED_TRACE(c.depth * 10 + c.ready);
         clear_all_blocks();
-        relight_wild_cache_calls = 0;
+        GridCell& open = wild_block_cache.blocks[40]->rows[5][5];
+        open.feature = FEAT_GRASS;
         player->depth = static_cast<int16_t>(c.depth);
         level_ready = c.ready;
         switch_level_bounds(0);
-        EXPECT_EQ(relight_wild_cache_calls, c.relights);
+        EXPECT_EQ((open.info & GRID_GLOW) != 0, c.relights == 1) << "lit by day";
         for (int entry = 0; entry < WINDOW_BLOCK_COUNT; ++entry) {
             const bool town_block = entry == 8 || entry == 13 || entry == 72;
             EXPECT_EQ(copied(entry), c.copies && town_block) << entry;
@@ -164,6 +166,9 @@ TEST_F(SurfaceSwitch, TheSurfaceIsRelitAndItsTownsCopiedWhileALevelIsInPlay) {
         field_wipe_all();
     }
     for (GridCell* row : dungeon_rows) std::fill(row, row + DUNGEON_COLUMNS, GridCell{});
+    for (int y = 0; y < wild_map_capacity; ++y)
+        for (int x = 0; x < wild_map_capacity; ++x) wild_map_rows[y][x].flags = 0;
+    game_turn = saved_turn;
     allocate_towns(0);
     towns = saved_towns;
     town_capacity = saved_capacity;
