@@ -86,4 +86,5 @@ bool transmute_item_to_gold() { return false; }
 void create_stairs_here() {}
 void brand_wielded_weapon(int) {}
 void refuel_light_phlogiston() {}
+void release_void_blast() {}
 // ---- End of stand-ins. ----

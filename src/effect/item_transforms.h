@@ -35,4 +35,6 @@ void create_stairs_here();
 void brand_wielded_weapon(int brand);
 // The light source refuelled by magic: nothing yet.
 void refuel_light_phlogiston();
+// The void let loose round the player: nothing yet.
+void release_void_blast();
 // ---- End of stand-ins. ----

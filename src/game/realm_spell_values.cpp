@@ -77,3 +77,31 @@ bool aimed(bool (*effect)(int direction)) {
     effect(direction);
     return true;
 }
+
+bool aimed_bolt_or_beam(int chance, int type, int dice, int sides) {
+    int direction = 0;
+    if (!prompt_aim_direction(&direction)) return false;
+    launch_bolt_or_beam(chance, type, direction, dice_sum(dice, sides));
+    return true;
+}
+
+bool aimed_beam_of_dice(int type, int dice, int sides) {
+    int direction = 0;
+    if (!prompt_aim_direction(&direction)) return false;
+    launch_beam_in_direction(type, direction, dice_sum(dice, sides));
+    return true;
+}
+
+bool aimed_ball_of_dice(int type, int dice, int sides, int radius) {
+    int direction = 0;
+    if (!prompt_aim_direction(&direction)) return false;
+    launch_ball_in_direction(type, direction, dice_sum(dice, sides), radius);
+    return true;
+}
+
+bool aimed_orb(int type, bool favoured) {
+    int direction = 0;
+    if (!prompt_aim_direction(&direction)) return false;
+    launch_ball_in_direction(type, direction, player->level + dice_sum(3, 6) + orb_bonus(favoured), orb_radius());
+    return true;
+}

@@ -32,3 +32,9 @@ bool aimed_beam(int type, int damage);
 bool aimed_ray_of_light(const char* text);
 // Any other directed effect, given the direction.
 bool aimed(bool (*effect)(int direction));
+// The aimed forms of a damage of dice, drawn once the direction is given.
+bool aimed_bolt_or_beam(int chance, int type, int dice, int sides);
+bool aimed_beam_of_dice(int type, int dice, int sides);
+bool aimed_ball_of_dice(int type, int dice, int sides, int radius);
+// The orb: level + 3d6 + the orb bonus, at the orb radius.
+bool aimed_orb(int type, bool favoured);

@@ -1,8 +1,6 @@
 #include "game/realm_spells.h"
 
 // ---- Stand-ins, until the realms' spells land: each is cast and does nothing. ----
-bool cast_chaos_spell(int) { return true; }
 bool cast_death_spell(int) { return true; }
 bool cast_trump_spell(int, bool) { return true; }
-void wild_chaos_effect(int) {}
 // ---- End of stand-ins. ----

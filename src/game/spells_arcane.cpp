@@ -50,13 +50,6 @@ bool blink() {
     return true;
 }
 
-bool zap() {
-    int direction = 0;
-    if (!prompt_aim_direction(&direction)) return false;
-    launch_bolt_or_beam(beam_chance() - 10, GF_ELEC, direction, dice_sum(3 + (player->level - 1) / 5, 3));
-    return true;
-}
-
 bool elemental_ball() {
     int direction = 0;
     if (!prompt_aim_direction(&direction)) return false;
@@ -71,7 +64,7 @@ bool cast_arcane_spell(int spell) {
     PlayerRecord& p = *player;
     const int level = p.level;
     switch (spell) {
-        case 0: return zap();
+        case 0: return aimed_bolt_or_beam(beam_chance() - 10, GF_ELEC, 3 + (level - 1) / 5, 3);
         case 1: return aimed(beam_jam_doors);
         case 2: sense_invisible_nearby(); break;
         case 3: sense_monsters_nearby(); break;

@@ -31,15 +31,6 @@ void heal_and_close_wounds(int amount) {
     change_bleeding_level(0);
 }
 
-bool holy_orb() {
-    int direction = 0;
-    if (!prompt_aim_direction(&direction)) return false;
-    const int id = player->class_id;
-    const int damage = player->level + dice_sum(3, 6) + orb_bonus(id == CLASS_PRIEST || id == CLASS_HIGH_MAGE);
-    launch_ball_in_direction(GF_HOLY_FIRE, direction, damage, orb_radius());
-    return true;
-}
-
 void divine_intervention() {
     const int level = player->level;
     cast_projection(0, 1, player->y, player->x, 777, GF_HOLY_FIRE, PF_CREATURES);
@@ -80,7 +71,7 @@ bool cast_life_spell(int spell) {
         case 9: change_poison_timer(0); break;
         case 10: heal_and_close_wounds(dice_sum(8, 10)); break;
         case 11: change_see_invisible_timer(p.see_invisible + 24 + rng_below(25)); break;
-        case 12: return holy_orb();
+        case 12: return aimed_orb(GF_HOLY_FIRE, p.class_id == CLASS_PRIEST || p.class_id == CLASS_HIGH_MAGE);
         case 13: change_evil_ward_timer(p.evil_ward + 3 * level + 1 + rng_below(25)); break;
         case 14: heal_and_close_wounds(300); break;
         case 15: place_glyph_of_warding(); break;

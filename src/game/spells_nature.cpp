@@ -41,14 +41,6 @@ void scorch_vampire(const char* text, int damage, const char* killer) {
     damage_player(damage, killer);
 }
 
-// A bolt that beams less often than the caster's spells usually do.
-bool elemental_bolt(int type, int dice) {
-    int direction = 0;
-    if (!prompt_aim_direction(&direction)) return false;
-    launch_bolt_or_beam(beam_chance() - 10, type, direction, dice_sum(dice, 8));
-    return true;
-}
-
 bool tame_animal(int direction) { return bolt_tame_animal(direction, player->level); }
 
 // One blow at each monster round the player that can be made out: seen, or
@@ -92,13 +84,13 @@ bool cast_nature_spell(int spell) {
             change_poison_timer(0);
             break;
         case 8: return aimed(beam_stone_to_mud);
-        case 9: return elemental_bolt(GF_ELEC, 3 + (level - 5) / 4);
+        case 9: return aimed_bolt_or_beam(beam_chance() - 10, GF_ELEC, 3 + (level - 5) / 4, 8);
         case 10:
             map_surroundings();
             sense_traps_doors_and_stairs();
             sense_monsters_nearby();
             break;
-        case 11: return elemental_bolt(GF_COLD, 5 + (level - 5) / 4);
+        case 11: return aimed_bolt_or_beam(beam_chance() - 10, GF_COLD, 5 + (level - 5) / 4, 8);
         case 12: return aimed_ray_of_light("A line of sunlight appears.");
         case 13: slow_all_in_view(); break;
         case 14:
