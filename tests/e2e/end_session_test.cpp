@@ -17,6 +17,7 @@
 #include "e2e/play_session.h"
 #include "game/game_loop.h"
 #include "level/field_pool.h"
+#include "data/array_limits.h"
 #include "level/grid.h"
 #include "level/level_gen.h"
 #include "monster/monster_list.h"
@@ -27,11 +28,13 @@
 #include "records/savefile_layout.h"
 #include "records/savefile_stream.h"
 #include "records/score_fixture.h"
+#include "support/lib_paths_snapshot.h"
 #include "support/option_snapshot.h"
 #include "support/run_program.h"
 #include "support/savefile_games.h"
 #include "support/shipped_game_data.h"
 #include "terminal/option_table.h"
+#include "terminal/rng.h"
 #include "world/wild_blocks.h"
 
 namespace {
@@ -43,6 +46,12 @@ class GameInProcess {
 public:
     GameInProcess() {
         options_ = OptionSnapshot::take();
+        paths_ = LibPathsSnapshot::take();
+        saved_random_ = random_state;
+        saved_limits_ = array_limits;
+        // The level a game is written on comes from a seed of its own.
+        random_state.rng_quick_mode = 0;
+        rng_seed(2718);
         std::memcpy(saved_path_, savefile_path, sizeof saved_path_);
         std::memcpy(saved_name_, player_name, sizeof saved_name_);
         RunOutcome outcome{};
@@ -64,6 +73,11 @@ public:
         allocate_field_list(0);
         std::memcpy(savefile_path, saved_path_, sizeof saved_path_);
         std::memcpy(player_name, saved_name_, sizeof saved_name_);
+        // A savefile read brings its game's generator and the start-up its
+        // limits and lib paths: none outlives the game.
+        random_state = saved_random_;
+        array_limits = saved_limits_;
+        paths_.restore();
         reset_terminal_modules();
     }
     GameInProcess(const GameInProcess&) = delete;
@@ -119,6 +133,9 @@ public:
 
 private:
     OptionSnapshot options_;
+    LibPathsSnapshot paths_;
+    RandomState saved_random_{};
+    ArrayLimits saved_limits_{};
     std::unique_ptr<TempLib> data_;
     std::unique_ptr<GameHarness> harness_;
     char saved_path_[savefile_path_size]{};

@@ -8,6 +8,7 @@
 
 #include "data/array_limits.h"
 #include "data/field_kind_file.h"
+#include "data/temp_lib.h"
 #include "effect/potion_shatter.h"
 #include "game/play_fixture.h"
 #include "level/field_pool.h"
@@ -15,6 +16,7 @@
 #include "level/sight_tables.h"
 #include "object/item_names.h"
 #include "object/object_fixture.h"
+#include "support/lib_paths_snapshot.h"
 
 class ProjectionEffectTest : public PlayTest {
 protected:
@@ -25,6 +27,10 @@ protected:
         build_path_tables();
         grid_at = grid_in_dungeon;
         saved_limits = array_limits;
+        // The limits and field kinds come from the lib as it ships, whichever
+        // lib an earlier test pointed the paths at.
+        saved_paths = LibPathsSnapshot::take();
+        build_lib_paths((shipped_lib_copy() + "/").c_str());
         array_limits = {};
         load_array_limits();
         load_field_kinds();
@@ -42,6 +48,7 @@ protected:
         allocate_field_kinds(0);
         allocate_field_list(0);
         array_limits = saved_limits;
+        saved_paths.restore();
         for (int row = 0; row < option_row_count; ++row) option_byte(row) = saved_options[static_cast<size_t>(row)];
         world.tear_down();
     }
@@ -93,6 +100,7 @@ protected:
 
     ObjectWorld world;
     ArrayLimits saved_limits{};
+    LibPathsSnapshot saved_paths;
     std::array<uint8_t, 256> saved_options{};
     uint8_t saved_delay = 0;
 };

@@ -29,6 +29,11 @@ class PlayTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        // Draws come from the additive generator and a seed of the fixture's
+        // own, whatever ran before; the generator is given back afterwards.
+        saved_random_state = random_state;
+        random_state.rng_quick_mode = 0;
+        rng_seed(5113);
         saved_player = *player;
         saved_terrain = terrain_kinds;
         saved_races = monster_races;
@@ -95,6 +100,7 @@ protected:
         *player = saved_player;
         std::copy(std::begin(kept.options), std::end(kept.options), std::begin(player->options));
         std::copy(std::begin(kept.birth_options), std::end(kept.birth_options), std::begin(player->birth_options));
+        random_state = saved_random_state;
         ScreenTest::TearDown();
     }
 
@@ -213,6 +219,7 @@ protected:
     }
 
     PlayerRecord saved_player{};
+    RandomState saved_random_state{};
     std::array<uint8_t, coin_ring_size> saved_coins{};
     uint8_t saved_coin_index = 0;
     InfoArray<TerrainKind> saved_terrain{};

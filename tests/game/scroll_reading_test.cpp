@@ -30,6 +30,12 @@ class ScrollReading : public ItemUseTest {
 protected:
     void SetUp() override {
         ItemUseTest::SetUp();
+        // Scrolls that teleport or shift the level draw where they take the
+        // player: the draws come from a seed of the test's own, whatever ran
+        // before.
+        saved_random = random_state;
+        random_state.rng_quick_mode = 0;
+        rng_seed(4141);
         sounds_played.clear();
         passed_on = current_terminal->control_hook;
         current_terminal->control_hook = record_sounds;
@@ -40,6 +46,7 @@ protected:
         sound_enabled = saved_sound;
         if (current_terminal) current_terminal->control_hook = passed_on;
         passed_on = nullptr;
+        random_state = saved_random;
         ItemUseTest::TearDown();
     }
     Item& scroll(int sval, int number = 1) {
@@ -53,6 +60,7 @@ protected:
         use(read_scroll, 0);
     }
     bool saved_sound = false;
+    RandomState saved_random;
 };
 
 TEST_F(ScrollReading, RefusalsUseNoEnergyAndKeepTheScroll) {
@@ -103,6 +111,8 @@ TEST_F(ScrollReading, EverySubClassTakesItsTurnIsLearntWhereItShowsAndStaysWhenC
         clear_inventory();
         clear_floor();
         reset_character();
+        // A shift of level before may have left the player on the surface.
+        player->depth = 1;
         const int monsters = monster_live_count;
         read(sval);
         EXPECT_EQ(player->energy_used, 100);

@@ -2,6 +2,8 @@
 
 #include "data/array_limits.h"
 #include "data/field_kind_file.h"
+#include "data/lib_paths.h"
+#include "data/temp_lib.h"
 #include "level/field_pool.h"
 #include "level/level_fixture.h"
 #include "level/level_gen.h"
@@ -11,8 +13,10 @@
 void FieldTest::SetUp() {
     ScreenTest::SetUp();
     saved_random_ = random_state;
-    // Seeded draws come from the additive generator, whatever ran before.
+    // Draws come from the additive generator and a seed of the fixture's
+    // own, whatever ran before.
     random_state.rng_quick_mode = 0;
+    rng_seed(6007);
     for (int row = 0; row < option_row_count; ++row) saved_options_[row] = option_byte(row);
     for (int row : {opt::disturb_state, opt::disturb_minor, opt::flush_disturb, opt::ironman_nightmare})
         set_option(row, false);
@@ -21,6 +25,11 @@ void FieldTest::SetUp() {
     for (int y = 0; y < DUNGEON_ROWS; ++y)
         for (int x = 0; x < DUNGEON_COLUMNS; ++x) grid_at(y, x).info = GRID_VIEW | GRID_GLOW;
     level_ready = 0;
+    // The limits and field kinds come from the lib as it ships, whichever
+    // lib an earlier test pointed the paths at.
+    saved_paths_ = LibPathsSnapshot::take();
+    saved_limits_ = array_limits;
+    build_lib_paths((shipped_lib_copy() + "/").c_str());
     array_limits = {};
     load_array_limits();
     load_field_kinds();
@@ -37,6 +46,8 @@ void FieldTest::TearDown() {
     for (int row = 0; row < option_row_count; ++row) option_byte(row) = saved_options_[row];
     autosave_l = 0;
     random_state = saved_random_;
+    saved_paths_.restore();
+    array_limits = saved_limits_;
     ScreenTest::TearDown();
 }
 

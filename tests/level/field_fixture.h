@@ -11,6 +11,8 @@
 
 #include "terminal/rng.h"
 #include "terminal/screen_fixture.h"
+#include "data/array_limits.h"
+#include "support/lib_paths_snapshot.h"
 
 class FieldTest : public ScreenTest {
 protected:
@@ -41,4 +43,6 @@ public:
 private:
     std::array<uint8_t, 256> saved_options_{};
     RandomState saved_random_{};
+    LibPathsSnapshot saved_paths_;
+    ArrayLimits saved_limits_{};
 };

@@ -453,8 +453,9 @@ TEST_F(TrapSpringing, DrainingTakesEveryChargeOfWhatItPicks) {
             inventory[slot] = make_item(slot % 3 == 0 ? TV_STAFF : slot % 3 == 1 ? TV_WAND : TV_FOOD, 1, 5);
             inventory[slot].ac = 2;
         }
-        place(28);
+        // The trap's own draws when it is laid count too: seeded first.
         rng_seed(seed);
+        place(28);
         step();
         if (!shown("Static fills the air.")) continue;
         for (int slot = 0; slot < pack_slot_count; ++slot) {
