@@ -17,6 +17,8 @@
 #include "records/savefile_stream.h"
 #include "terminal/format.h"
 #include "world/towns.h"
+#include "data/wilderness_kind_file.h"
+#include "world/block_cache.h"
 #include "world/town_plans.h"
 #include "world/wild_blocks.h"
 
@@ -109,8 +111,22 @@ bool read_wilderness() {
             if (cell.terrain >= array_limits.wild_kind_count && cell.terrain < WILD_SEA_FIRST)
                 return show_invalid_note("wilderness terrain", cell.terrain);
             if (cell.town >= town_count) return show_invalid_note("wilderness town", cell.town);
+            // The block builder reads the town's plan and the kind's generator.
+            if (cell.town != 0 && !town_covers(towns[cell.town], x, y)) return show_invalid_note("wilderness town", cell.town);
+            const bool land_kind = cell.terrain != 0 && cell.terrain < WILD_SEA_FIRST;
+            if (land_kind && (wild_gen_records == nullptr || wild_gen_records[cell.terrain].generator < WILD_GEN_PLASMA ||
+                              wild_gen_records[cell.terrain].generator > WILD_GEN_PATCH))
+                return show_invalid_note("wilderness terrain", cell.terrain);
         }
+    for (int t = 1; t < town_count; ++t) {
+        const TownRecord& town = towns[t];
+        const bool vanilla = town.type == TOWN_TYPE_VANILLA;
+        const int far_x = town.x + (vanilla ? VANILLA_TOWN_WIDTH : TOWN_PLAN_CELLS / 2) - 1;
+        const int far_y = town.y + (vanilla ? VANILLA_TOWN_HEIGHT : TOWN_PLAN_CELLS / 2) - 1;
+        if (far_x >= wild_size || far_y >= wild_size) return show_invalid_note("town position", t);
+    }
     reset_wild_cache();
+    wild_cache_unbuilt = false;  // the window's layers fill the blocks
     plan_town = 0;  // the rows hold no plan once a file is read
     return true;
 }

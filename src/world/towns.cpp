@@ -355,3 +355,10 @@ void town_stairs_position(int32_t& x, int32_t& y, int town) {
 }
 
 const char* town_name(int town) { return town >= 1 && town < town_count ? towns[town].name : nullptr; }
+
+bool town_covers(const TownRecord& town, int x, int y) {
+    const bool vanilla = town.type == TOWN_TYPE_VANILLA;
+    const int width = vanilla ? VANILLA_TOWN_WIDTH : town_extent;
+    const int height = vanilla ? VANILLA_TOWN_HEIGHT : town_extent;
+    return x >= town.x && y >= town.y && x < town.x + width && y < town.y + height;
+}

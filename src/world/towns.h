@@ -75,6 +75,9 @@ void init_bare_building_slot(int town, int slot, int kind);
 int make_town_outline(const TownRecord& town);
 int measure_town_area();
 void flood_town_area(int column, int row);
+// Whether the town's plan covers wilderness cell (x, y): 8 x 8 cells from its
+// corner, 5 x 2 for the vanilla town.
+bool town_covers(const TownRecord& town, int x, int y);
 // The name of a town below the town count, else null.
 const char* town_name(int town);
 // Surface grid of the stairs of the town whose plan was built last.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "data/quests.h"
 #include "data/record_file_support.h"
 #include "data/terrain_file.h"
+#include "data/wilderness_kind_file.h"
 #include "game/game_arrays.h"
 #include "game/game_loop.h"
 #include "game/map_panel.h"
@@ -72,6 +75,10 @@ protected:
         clock = save_clock;
         seed = chain_seed_source;
         world = {wild_size, town_count, grid_at};
+        // The map's kinds 1..3 are built by a generator the game knows.
+        saved_kinds = wild_gen_records;
+        for (WildGenRecord& kind : kinds) kind.generator = WILD_GEN_PLASMA;
+        wild_gen_records = kinds.data();
         name = player_name;
         level_globals = {base_level, panel_row_min, panel_col_min, surface_min_y, surface_max_y, surface_min_x,
                          surface_max_x, level_feeling, level_start_turn};
@@ -107,6 +114,7 @@ protected:
         save_clock = clock;
         chain_seed_source = seed;
         std::tie(wild_size, town_count, grid_at) = world;
+        wild_gen_records = saved_kinds;
         for (int y = 0, i = 0; y < MAP_SIDE; ++y)
             for (int x = 0; x < MAP_SIDE; ++x) wild_map_rows[y][x] = cells[size_t(i++)];
         std::snprintf(player_name, sizeof player_name, "%s", name.c_str());
@@ -256,6 +264,8 @@ protected:
     SaveClock clock = nullptr;
     ChainSeedSource seed = nullptr;
     std::tuple<int32_t, uint16_t, GridAccessor> world;
+    std::array<WildGenRecord, 4> kinds{};
+    WildGenRecord* saved_kinds = nullptr;
     std::string name;
     std::vector<WildernessCell> cells;
     std::tuple<int16_t, int16_t, int16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint8_t, int32_t> level_globals;

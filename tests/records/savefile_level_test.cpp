@@ -17,6 +17,8 @@
 #include <tuple>
 
 #include "data/array_limits.h"
+#include "data/wilderness_kind_file.h"
+#include "world/towns.h"
 #include "game/map_panel.h"
 #include "data/field_kind_file.h"
 #include "data/item_kind_file.h"
@@ -43,7 +45,9 @@ constexpr int MAP_SIDE = 16;
 constexpr int WILD_KINDS = 20;
 
 // A wilderness map of MAP_SIDE x MAP_SIDE empty cells with an empty window,
-// over whatever the process held, which it gets back at the end.
+// kinds that all have a generator and two towns, on cells (0..7, 0..7) and
+// (8..15, 8..15), over whatever the process held, which it gets back at the
+// end.
 class SmallWilderness {
 public:
     SmallWilderness() {
@@ -60,6 +64,15 @@ public:
             }
         saved_window = {surface_min_y, surface_max_y, surface_min_x, surface_max_x, wild_block_cache.y_offset,
                         wild_block_cache.x_offset};
+        saved_kinds = wild_gen_records;
+        for (WildGenRecord& kind : kinds) kind.generator = WILD_GEN_PLASMA;
+        wild_gen_records = kinds.data();
+        saved_towns = {towns, town_capacity};
+        own_towns = {};
+        own_towns[1].type = own_towns[2].type = TOWN_TYPE_GENERATED;
+        own_towns[2].x = own_towns[2].y = 8;
+        towns = own_towns.data();
+        town_capacity = 3;
     }
     ~SmallWilderness() {
         std::tie(wild_size, array_limits.wild_kind_count, town_count, player->depth, grid_at) = saved;
@@ -68,6 +81,8 @@ public:
         std::tie(surface_min_y, surface_max_y, surface_min_x, surface_max_x, wild_block_cache.y_offset,
                  wild_block_cache.x_offset) = saved_window;
         reset_wild_cache();
+        wild_gen_records = saved_kinds;
+        std::tie(towns, town_capacity) = saved_towns;
     }
     SmallWilderness(const SmallWilderness&) = delete;
     SmallWilderness& operator=(const SmallWilderness&) = delete;
@@ -76,6 +91,10 @@ private:
     std::tuple<int32_t, uint16_t, uint16_t, int16_t, GridAccessor> saved;
     std::vector<WildernessCell> saved_cells;
     std::tuple<uint16_t, uint16_t, uint16_t, uint16_t, uint8_t, uint8_t> saved_window;
+    std::array<WildGenRecord, WILD_KINDS> kinds{};
+    WildGenRecord* saved_kinds = nullptr;
+    std::array<TownRecord, 3> own_towns{};
+    std::tuple<TownRecord*, uint16_t> saved_towns;
 };
 
 void clear_dungeon() {
@@ -211,7 +230,9 @@ TEST_F(SavefileLevel, WildernessComesBackAsWritten) {
     for (int x = 0; x < MAP_SIDE; ++x)
         for (int y = 0; y < MAP_SIDE; ++y) {
             const uint16_t terrain = rng() % 5 == 0 ? uint16_t(WILD_SEA_FIRST + rng() % 64) : uint16_t(rng() % WILD_KINDS);
-            wild_map_rows[y][x] = {terrain, uint8_t(rng() % 3), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+            // Town 1 stands on the cells (0..7, 0..7), town 2 on (8..15, 8..15).
+            const uint8_t town = rng() % 2 != 0 ? 0 : x < 8 && y < 8 ? 1 : x >= 8 && y >= 8 ? 2 : 0;
+            wild_map_rows[y][x] = {terrain, town, uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
         }
     wild_block_cache.y_offset = 5, wild_block_cache.x_offset = 7;
     surface_min_y = 80, surface_max_y = 224, surface_min_x = 112, surface_max_x = 256;
@@ -279,6 +300,8 @@ TEST_F(SavefileLevel, DamagedBlocksFailWithTheirNote) {
         {wilderness([] { wild_map_rows[3][2].terrain = WILD_KINDS; }), 0, read_wilderness,
          "Invalid wilderness terrain (20)!"},
         {wilderness([] { wild_map_rows[15][15].town = 3; }), 0, read_wilderness, "Invalid wilderness town (3)!"},
+        // A town's cell outside its plan, which the block builder would copy.
+        {wilderness([] { wild_map_rows[12][2].town = 1; }), 0, read_wilderness, "Invalid wilderness town (1)!"},
         {{4, 0, 4, TERRAINS}, 1, layers, "Invalid terrain (100)!"},
     };
     for (const Case& c : cases) {
@@ -289,6 +312,24 @@ TEST_F(SavefileLevel, DamagedBlocksFailWithTheirNote) {
         EXPECT_FALSE(c.read());
         EXPECT_EQ(note(), c.note);
     }
+
+    // A town off the map and a kind without a generator, as the records read
+    // before the map have them.
+    const auto refused = [&](const std::function<void()>& damage, const std::function<void()>& mend,
+                             const std::function<void()>& change, const std::string& text) {
+        SCOPED_TRACE(text);
+        const std::vector<uint8_t> plain = wilderness(change);
+        damage();
+        player->depth = 0;
+        open(plain);
+        clear_note();
+        EXPECT_FALSE(read_wilderness());
+        EXPECT_EQ(note(), text);
+        mend();
+    };
+    refused([] { towns[2].x = 9; }, [] { towns[2].x = 8; }, [] {}, "Invalid town position (2)!");
+    refused([] { wild_gen_records[5].generator = 0; }, [] { wild_gen_records[5].generator = WILD_GEN_PLASMA; },
+            [] { wild_map_rows[3][2].terrain = 5; }, "Invalid wilderness terrain (5)!");
 
     // In the dungeon an empty window stands for one never visited.
     player->depth = 4;

@@ -153,10 +153,18 @@ void fill_world(Rng& rng) {
         }
     }
     for (int i = 0; i < 200; ++i) {
-        WildernessCell& cell = wild_map_rows[draw(rng, 0, wild_size - 1)][draw(rng, 0, wild_size - 1)];
+        // A town's cells lie inside its plan.
+        const int t = draw(rng, 0, town_count - 1);
+        int x = draw(rng, 0, wild_size - 1), y = draw(rng, 0, wild_size - 1);
+        if (t != 0) {
+            const bool vanilla = towns[t].type == TOWN_TYPE_VANILLA;
+            x = towns[t].x + draw(rng, 0, vanilla ? VANILLA_TOWN_WIDTH - 1 : 7);
+            y = towns[t].y + draw(rng, 0, vanilla ? VANILLA_TOWN_HEIGHT - 1 : 7);
+        }
+        WildernessCell& cell = wild_map_rows[y][x];
         cell.terrain = static_cast<uint16_t>(draw(rng, 0, 9) == 0 ? WILD_SEA_FIRST + draw(rng, 0, 63)
                                                                  : draw(rng, 0, array_limits.wild_kind_count - 1));
-        cell.town = static_cast<uint8_t>(draw(rng, 0, town_count - 1));
+        cell.town = static_cast<uint8_t>(t);
         cell.flags = static_cast<uint8_t>(draw(rng, 0, 255));
         cell.danger = static_cast<uint8_t>(draw(rng, 0, 255));
         cell.population_level = static_cast<uint8_t>(draw(rng, 0, 255));
