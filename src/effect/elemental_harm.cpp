@@ -3,17 +3,22 @@
 #include <iterator>
 
 #include "data/item_kind_file.h"
+#include "effect/item_enchanting.h"
 #include "effect/potion_shatter.h"
+#include "game/item_commands.h"
 #include "object/inventory.h"
 #include "object/item_flags.h"
 #include "object/item_names.h"
+#include "object/item_selector.h"
 #include "object/item_stacking.h"
 #include "object/magic_application.h"
 #include "object/pack.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/virtues.h"
+#include "terminal/key_input.h"
 #include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/rng.h"
 
 bool item_harmed_by_acid(const Item& item) {
@@ -163,8 +168,44 @@ bool damage_random_armour() {
     return true;
 }
 
+bool rustproof_armour_prompt() {
+    item_tester_hook = tester_armour;
+    int index = 0;
+    if (!choose_item(&index, "Rustproof which piece of armour? ", "You have nothing to rustproof.",
+                     USE_EQUIPMENT | USE_PACK | USE_FLOOR))
+        return false;
+    Item& item = item_record(index);
+    char name[item_name_length + 1];
+    describe_item(name, sizeof name, item, false, 0);
+    const char* owner = index < 0 ? "The" : "Your";
+    item.flags3 |= ITEM3_IGNORE_ACID;
+    if (item.to_a < 0 && !(item.ident & IDENT_CURSED)) {
+        show_message_formatted("%s %s look%s as good as new!", owner, name, item.number == 1 ? "s" : "");
+        item.to_a = 0;
+    }
+    show_message_formatted("%s %s %s now protected against corrosion.", owner, name, item.number == 1 ? "is" : "are");
+    return true;
+}
+
+bool brand_quiver_bolts(int ego) {
+    for (int slot = 0; slot < pack_slot_count; ++slot) {
+        Item& item = inventory[static_cast<size_t>(slot)];
+        if (item.kind == 0 || item.tval != TV_BOLT || item.name != 0 ||
+            (item.ident & (IDENT_CURSED | IDENT_WORTHLESS)) || rng_below(100) <= 74)
+            continue;
+        show_message(ego == 122   ? "Your bolts are covered in a fiery aura!"
+                     : ego == 123 ? "Your bolts are branded in frost!"
+                                  : "Your bolts shimmer violently!");
+        apply_ego_flags(item, ego);
+        enchant_item_bonus(item, rng_below(5) + 2, ENCHANT_TO_HIT | ENCHANT_TO_DAM);
+        return true;
+    }
+    if (option_on(opt::flush_failure)) request_input_flush();
+    show_message("The enchantment failed.");
+    return true;
+}
+
 // ---- Stand-ins, until elemental harm lands. ----
 bool transform_monster_at(int, int) { return false; }
-bool rustproof_armour_prompt() { return false; }
 void check_visage_horror(int) {}
 // ---- End of stand-ins. ----

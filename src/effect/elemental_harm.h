@@ -27,12 +27,15 @@ int destroy_pack_share(bool (*test)(const Item&), int percent);
 // halves the acid's damage.
 bool damage_random_armour();
 
+// A piece of armour chosen and made proof against acid: whether one was
+// chosen.
+bool rustproof_armour_prompt();
+// A pack stack of plain bolts may take the ego's brand; always true.
+bool brand_quiver_bolts(int ego);
+
 // ---- Stand-ins, until elemental harm lands. ----
 // The monster on the grid becomes another race: whether it changed (never yet).
 bool transform_monster_at(int y, int x);
 // The sight of an eldritch monster may blast the player's mind: nothing yet.
 void check_visage_horror(int index);
-// A piece of armour chosen and made proof against acid: whether one was
-// chosen (never yet).
-bool rustproof_armour_prompt();
 // ---- End of stand-ins. ----

@@ -1,18 +1,27 @@
 #include "effect/item_transforms.h"
 
+#include <iterator>
 #include <utility>
 
 #include "data/item_kind_file.h"
 #include "effect/item_enchanting.h"
 #include "effect/item_identification.h"
+#include "effect/teleport.h"
 #include "level/field_pool.h"
+#include "level/geometry.h"
 #include "level/grid.h"
+#include "level/level_changes.h"
 #include "level/terrain.h"
+#include "monster/monster_list.h"
 #include "object/inventory.h"
 #include "object/item_flags.h"
+#include "object/item_names.h"
+#include "object/magic_application.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
+#include "player/virtues.h"
 #include "records/save_load.h"
+#include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/option_table.h"
 #include "terminal/rng.h"
@@ -28,6 +37,31 @@ bool place_ward(int kind) {
     }
     // A full pool lays nothing, and the scroll or the spell is not spent.
     return field_place(player->y, player->x, kind) != 0;
+}
+
+constexpr int deepest_depth = 127;
+
+void disenchant_bonus(int16_t& bonus) {
+    if (bonus <= 0) return;
+    --bonus;
+    if (bonus > 5 && rng_below(100) <= 19) --bonus;
+}
+
+struct Brand {
+    int ego;
+    const char* phrase;
+};
+
+Brand pick_brand(int brand) {
+    switch (brand) {
+        case 1: return {77, "is engulfed in raw Logrus!"};
+        case 2: return {76, "is coated with poison."};
+        case 3: return {96, "thirsts for blood!"};
+        case 4: return {98, "seems very unstable now."};
+        default:
+            if (rng_below(100) <= 24) return {74, "is covered in a fiery sheath!"};
+            return {75, "glows deep, icy blue!"};
+    }
 }
 
 }  // namespace
@@ -78,13 +112,122 @@ void regenerate_current_level() {
     player->leaving = 1;
 }
 
+bool disenchant_random_slot() {
+    static constexpr int slots[] = {INVEN_WIELD, INVEN_BOW,  INVEN_BODY,  INVEN_OUTER,
+                                    INVEN_SHIELD, INVEN_HEAD, INVEN_HANDS, INVEN_FEET};
+    const int slot = slots[rng_below(static_cast<int>(std::size(slots)))];
+    Item& item = inventory[static_cast<size_t>(slot)];
+    if (item.kind == 0 || (item.to_h <= 0 && item.to_d <= 0 && item.to_a <= 0)) return false;
+    char name[item_name_length + 1];
+    describe_item(name, sizeof name, item, false, 0);
+    const char letter = inventory_slot_letter(slot);
+    if ((item.flags3 & ITEM3_INSTA_ART) && rng_below(100) <= 70) {
+        show_message_formatted("Your %s (%c) resist%s disenchantment!", name, letter, item.number == 1 ? "s" : "");
+        return true;
+    }
+    disenchant_bonus(item.to_h);
+    disenchant_bonus(item.to_d);
+    disenchant_bonus(item.to_a);
+    show_message_formatted("Your %s (%c) %s disenchanted!", name, letter, item.number == 1 ? "was" : "were");
+    adjust_virtue(VIRTUE_MYSTICISM, -2);
+    player->update |= UPDATE_BONUS;
+    player->window |= WINDOW_EQUIPMENT | WINDOW_CHARACTER;
+    return true;
+}
+
+void roll_nexus_effect(int source) {
+    const int roll = rng_below(7);
+    if (roll <= 2) {
+        teleport_player_randomly(200);
+        return;
+    }
+    if (roll <= 4) {
+        const MonsterRecord& monster = monster_list[source];
+        teleport_player_near_grid(monster.y, monster.x, 0);
+        return;
+    }
+    if (rng_below(100) < player->skill_save) {
+        show_message("You resist the effects!");
+        return;
+    }
+    if (roll == 5) {
+        shift_player_level();
+        return;
+    }
+    show_message("Your body starts to scramble...");
+    swap_two_random_stats();
+}
+
+void refuel_light_phlogiston() {
+    Item& light = inventory[INVEN_LITE];
+    int capacity = 0;
+    if (light.kind != 0 && light.tval == TV_LITE) {
+        if (light.sval == SV_LANTERN) capacity = 15000;
+        else if (light.sval == SV_TORCH) capacity = 5000;
+    }
+    if (capacity == 0) {
+        show_message("You are not wielding anything which uses phlogiston.");
+        return;
+    }
+    if (light.timeout >= capacity) {
+        show_message("No more phlogiston can be put in this item.");
+        return;
+    }
+    const int fuel = light.timeout + capacity / 2;
+    show_message("You add phlogiston to your light item.");
+    if (fuel >= capacity) {
+        light.timeout = static_cast<int16_t>(capacity);
+        show_message("Your light item is full.");
+    } else {
+        light.timeout = static_cast<int16_t>(fuel);
+    }
+    player->update |= UPDATE_LIGHT;
+}
+
+void brand_wielded_weapon(int brand) {
+    Item& weapon = inventory[INVEN_WIELD];
+    if (weapon.kind == 0 || weapon.name != 0 || (weapon.ident & IDENT_CURSED)) {
+        if (option_on(opt::flush_failure)) request_input_flush();
+        show_message("The Branding failed.");
+        adjust_virtue(VIRTUE_MYSTICISM, -2);
+        return;
+    }
+    const Brand chosen = pick_brand(brand);
+    if (brand == 4) {
+        weapon.pval = static_cast<int16_t>(1 + rng_below(2));
+        weapon.activate = 59;
+    }
+    char name[item_name_length + 1];
+    describe_item(name, sizeof name, weapon, false, 0);
+    show_message_formatted("Your %s %s", name, chosen.phrase);
+    enchant_item_bonus(weapon, 4 + rng_below(3), ENCHANT_TO_HIT | ENCHANT_TO_DAM);
+    const int32_t cost = weapon.cost;
+    apply_ego_flags(weapon, chosen.ego);
+    weapon.cost = cost;
+}
+
+void create_stairs_here() {
+    const int y = player->y, x = player->x;
+    if (!grid_accepts_object(grid_at(y, x))) {
+        show_message("The object resists the spell.");
+        return;
+    }
+    if (!recall_possible()) return;
+    const bool downward_only = option_on(opt::ironman_downward);
+    // Inside a quest, and below the bottom where no way down is made, the
+    // grid's objects stay.
+    if (player->quest_index != 0 || (downward_only && player->depth >= deepest_depth)) {
+        show_message("There is no effect!");
+        return;
+    }
+    delete_items_at(y, x);
+    const bool down = player->depth == 0 || downward_only ||
+                      (quest_on_level(player->depth) == 0 && player->depth < deepest_depth && rng_below(2) == 0);
+    set_grid_feature(y, x, down ? FEAT_DOWN_STAIRS : FEAT_UP_STAIRS);
+}
+
 // ---- Stand-ins, until the item transformations lands. ----
-bool disenchant_random_slot() { return false; }
-void roll_nexus_effect(int) {}
 void pull_object_to_player(int, int, bool) {}
 bool transmute_item_to_gold() { return false; }
-void create_stairs_here() {}
-void brand_wielded_weapon(int) {}
-void refuel_light_phlogiston() {}
 void release_void_blast() {}
 // ---- End of stand-ins. ----

@@ -19,22 +19,24 @@ bool place_rune_of_explosion();
 // surface or a quest level.
 void regenerate_current_level();
 
-// ---- Stand-ins, until the item transformations lands. ----
-// One random equipment slot loses enchantment: whether an item was touched.
+// One random weapon or armour slot loses enchantment: whether an object was
+// touched (an artifact that resists counts).
 bool disenchant_random_slot();
-// What a nexus does to the player, by the source monster: nothing yet.
+// What a nexus does to the player, the monster being its source.
 void roll_nexus_effect(int source);
+// Stairs on the player's grid: down or up by the depth and the quests.
+void create_stairs_here();
+// The wielded plain weapon takes the brand 1 to 5 (any other: fire or cold).
+void brand_wielded_weapon(int brand);
+// The torch or lantern gains half its capacity of fuel.
+void refuel_light_phlogiston();
+
+// ---- Stand-ins, until the item transformations lands. ----
 // The first object along the direction, up to the weight limit, brought to
 // the player's feet: nothing yet.
 void pull_object_to_player(int direction, int weight_limit, bool need_sight);
 // An object turned into gold: whether one was chosen (never yet).
 bool transmute_item_to_gold();
-// Stairs on the player's grid: nothing yet.
-void create_stairs_here();
-// The wielded weapon takes the brand: nothing yet.
-void brand_wielded_weapon(int brand);
-// The light source refuelled by magic: nothing yet.
-void refuel_light_phlogiston();
 // The void let loose round the player: nothing yet.
 void release_void_blast();
 // ---- End of stand-ins. ----

@@ -45,7 +45,9 @@ protected:
         }
         ASSERT_TRUE(in_level_bounds(player->y, player->x));
         EXPECT_EQ(grid_at(player->y, player->x).monster, 0);
-        EXPECT_EQ(player->leaving != 0, spell == spell_number("TELE_LEVEL") && player->leaving) << spell;
+        // A nexus breath may shift the player to another level as well.
+        const bool may_leave = spell == spell_number("TELE_LEVEL") || spell == spell_number("BR_NEXU");
+        EXPECT_EQ(player->leaving != 0, may_leave && player->leaving) << spell;
     }
     // A caster of the ash mage's race near the player, three monsters within a
     // ball's reach, a pet and a rune that refuses monsters.
