@@ -7,6 +7,8 @@
 #include "level/field_pool.h"
 #include "level/grid.h"
 #include "level/level_gen.h"
+#include "monster/monster_list.h"
+#include "object/item.h"
 #include "support/shipped_game_data.h"
 #include "terminal/option_table.h"
 #include "terminal/quit.h"
@@ -65,6 +67,8 @@ void WildernessFixture::SetUp() {
     saved_random_ = random_state;
     saved_player_ = *player;
     saved_size_ = wild_size;
+    saved_cache_ = wild_block_cache;
+    saved_surface_ = {surface_min_y, surface_max_y, surface_min_x, surface_max_x};
     saved_terminal_ = current_terminal;
     current_terminal = nullptr;
     saved_log_hook_ = log_hook;
@@ -74,7 +78,15 @@ void WildernessFixture::SetUp() {
 }
 
 void WildernessFixture::TearDown() {
+    // The window's monsters and piles go with it.
+    wipe_monster_list();
+    wipe_item_list();
     field_wipe_all();
+    wild_block_cache = saved_cache_;
+    surface_min_y = saved_surface_[0];
+    surface_max_y = saved_surface_[1];
+    surface_min_x = saved_surface_[2];
+    surface_max_x = saved_surface_[3];
     switch_level_bounds(1);
     // The plans leave field kinds where a level keeps its field lists.
     for (GridCell* row : dungeon_rows) std::fill(row, row + DUNGEON_COLUMNS, GridCell{});

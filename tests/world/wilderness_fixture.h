@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -48,4 +49,6 @@ private:
     void (*saved_log_hook_)(const char*) = nullptr;
     Terminal* saved_terminal_ = nullptr;
     int32_t saved_size_ = 0;
+    BlockCache saved_cache_{};
+    std::array<uint16_t, 4> saved_surface_{};
 };
