@@ -62,10 +62,12 @@ TEST_F(SpellsInPlay, RestingNextToAnAwakeDrakeIsStoppedByItsBreath) {
         character_in_play = 1;
         player->playing = 1;
         player->leaving = 0;
-        // Hit points the loop's bonuses keep near 300, with room to rest for.
+        // Full hit points, which the loop's bonuses make 305, so that the rest
+        // heals nothing; fear or blindness keeps it going.
         player->hp_table[player->level - 1] = 300;
-        player->max_hp = 300;
-        player->hp = 250;
+        player->max_hp = player->hp = 305;
+        player->fear = 1000;
+        player->hp_fraction = 0;
         // Fast, so that its next turn comes before the rest heals anything back.
         player->speed = 200;
         player->energy = 100;
@@ -80,8 +82,9 @@ TEST_F(SpellsInPlay, RestingNextToAnAwakeDrakeIsStoppedByItsBreath) {
         run_to_wait(run_level_loop);
         // Blind, the drake is not seen and is named as such.
         EXPECT_EQ(row(0).rfind(blind ? "It breathes." : "The ash drake breathes fire.", 0), 0u) << screen_text();
-        EXPECT_EQ(player->hp, 150);
-        EXPECT_EQ(current_hp(), "150") << screen_text();
+        ASSERT_EQ(player->max_hp, 305);
+        EXPECT_EQ(player->hp, 205);
+        EXPECT_EQ(current_hp(), "205") << screen_text();
         EXPECT_EQ(player->resting, 0) << "the rest stopped";
         EXPECT_EQ(harness->port().cursor_row(), player->y - panel_row_offset) << "waiting with the cursor on the player";
         EXPECT_EQ(harness->port().cursor_column(), player->x - panel_col_offset);
