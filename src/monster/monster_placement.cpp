@@ -71,7 +71,11 @@ int32_t roll_hit_points(const MonsterRace& race) {
     if (race.flags[0] & MONSTER1_FORCE_MAXHP) {
         hp = static_cast<int32_t>(race.hit_dice) * race.hit_sides;
     } else {
-        for (int i = 0; i < race.hit_dice; ++i) hp += rng_below(race.hit_sides) + 1;
+        // Read once: every draw stores into the generator, which could
+        // otherwise be the record's bytes.
+        const int dice = race.hit_dice;
+        const int sides = race.hit_sides;
+        for (int i = 0; i < dice; ++i) hp += rng_below(sides) + 1;
     }
     return std::clamp(hp, int32_t{1}, max_monster_hp);
 }

@@ -69,8 +69,9 @@ inline uint32_t lcg_next(uint32_t x) { return x * lcg_multiplier + lcg_increment
 
 inline uint32_t additive_step() {
     RandomState& r = random_state;
-    // The index may come from a savefile; keep it inside the words.
-    const int i = r.rng_index % rng_word_count;
+    // The index may come from a savefile; keep it inside the words. It is
+    // inside them but for such an index, so the division is seldom made.
+    const int i = r.rng_index < rng_word_count ? r.rng_index : r.rng_index % rng_word_count;
     const int j = i + 1 == rng_word_count ? 0 : i + 1;
     r.rng_words[j] += r.rng_words[i];
     r.rng_index = static_cast<uint16_t>(j);
