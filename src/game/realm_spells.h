@@ -9,6 +9,7 @@ bool cast_sorcery_spell(int spell);
 bool cast_nature_spell(int spell);
 bool cast_arcane_spell(int spell);
 bool cast_chaos_spell(int spell);
+bool cast_death_spell(int spell);
 
 // The random effect of a failed Chaos spell (power its number) or of the
 // Wheel of Fortune: one row drawn from -1 up to power + 7.
@@ -18,7 +19,6 @@ void wild_chaos_effect(int power);
 void chaotic_effect(int index, int power);
 
 // ---- Stand-ins, until the realms' spells land: each is cast and does nothing. ----
-bool cast_death_spell(int spell);
 // On a failed cast (success false) the summoning spells call hostile creatures.
 bool cast_trump_spell(int spell, bool success);
 // ---- End of stand-ins. ----
