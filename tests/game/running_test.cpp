@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/field_kind_file.h"
@@ -11,6 +12,8 @@
 #include "level/field_pool.h"
 #include "level/grid.h"
 #include "level/level_changes.h"
+#include "world/block_cache.h"
+#include "world/wild_blocks.h"
 
 namespace {
 
@@ -88,9 +91,16 @@ TEST_F(Running, AWallAheadConfusionAndTheSurfaceLimitTheRun) {
     EXPECT_EQ(last_message(), "You are too confused!");
     player->confusion = 0;
 
+    // On the surface each step recentres the window: it stands still over the
+    // drawn grids, whatever window an earlier game left behind.
+    if (wild_map_capacity < 1) allocate_wild_blocks(1);
+    const auto saved_window = std::tuple{wild_cache_unbuilt, wild_block_cache.y_offset, wild_block_cache.x_offset};
+    wild_cache_unbuilt = false;
+    wild_block_cache.y_offset = wild_block_cache.x_offset = 0;
     draw({"#" + std::string(60, '#'), "#@" + std::string(58, '.') + "#", std::string(61, '#')});
     player->depth = 0;
     EXPECT_EQ(run(6), (std::pair<int, int>{1, 1 + 32}));
+    std::tie(wild_cache_unbuilt, wild_block_cache.y_offset, wild_block_cache.x_offset) = saved_window;
 }
 
 TEST_F(Running, ARecordWithNoRunDirectionEndsTheRun) {

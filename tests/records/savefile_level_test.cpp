@@ -64,6 +64,9 @@ public:
             }
         saved_window = {surface_min_y, surface_max_y, surface_min_x, surface_max_x, wild_block_cache.y_offset,
                         wild_block_cache.x_offset};
+        // A dungeon level starts with no surface window, whatever an earlier game left.
+        surface_min_y = surface_max_y = surface_min_x = surface_max_x = 0;
+        wild_block_cache.y_offset = wild_block_cache.x_offset = 0;
         saved_kinds = wild_gen_records;
         for (WildGenRecord& kind : kinds) kind.generator = WILD_GEN_PLASMA;
         wild_gen_records = kinds.data();
