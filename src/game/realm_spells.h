@@ -10,6 +10,9 @@ bool cast_nature_spell(int spell);
 bool cast_arcane_spell(int spell);
 bool cast_chaos_spell(int spell);
 bool cast_death_spell(int spell);
+// On a failed cast (success false) only the summoning spells act, and call
+// hostile creatures.
+bool cast_trump_spell(int spell, bool success);
 
 // The random effect of a failed Chaos spell (power its number) or of the
 // Wheel of Fortune: one row drawn from -1 up to power + 7.
@@ -17,8 +20,5 @@ void wild_chaos_effect(int power);
 // The row of the chaotic effect for the index; -1 and above 37 the ancient
 // curse.
 void chaotic_effect(int index, int power);
-
-// ---- Stand-ins, until the realms' spells land: each is cast and does nothing. ----
-// On a failed cast (success false) the summoning spells call hostile creatures.
-bool cast_trump_spell(int spell, bool success);
-// ---- End of stand-ins. ----
+// The effect of the Trump card drawn, 1..120 and beyond.
+void trump_card_effect(int card);
