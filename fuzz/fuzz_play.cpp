@@ -63,6 +63,7 @@
 #include "terminal/quit.h"
 #include "terminal/rng.h"
 #include "terminal/terminal.h"
+#include "world/wild_blocks.h"
 
 namespace fs = std::filesystem;
 
@@ -216,6 +217,8 @@ void set_up_level(const uint8_t* data, int level, bool all_books) {
     wipe_item_list();
     wipe_monster_list();
     field_wipe_all();
+    // As the level loop does: an earlier input may have left the player on the surface.
+    switch_level_bounds(1);
     generate_level();
     give_realms_and_books(all_books);
     character_in_play = 1;
