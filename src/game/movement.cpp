@@ -42,6 +42,25 @@
 #include "world/block_cache.h"
 #include "world/wild_blocks.h"
 
+void place_player_at(int y, int x) {
+    const int old_y = player->y;
+    const int old_x = player->x;
+    field_run_slot_list(&grid_at(old_y, old_x).field_head, FIELD_SLOT_PLAYER_LEAVE, nullptr);
+    player->y = static_cast<int16_t>(y);
+    player->x = static_cast<int16_t>(x);
+    if (player->depth == 0) {
+        player->wild_x = x;
+        player->wild_y = y;
+        recentre_wild_cache();
+    }
+    field_run_slot_list(&grid_at(y, x).field_head, FIELD_SLOT_PLAYER_ENTER, nullptr);
+    redraw_grid(y, x);
+    redraw_grid(old_y, old_x);
+    keep_player_in_panel();
+    player->update |= UPDATE_VIEW | UPDATE_FLOW | UPDATE_DISTANCE | UPDATE_MONSTER_LIGHTS;
+    player->window |= WINDOW_OVERHEAD | WINDOW_DUNGEON;
+}
+
 namespace {
 
 constexpr int blocked_sound = 15;
@@ -188,23 +207,8 @@ bool terrain_admits(GridCell& cell, int y, int x, bool can_pass, bool jump) {
 }
 
 void move_player_to(int y, int x, bool jump) {
-    const int old_y = player->y;
-    const int old_x = player->x;
-    field_run_slot_list(&grid_at(old_y, old_x).field_head, FIELD_SLOT_PLAYER_LEAVE, nullptr);
-    player->y = static_cast<int16_t>(y);
-    player->x = static_cast<int16_t>(x);
-    if (player->depth == 0) {
-        player->wild_x = x;
-        player->wild_y = y;
-        recentre_wild_cache();
-        player->redraw |= REDRAW_DEPTH;
-    }
-    field_run_slot_list(&grid_at(y, x).field_head, FIELD_SLOT_PLAYER_ENTER, nullptr);
-    redraw_grid(y, x);
-    redraw_grid(old_y, old_x);
-    keep_player_in_panel();
-    player->update |= UPDATE_VIEW | UPDATE_FLOW | UPDATE_DISTANCE | UPDATE_MONSTER_LIGHTS;
-    player->window |= WINDOW_OVERHEAD | WINDOW_DUNGEON;
+    place_player_at(y, x);
+    if (player->depth == 0) player->redraw |= REDRAW_DEPTH;
     if (option_on(opt::disturb_traps) && player->traps_detected && player->running &&
         grid_distance(player->trap_detect_y, player->trap_detect_x, y, x) > trap_detect_reach) {
         interrupt_player(false);

@@ -7,6 +7,9 @@ struct Item;
 // Moves the player one grid in a keypad direction; jump swaps the pickup
 // and disarm behaviour of the walk.
 void step_player(int direction, bool jump);
+// Puts the player on a grid: the fields' leave and enter slots, the surface
+// window, the redraws and the view's update, but no search or pickup.
+void place_player_at(int y, int x);
 // The Pattern's rules for a step between two grids; may ask, hurt and summon.
 bool pattern_step_allowed(int from_y, int from_x, int to_y, int to_x);
 bool is_pattern_grid(int y, int x);

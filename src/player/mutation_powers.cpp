@@ -15,6 +15,7 @@
 #include "game/item_commands.h"
 #include "game/item_sensing.h"
 #include "game/map_panel.h"
+#include "game/movement.h"
 #include "game/melee.h"
 #include "game/missiles.h"
 #include "game/targeting.h"
@@ -81,25 +82,6 @@ void vampiric_drain(int L) {
     change_food_level(std::min(player->food + std::min(200 * L, 5000), gorged_food - 1));
 }
 
-// The player steps into the grid it has eaten its way into.
-void step_into(int y, int x) {
-    const int old_y = player->y, old_x = player->x;
-    field_run_slot_list(&grid_at(old_y, old_x).field_head, FIELD_SLOT_PLAYER_LEAVE, nullptr);
-    player->y = static_cast<int16_t>(y);
-    player->x = static_cast<int16_t>(x);
-    if (player->depth == 0) {
-        player->wild_x = x;
-        player->wild_y = y;
-        recentre_wild_cache();
-    }
-    field_run_slot_list(&grid_at(y, x).field_head, FIELD_SLOT_PLAYER_ENTER, nullptr);
-    redraw_grid(y, x);
-    redraw_grid(old_y, old_x);
-    keep_player_in_panel();
-    player->update |= UPDATE_VIEW | UPDATE_MONSTER_LIGHTS | UPDATE_DISTANCE | UPDATE_FLOW;
-    player->window |= WINDOW_OVERHEAD | WINDOW_DUNGEON;
-}
-
 void eat_rock() {
     Adjacent target;
     if (!ask_adjacent(target)) return;
@@ -133,7 +115,7 @@ void eat_rock() {
     beam_stone_to_mud(target.direction);
     // Doors, pillars and warded grids withstand the beam: no stepping into them.
     if (terrain_is_wall_like(grid_at(target.y, target.x).feature)) return;
-    step_into(target.y, target.x);
+    place_player_at(target.y, target.x);
 }
 
 void eat_magic() {
