@@ -1,29 +1,44 @@
 #include "effect/item_transforms.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 
 #include "data/item_kind_file.h"
+#include "effect/directional_effects.h"
+#include "effect/earthquake.h"
 #include "effect/item_enchanting.h"
 #include "effect/item_identification.h"
+#include "effect/projection_types.h"
 #include "effect/teleport.h"
+#include "game/item_commands.h"
+#include "game/targeting.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
 #include "level/grid.h"
 #include "level/level_changes.h"
+#include "level/map_display.h"
 #include "level/terrain.h"
 #include "monster/monster_list.h"
 #include "object/inventory.h"
 #include "object/item_flags.h"
 #include "object/item_names.h"
+#include "object/item_selector.h"
+#include "object/item_value.h"
 #include "object/magic_application.h"
+#include "object/pack.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
+#include "player/player_tables.h"
+#include "player/vitals.h"
 #include "player/virtues.h"
 #include "records/save_load.h"
+#include "terminal/format.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/option_table.h"
+#include "terminal/prompts.h"
 #include "terminal/rng.h"
 #include "world/level_quests.h"
 
@@ -40,6 +55,8 @@ bool place_ward(int kind) {
 }
 
 constexpr int deepest_depth = 127;
+constexpr int max_fetch_distance = 18;
+constexpr int64_t max_transmuted_coins = 30000;
 
 void disenchant_bonus(int16_t& bonus) {
     if (bonus <= 0) return;
@@ -226,8 +243,131 @@ void create_stairs_here() {
     set_grid_feature(y, x, down ? FEAT_DOWN_STAIRS : FEAT_UP_STAIRS);
 }
 
-// ---- Stand-ins, until the item transformations lands. ----
-void pull_object_to_player(int, int, bool) {}
-bool transmute_item_to_gold() { return false; }
-void release_void_blast() {}
-// ---- End of stand-ins. ----
+void release_void_blast() {
+    const int y = player->y, x = player->x;
+    bool walled = !in_level_interior(y, x);
+    for (int direction = 1; direction <= 9 && !walled; ++direction)
+        if (direction != 5)
+            walled = terrain_is_wall_like(
+                grid_at(y + keypad_row_step[direction], x + keypad_column_step[direction]).feature);
+    if (!walled) {
+        static constexpr int rounds[][2] = {{GF_ROCKET, 2}, {GF_MANA, 3}, {GF_NUKE, 4}};
+        for (const auto& round : rounds)
+            for (int direction = 1; direction <= 9; ++direction)
+                if (direction != 5) launch_ball_in_direction(round[0], direction, 175, round[1]);
+        return;
+    }
+    const bool prays = class_magic(player->class_id).book_type == BOOK_PRAYER;
+    show_message_formatted("You %s the %s too close to a wall!", prays ? "recite" : "cast", prays ? "prayer" : "spell");
+    show_message("There is a loud explosion!");
+    show_message(blast_area_to_ruin(y, x, player->level + 20) ? "The dungeon collapses..." : "The dungeon trembles.");
+    damage_player(100 + rng_below(151), "a suicidal Call the Void");
+}
+
+void pull_object_to_player(int direction, int weight_limit, bool need_sight) {
+    const int py = player->y, px = player->x;
+    if (grid_at(py, px).object_head != 0) {
+        show_message("You can't fetch when you're already standing on something.");
+        return;
+    }
+    int y = py, x = px;
+    if (direction == 5 && !option_on(opt::ironman_drusk) && target_still_valid()) {
+        y = player->target_y;
+        x = player->target_x;
+        if (!in_level_bounds(y, x) || grid_distance(py, px, y, x) > max_fetch_distance) {
+            show_message("You can't fetch something that far away!");
+            return;
+        }
+        const GridCell& cell = grid_at(y, x);
+        if (cell.object_head == 0) {
+            show_message("There is no object at this place.");
+            return;
+        }
+        if (cell.info & GRID_VAULT) {
+            show_message("The item slips from your control.");
+            return;
+        }
+        if (need_sight && !(cell.info & GRID_VIEW)) {
+            show_message("You have no direct line of sight to that location.");
+            return;
+        }
+    } else {
+        if (direction < 1 || direction > 9 || direction == 5) return;
+        do {
+            y += keypad_row_step[static_cast<size_t>(direction)];
+            x += keypad_column_step[static_cast<size_t>(direction)];
+            // Off the level (the surface's edge) the walk simply ends.
+            if (!in_level_bounds(y, x)) return;
+            if (grid_distance(py, px, y, x) > max_fetch_distance || terrain_is_wall_like(grid_at(y, x).feature)) return;
+        } while (grid_at(y, x).object_head == 0);
+    }
+    GridCell& source = grid_at(y, x);
+    const int index = source.object_head;
+    Item& item = item_list[index];
+    if (item.wgt > weight_limit) {
+        show_message("The object is too heavy.");
+        return;
+    }
+    if (item.flags3 & ITEM3_INSTA_ART) {
+        show_message("The object seems to have a will of its own!");
+        return;
+    }
+    source.object_head = item.next_item;
+    item.next_item = 0;
+    item.y = static_cast<int16_t>(py);
+    item.x = static_cast<int16_t>(px);
+    grid_at(py, px).object_head = static_cast<int16_t>(index);
+    char name[item_name_length + 1];
+    describe_item(name, sizeof name, item, true, 0);
+    show_message_formatted("%^s flies through the air to your feet.", name);
+    memorize_and_redraw_grid(py, px);
+    player->redraw |= REDRAW_MAP;
+}
+
+bool transmute_item_to_gold() {
+    const bool counted = player->command_count > 0;
+    int index = 0;
+    if (!choose_item(&index, "Turn which item to gold? ", "You have nothing to turn to gold.", USE_PACK | USE_FLOOR))
+        return false;
+    Item& item = item_record(index);
+    int amount = 1;
+    if (item.number > 1) {
+        amount = prompt_for_quantity(nullptr, item.number);
+        if (amount <= 0) return false;
+    }
+    Item named = item;
+    named.number = static_cast<uint8_t>(amount);
+    char name[item_name_length + 1];
+    describe_item(name, sizeof name, named, true, 3);
+    if (!counted && !(option_on(opt::auto_destroy) && item_value(item) <= 0)) {
+        char question[item_name_length + 40];
+        format_into(question, sizeof question, "Really turn %s to gold? ", name);
+        if (!ask_yes_no(question)) return false;
+    }
+    if (mark_artifact_feeling(item) == 0) {
+        show_message_formatted("You fail to turn %s to gold!", name);
+        return false;
+    }
+    const int64_t worth = item_real_value(item);
+    if (worth > 0) {
+        int64_t coins = worth / 3;
+        if (amount > 1) coins *= amount;
+        coins = std::min<int64_t>(coins, max_transmuted_coins);
+        show_message_formatted("You turn %s to %ld coins worth of gold.", name, static_cast<long>(coins));
+        player->gold += static_cast<int32_t>(coins);
+        player->redraw |= REDRAW_GOLD;
+        player->window |= WINDOW_CHARACTER;
+    } else {
+        show_message_formatted("You turn %s to fool's gold.", name);
+    }
+    if (index >= 0) {
+        change_pack_quantity(index, -amount);
+        report_pack_item(index);
+        remove_empty_pack_slot(index);
+    } else {
+        change_floor_quantity(-index, -amount);
+        report_floor_item(-index);
+        remove_empty_floor_item(-index);
+    }
+    return true;
+}

@@ -31,12 +31,11 @@ void brand_wielded_weapon(int brand);
 // The torch or lantern gains half its capacity of fuel.
 void refuel_light_phlogiston();
 
-// ---- Stand-ins, until the item transformations lands. ----
-// The first object along the direction, up to the weight limit, brought to
-// the player's feet: nothing yet.
+// The first object along the direction (5: the target's grid), up to the
+// weight limit, brought to the player's feet.
 void pull_object_to_player(int direction, int weight_limit, bool need_sight);
-// An object turned into gold: whether one was chosen (never yet).
+// An object of the pack or the floor turned into gold: whether one was.
 bool transmute_item_to_gold();
-// The void let loose round the player: nothing yet.
+// Balls of rockets, mana and nukes in all eight directions, or the ruin of
+// the area and the caster next to a wall.
 void release_void_blast();
-// ---- End of stand-ins. ----

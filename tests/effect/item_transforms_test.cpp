@@ -1,5 +1,6 @@
 // Effects that change an object or the player in place: disenchantment, the
-// nexus, phlogiston, branding, stairs, rustproofing and branded bolts.
+// nexus, phlogiston, branding, stairs, rustproofing, branded bolts, the void
+// blast, fetching and alchemy.
 #include "effect/item_transforms.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,13 @@
 #include <string>
 
 #include "effect/elemental_harm.h"
+#include "effect/projection.h"
+#include "effect/projection_types.h"
 #include "game/item_use_fixture.h"
 #include "level/terrain.h"
 #include "object/item_flags.h"
+#include "player/player_tables.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -261,6 +266,184 @@ TEST_F(ItemTransforms, BoltsTakeTheBrandOrTheEnchantmentFails) {
         }
     }
     EXPECT_TRUE(branded);
+}
+
+// Every ball's centre is one grid at distance 0: its type is kept.
+std::vector<int> ball_centres;
+bool record_centre(int, int distance, int, int, int, int type) {
+    if (distance == 0) ball_centres.push_back(type);
+    return false;
+}
+bool ignore_grid(int, int, int, int, int, int) { return false; }
+bool ignore_player(int, int, int, int, int, int, int) { return false; }
+
+TEST_F(ItemTransforms, TheVoidBlastsEightWaysInTheOpenAndRuinsTheCasterNextToAWall) {
+    const ProjectionRoutines saved = projection_routines;
+    projection_routines = {record_centre, ignore_grid, ignore_grid, ignore_player};
+    ball_centres.clear();
+    const int hp = player->hp = player->max_hp = 1000;
+    act(release_void_blast);
+    std::vector<int> expected;
+    for (int type : {GF_ROCKET, GF_MANA, GF_NUKE}) expected.insert(expected.end(), 8, type);
+    EXPECT_EQ(ball_centres, expected);
+    EXPECT_EQ(player->hp, hp);
+    // Any of the eight neighbours a wall.
+    std::set<int> harm;
+    for (int i = 0; i < 40; ++i) {
+        const int y = player->y + 1 - i % 3, x = player->x - 1;
+        at(y, x).feature = FEAT_GRANITE;
+        player->hp = hp;
+        ball_centres.clear();
+        act(release_void_blast);
+        at(y, x).feature = FEAT_FLOOR;
+        EXPECT_TRUE(ball_centres.empty());
+        ASSERT_GE(messages().size(), 3u);
+        EXPECT_EQ(messages()[0], "You cast the spell too close to a wall!");
+        EXPECT_EQ(messages()[1], "There is a loud explosion!");
+        const int taken = hp - player->hp;
+        EXPECT_GE(taken, 100);
+        EXPECT_LE(taken, 250);
+        harm.insert(taken);
+    }
+    EXPECT_GT(harm.size(), 10u);
+    projection_routines = saved;
+}
+
+TEST_F(ItemTransforms, FetchingTheFirstObjectAlongADirectionOrAtTheTarget) {
+    const int py = player->y, px = player->x;
+    auto fetch = [&](int direction, int limit = 1000, bool sight = false) {
+        act([=] { pull_object_to_player(direction, limit, sight); });
+        return messages();
+    };
+    using Lines = std::vector<std::string>;
+    // Walking east, the first pile found.
+    clear_floor();
+    const int near = put_floor(make_item(DAGGER), py, px + 4);
+    const int behind = put_floor(make_item(TORCH), py, px + 4);
+    put_floor(make_item(RATION), py, px + 6);
+    const std::string name = name_of(item_list[near], 0);
+    const Lines flew = fetch(6);
+    ASSERT_EQ(flew.size(), 1u);
+    EXPECT_EQ(flew[0], std::string(1, static_cast<char>(std::toupper(name[0]))) + name.substr(1) +
+                           " flies through the air to your feet.");
+    EXPECT_EQ(at(py, px).object_head, near);
+    EXPECT_EQ(item_list[near].next_item, 0);
+    EXPECT_EQ(item_list[near].y, py);
+    EXPECT_EQ(item_list[near].x, px);
+    EXPECT_EQ(at(py, px + 4).object_head, behind) << "the rest of the pile stays linked";
+    EXPECT_EQ(fetch(6), Lines{"You can't fetch when you're already standing on something."});
+    // What stops it.
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        int direction, limit;
+        bool sight;
+        Lines said;
+    };
+    const Case cases[] = {
+        {"too heavy", [&] { put_floor(make_item(BROAD_AXE), py + 2, px); }, 2, 1, false, {"The object is too heavy."}},
+        {"an artifact", [&] { item_list[put_floor(make_item(DAGGER), py + 2, px)].flags3 = ITEM3_INSTA_ART; }, 2,
+         1000, false, {"The object seems to have a will of its own!"}},
+        {"a wall first", [&] { at(py - 2, px).feature = FEAT_GRANITE; put_floor(make_item(DAGGER), py - 3, px); },
+         8, 1000, false, {}},
+        {"beyond 18", [&] { put_floor(make_item(DAGGER), py, px - 19); }, 4, 1000, false, {}},
+        {"the target too far", [&] { put_floor(make_item(DAGGER), py, px - 19); player->target_monster = -1;
+                                       player->target_y = static_cast<int16_t>(py); player->target_x = static_cast<int16_t>(px - 19); },
+         5, 1000, false, {"You can't fetch something that far away!"}},
+        {"no object at the target", [&] { player->target_monster = -1; player->target_y = static_cast<int16_t>(py);
+                                           player->target_x = static_cast<int16_t>(px - 3); },
+         5, 1000, false, {"There is no object at this place."}},
+        {"a vault grid", [&] { put_floor(make_item(DAGGER), py, px - 3); at(py, px - 3).info |= GRID_VAULT;
+                                player->target_monster = -1; player->target_y = static_cast<int16_t>(py);
+                                player->target_x = static_cast<int16_t>(px - 3); },
+         5, 1000, false, {"The item slips from your control."}},
+        {"out of sight", [&] { put_floor(make_item(DAGGER), py, px - 3); at(py, px - 3).info &= static_cast<uint8_t>(~GRID_VIEW);
+                                player->target_monster = -1; player->target_y = static_cast<int16_t>(py);
+                                player->target_x = static_cast<int16_t>(px - 3); },
+         5, 1000, true, {"You have no direct line of sight to that location."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_floor();
+        c.set();
+        EXPECT_EQ(fetch(c.direction, c.limit, c.sight), c.said);
+        EXPECT_EQ(at(py, px).object_head, 0);
+        at(py - 2, px).feature = FEAT_FLOOR;
+        at(py, px - 3).info = 0;
+        player->target_monster = 0;
+    }
+    // At the level's edge the walk ends without a word.
+    clear_floor();
+    place_player(1, 5);
+    act([] { pull_object_to_player(8, 1000, false); });
+    EXPECT_TRUE(messages().empty());
+    place_player(py, px);
+}
+
+TEST_F(ItemTransforms, AlchemyTurnsTheChosenAmountToAThirdOfItsWorth) {
+    auto transmute = [this](const std::string& keys) {
+        bool done = false;
+        clear_message_log();
+        message_line_busy = 0;
+        harness->type(keys + std::string(4, '\x1b'));
+        run_to_end([&done] { done = transmute_item_to_gold(); });
+        // The Escapes the messages left over would answer the next call.
+        run_to_end([] { terminal_discard_keys(); });
+        return done;
+    };
+    struct Case {
+        const char* what;
+        int number;
+        int32_t cost;
+        uint32_t flags3;
+        std::string keys;  // the letter, the quantity and the answer
+        int32_t coins;
+        int left;
+        std::string said;  // how the message begins and ends
+    };
+    const Case cases[] = {
+        {"a stack taken whole", 5, 100, 0, "a5\ry", 165, 0, "You turn 5 "},
+        {"two of a stack", 5, 100, 0, "a2\ry", 66, 3, "You turn 2 "},
+        {"worthless", 1, 0, 0, "ay", 0, 0, "You turn "},
+        {"an artifact", 1, 100, ITEM3_INSTA_ART, "ay", 0, 1, "You fail to turn "},
+        {"a no", 1, 100, 0, "an", 0, 1, ""},
+        {"capped", 40, 3000, 0, "a40\ry", 30000, 0, "You turn 40 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_pack();
+        Item item = make_item(RATION, c.number);
+        item.cost = c.cost;
+        item.flags3 = c.flags3;
+        hold(0, item);
+        player->gold = 10;
+        const bool done = transmute(c.keys);
+        EXPECT_EQ(done, c.said.rfind("You turn", 0) == 0);
+        EXPECT_EQ(player->gold, 10 + c.coins);
+        EXPECT_EQ(inventory[0].kind != 0 ? inventory[0].number : 0, c.left);
+        if (c.said.empty()) continue;
+        bool found = false;
+        for (const std::string& line : messages()) found |= line.rfind(c.said, 0) == 0;
+        EXPECT_TRUE(found) << (messages().empty() ? "" : messages().front());
+    }
+    const std::string gold = " to 165 coins worth of gold.";
+    clear_pack();
+    Item five = make_item(RATION, 5);
+    five.cost = 100;
+    hold(0, five);
+    const std::string name = name_of(five);
+    transmute("a5\ry");
+    EXPECT_TRUE(said("You turn " + name + gold)) << messages().front();
+    // A count typed before the command asks no question.
+    clear_pack();
+    hold(0, five);
+    player->command_count = 5;
+    transmute("a\r");
+    EXPECT_TRUE(said("You turn " + name + gold));
+    player->command_count = 0;
+    clear_pack();
+    EXPECT_FALSE(transmute(""));
+    EXPECT_EQ(messages(), std::vector<std::string>{"You have nothing to turn to gold."});
 }
 
 }  // namespace
