@@ -6,6 +6,14 @@
 #include "player/virtues.h"
 #include "player/vitals.h"
 
+void learn_kind_by_effect(ItemKind& kind) {
+    if (kind.aware) return;
+    kind.aware = 1;
+    // A level-0 character never plays, but the division must not trap.
+    const int level = player->level > 0 ? player->level : 1;
+    add_experience((kind.level + level / 2) / level);
+}
+
 void learn_from_item_use(int kind_index, bool noticed) {
     // The pack may now stack or sort differently (a kind learned, an empty
     // mark set).
@@ -16,12 +24,7 @@ void learn_from_item_use(int kind_index, bool noticed) {
             adjust_virtue(VIRTUE_CHANCE, 1);
         }
         kind->tried = 1;
-        if (noticed && !kind->aware) {
-            kind->aware = 1;
-            // A level-0 character never plays, but the division must not trap.
-            const int level = player->level > 0 ? player->level : 1;
-            add_experience((kind->level + level / 2) / level);
-        }
+        if (noticed && !kind->aware) learn_kind_by_effect(*kind);
     }
     player->window |= WINDOW_PACK | WINDOW_EQUIPMENT | WINDOW_CHARACTER;
 }

@@ -8,7 +8,6 @@
 
 #include "effect/elemental_harm.h"
 #include "effect/player_elemental_harm.h"
-#include "effect/potion_shatter.h"
 #include "game/item_use_fixture.h"
 #include "object/item_flags.h"
 
@@ -50,18 +49,26 @@ protected:
 };
 
 TEST_F(PackHarm, EveryStackPresentGetsItsDrawsAfterASlotCloses) {
+    // Potions of Speed: each breakage hastens the monster beside the player once.
+    fixture_kind(CURE_LIGHT_WOUNDS).sval = 29;
+    fixture_kind(CURE_LIGHT_WOUNDS).aware = 1;  // the names stay as they were
+    races[1].speed = 110;
+    const int beside = put_monster(player->y, player->x + 1);
     const Item potion = make_item(CURE_LIGHT_WOUNDS);
     const Item potions = make_item(CURE_LIGHT_WOUNDS, 3);
     hold(0, potion);
     hold(1, potions).sval = 1;  // a second kind in all but name
     hold(2, flasks(3));
     const std::string one = full_name(inventory[0]), three = full_name(inventory[1]), flask = full_name(inventory[2]);
-    const int shatters = potion_shatter_calls;
     EXPECT_EQ(destroy_pack_share(item_destroyable_by_cold, 100), 7);
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Your " + one + " (a) was destroyed!",
-                                                     "All of your " + three + " (a) were destroyed!",
-                                                     "All of your " + flask + " (a) were destroyed!"}));
-    EXPECT_EQ(potion_shatter_calls - shatters, 2);  // one per potion stack
+    std::vector<std::string> destroyed;
+    for (const std::string& line : messages())
+        if (line.find(" destroyed!") != std::string::npos) destroyed.push_back(line);
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"Your " + one + " (a) was destroyed!",
+                                                   "All of your " + three + " (a) were destroyed!",
+                                                   "All of your " + flask + " (a) were destroyed!"}));
+    // One breakage per potion stack: 110, then 120, then 127.
+    EXPECT_EQ(monster_list[beside].speed, 127);
     EXPECT_EQ(player->pack_count, 0);
     expect_counts_exact();
 }

@@ -9,7 +9,6 @@
 #include "data/array_limits.h"
 #include "data/field_kind_file.h"
 #include "data/temp_lib.h"
-#include "effect/potion_shatter.h"
 #include "game/play_fixture.h"
 #include "level/field_pool.h"
 #include "level/geometry.h"
@@ -36,13 +35,12 @@ protected:
         load_field_kinds();
         saved_delay = delay_factor;
         delay_factor = 0;
-        potion_shatter_calls = 0;
-        potion_shatter_hook = nullptr;
         rng_seed(8103);
+        // A breaking potion may teach its kind, which pays experience.
+        player->level = player->max_level = 1;
+        player->exp_factor = 100;
     }
     void TearDown() override {
-        potion_shatter_hook = nullptr;
-        potion_shatter_calls = 0;
         delay_factor = saved_delay;
         PlayTest::TearDown();
         allocate_field_kinds(0);

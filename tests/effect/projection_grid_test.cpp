@@ -243,7 +243,9 @@ TEST_F(ProjectionGridTest, ObjectTable) {
     for (const ItemCase& c : cases) {
         SCOPED_TRACE(c.what);
         restart();
-        potion_shatter_calls = 0;
+        // A potion whose spill teaches its kind: the breakage shows.
+        fixture_kind(CURE_LIGHT_WOUNDS).sval = 29;
+        fixture_kind(CURE_LIGHT_WOUNDS).aware = 0;
         const int index = put_kind(y, x, c.kind, c.number);
         item_list[index].flags2 |= c.flags2;
         item_list[index].flags3 |= c.flags3;
@@ -253,13 +255,7 @@ TEST_F(ProjectionGridTest, ObjectTable) {
         EXPECT_EQ(at(y, x).object_head == 0, c.destroyed);
         EXPECT_EQ(messages(), c.ending ? std::vector<std::string>{"The " + name + c.ending} : std::vector<std::string>{});
         const bool shattered = c.destroyed && c.kind == CURE_LIGHT_WOUNDS;
-        EXPECT_EQ(potion_shatter_calls, shattered ? 1 : 0);
-        if (shattered) {
-            EXPECT_EQ(last_potion_shatter.source, 7);
-            EXPECT_EQ(last_potion_shatter.kind, CURE_LIGHT_WOUNDS);
-            EXPECT_EQ(last_potion_shatter.y, y);
-            EXPECT_EQ(last_potion_shatter.x, x);
-        }
+        EXPECT_EQ(fixture_kind(CURE_LIGHT_WOUNDS).aware != 0, shattered);
         delete_items_at(y, x);
     }
 }
@@ -299,36 +295,24 @@ TEST_F(ProjectionGridTest, DisarmingClicksOpenTrappedChests) {
     EXPECT_EQ(item_list[chest].pval, -5);
 }
 
-// The breakage of a potion that takes the rest of the pile along, and gives
-// the freed slot to an object lying elsewhere.
-int far_y = 0, far_x = 0;
-void take_the_pile(const PotionShatterCall& call) {
-    delete_items_at(call.y, call.x);
-    int index = 1;
-    while (item_list[index].kind != 0) ++index;
-    item_list[index] = make_item(DAGGER);
-    item_list[index].y = static_cast<int16_t>(far_y);
-    item_list[index].x = static_cast<int16_t>(far_x);
-    item_list[index].marked = 1;
-    dungeon_rows[far_y][far_x].object_head = static_cast<int16_t>(index);
-    ++item_live_count;
-}
-
+// A potion whose breakage takes the rest of the pile along: the walk ends
+// with the pile, and an object out of the spill's reach stays.
 TEST_F(ProjectionGridTest, ABreakageThatEmptiesThePileEndsTheWalk) {
     player->blindness = 0;
     const int y = player->y, x = player->x + 2;
-    far_y = y + 4, far_x = x;
     light(y, x, true);
-    put_kind(y, x, DAGGER);
+    light(y + 4, x, true);
+    // Restore Mana: a mana ball of radius 1.
+    fixture_kind(CURE_LIGHT_WOUNDS).sval = 40;
+    const int far = put_kind(y + 4, x, DAGGER);
+    const int below = put_kind(y, x, DAGGER);
     put_kind(y, x, CURE_LIGHT_WOUNDS);  // on top: broken first
-    potion_shatter_hook = take_the_pile;
     hit_items(y, x, GF_MANA);
-    EXPECT_EQ(potion_shatter_calls, 1);
     EXPECT_EQ(at(y, x).object_head, 0);
-    const int far = at(far_y, far_x).object_head;
-    ASSERT_NE(far, 0) << "the object elsewhere is left alone";
+    EXPECT_EQ(item_list[below].kind, 0);
+    ASSERT_EQ(at(y + 4, x).object_head, far) << "the object elsewhere is left alone";
     EXPECT_EQ(item_list[far].kind, DAGGER);
-    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(fixture_kind(CURE_LIGHT_WOUNDS).aware);
 }
 
 }  // namespace

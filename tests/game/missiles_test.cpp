@@ -5,7 +5,6 @@
 #include <string>
 
 #include "data/item_kind_file.h"
-#include "effect/potion_shatter.h"
 #include "game/item_use_fixture.h"
 #include "player/player_tables.h"
 #include "terminal/option_table.h"
@@ -35,7 +34,6 @@ protected:
         set_option(opt::show_hp_attacks, false);
         saved_delay = delay_factor;
         delay_factor = 0;
-        saved_shatter_calls = potion_shatter_calls;
         // The whole row east of the player lies open and in view.
         for (int x = 80; x < 130; ++x) at(33, x).info |= GRID_VIEW | GRID_GLOW;
     }
@@ -53,7 +51,6 @@ protected:
         p.extra_might = static_cast<uint8_t>(extra_might);
     }
     void TearDown() override {
-        potion_shatter_calls = saved_shatter_calls;
         delay_factor = saved_delay;
         set_option(opt::ironman_drusk, saved_drusk);
         random_state = saved_random;
@@ -111,7 +108,6 @@ protected:
     RandomState saved_random;
     bool saved_drusk = false;
     uint8_t saved_delay = 0;
-    int saved_shatter_calls = 0;
 };
 
 TEST_F(MissileTest, BreakageFollowsTheClassOfTheObject) {
@@ -269,18 +265,20 @@ TEST_F(MissileTest, ALightThrownObjectFliesTenGrids) {
 }
 
 TEST_F(MissileTest, APotionShattersOnlyOnAWallOrAMonster) {
-    carry_one(CURE_LIGHT_WOUNDS, TV_POTION, 0);
+    // A Potion of Poison: its ball reaches a monster beside the grid it broke on.
+    carry_one(CURE_LIGHT_WOUNDS, TV_POTION, 6);
     inventory[0].number = 3;
+    const int bystander = foe(32, 101);
     throw_one("a6");
-    EXPECT_EQ(potion_shatter_calls, saved_shatter_calls);
+    EXPECT_FALSE(kind_aware(CURE_LIGHT_WOUNDS));
+    EXPECT_EQ(monster_list[bystander].hp, 30000);
     EXPECT_EQ(lying_anywhere(CURE_LIGHT_WOUNDS), 1);
 
     at(33, 102).feature = FEAT_GRANITE;
     throw_one("a6");
-    EXPECT_EQ(potion_shatter_calls, saved_shatter_calls + 1) << ::testing::PrintToString(messages());
-    EXPECT_EQ(last_potion_shatter.y, 33);
-    EXPECT_EQ(last_potion_shatter.x, 101);
-    EXPECT_EQ(last_potion_shatter.kind, CURE_LIGHT_WOUNDS);
+    EXPECT_TRUE(kind_aware(CURE_LIGHT_WOUNDS)) << ::testing::PrintToString(messages());
+    EXPECT_LT(monster_list[bystander].hp, 30000);
+    EXPECT_GE(monster_list[bystander].hp, 30000 - 18);
     EXPECT_EQ(lying_anywhere(CURE_LIGHT_WOUNDS), 1);
     bool shattered = false;
     for (const std::string& line : messages())

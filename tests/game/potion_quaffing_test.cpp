@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 
-#include "effect/potion_shatter.h"
 #include "game/item_use_fixture.h"
 
 namespace {
@@ -244,65 +243,37 @@ TEST_F(PotionQuaffing, EachRaceDrawsItsShareAndASkeletonSpillsSome) {
         reset_character();
         player->race_id = static_cast<uint8_t>(c.race);
         player->food = 3000;
-        const int shattered = potion_shatter_calls;
         quaff(0, 400);
         EXPECT_EQ(player->food, 3000 + c.gained);
         const bool skeleton = c.race == RACE_SKELETON;
         EXPECT_EQ(said("Some of the fluid falls through your jaws!"), skeleton);
-        EXPECT_EQ(potion_shatter_calls - shattered, skeleton ? 1 : 0);
     }
-    EXPECT_EQ(last_potion_shatter.kind, CURE_LIGHT_WOUNDS);
-    EXPECT_EQ(last_potion_shatter.y, player->y);
 }
 
 TEST_F(PotionQuaffing, AFloorPotionDestroyedByItsOwnEffectIsNotUsedUpAgain) {
-    carry_one(CURE_LIGHT_WOUNDS, TV_POTION, 0);
+    // What a Skeleton spills of a Potion of Restore Mana is a mana ball on its
+    // own grid, which takes the pile it stands on.
+    carry_one(CURE_LIGHT_WOUNDS, TV_POTION, 40);
     clear_inventory();
     player->race_id = RACE_SKELETON;
     Item potion = make_item(CURE_LIGHT_WOUNDS, 2);
     const int index = put_floor(potion);
-    // A second pile elsewhere, which a stray write would change.
+    // A second pile out of the ball's reach, which a stray write would change.
     Item other = make_item(CURE_LIGHT_WOUNDS, 3);
     const int elsewhere = put_floor(other, player->y + 2, player->x);
-    struct Case {
-        const char* what;
-        void (*hook)(const PotionShatterCall&);
-    };
-    static int target = 0;
-    target = index;
-    const Case cases[] = {
-        {"deleted", [](const PotionShatterCall&) {
-             change_floor_quantity(target, -2);
-             remove_empty_floor_item(target);
-         }},
-        {"its slot taken", [](const PotionShatterCall&) {
-             change_floor_quantity(target, -2);
-             remove_empty_floor_item(target);
-             Item dagger{};
-             init_item_from_kind(dagger, DAGGER);
-             item_list[target] = dagger;
-             item_list[target].number = 1;
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        clear_floor();
-        ASSERT_EQ(put_floor(potion), index);
-        ASSERT_EQ(put_floor(other, player->y + 2, player->x), elsewhere);
-        potion_shatter_hook = c.hook;
-        use(quaff_potion, -index);
-        potion_shatter_hook = nullptr;
-        EXPECT_EQ(item_list[elsewhere].number, 3);
-        for (const std::string& line : messages()) EXPECT_NE(line.rfind("You see", 0), 0u) << line;
-        if (item_list[index].kind == DAGGER) {
-            EXPECT_EQ(item_list[index].number, 1);
-        }
-    }
-    // Left alone, one of the two is drunk and the rest reported.
-    clear_floor();
-    ASSERT_EQ(put_floor(potion), index);
     use(quaff_potion, -index);
-    EXPECT_EQ(item_list[index].number, 1);
+    EXPECT_TRUE(said("Some of the fluid falls through your jaws!"));
+    EXPECT_EQ(at(player->y, player->x).object_head, 0);
+    EXPECT_EQ(item_list[index].kind, 0);
+    EXPECT_EQ(item_list[elsewhere].number, 3);
+    for (const std::string& line : messages()) EXPECT_NE(line.rfind("You see", 0), 0u) << line;
+    // A spill that takes nothing: one of the two is drunk and the rest reported.
+    fixture_kind(CURE_LIGHT_WOUNDS).sval = 0;
+    clear_floor();
+    potion.sval = 0;
+    const int kept = put_floor(potion);
+    use(quaff_potion, -kept);
+    EXPECT_EQ(item_list[kept].number, 1);
 }
 
 TEST_F(PotionQuaffing, TheCommandRefusesWithoutPotions) {
