@@ -22,10 +22,15 @@
 #include "player/birth.h"
 #include "player/player_tables.h"
 #include "records/player_name.h"
+#include "records/save_state.h"
+#include "records/savefile_layout.h"
+#include "records/savefile_stream.h"
+#include "support/savefile_games.h"
 #include "support/option_snapshot.h"
 #include "support/shipped_game_data.h"
 #include "terminal/quit.h"
 #include "terminal/rng.h"
+#include "world/block_cache.h"
 #include "world/stores.h"
 #include "world/towns.h"
 #include "world/wild_blocks.h"
@@ -474,6 +479,169 @@ TEST_F(GameRun, DeathInWizardModeCanBeCheatedAndTheGameGoesOnOnTheSurface) {
     EXPECT_EQ(player->is_dead, 0);
     EXPECT_EQ(player->depth, 0);
     EXPECT_EQ(std::make_pair(int32_t{player->x}, int32_t{player->y}), std::make_pair(player->wild_x, player->wild_y));
+}
+
+// Entrances and gate locks of the towns in the window, as fields.
+int town_fields_in_window() {
+    int count = 0;
+    for (int i = 1; i < field_high_water; ++i) {
+        const FieldRecord& field = field_list[i];
+        if (field.kind <= 0 || field.kind >= field_kind_count) continue;
+        const uint8_t type = field_kinds[field.kind].type;
+        if ((type == FIELD_TYPE_ENTRANCE || type == FIELD_TYPE_DOOR) && in_level_bounds(field.y, field.x)) ++count;
+    }
+    return count;
+}
+
+int32_t recall_depth = 0;
+int set_off_recall(int) {
+    player->recall_timer = 1;
+    player->max_depth = static_cast<int16_t>(recall_depth);
+    return 0;
+}
+
+// Word of recall from the first level lands on the stored wilderness place
+// with the towns' fields back; from the surface it leads to the greatest depth.
+TEST_F(GameRun, RecallLeadsUpToTheWildernessPlaceAndDownToTheGreatestDepth) {
+    const int town_fields = [&] {
+        EXPECT_EQ(play("\x18\x1b").end, RunEnd::Quit);
+        return town_fields_in_window();
+    }();
+    ASSERT_GT(town_fields, 0) << "a new game's town has its entrances";
+    const int32_t wild_x = player->wild_x, wild_y = player->wild_y;
+    struct Case {
+        const char* keys;
+        int max_depth;
+        const char* message;
+        int depth;
+    };
+    const Case cases[] = {
+        {">\x1b!,,,", 1, "You feel yourself yanked upwards!", 0},
+        {"!,,,", 7, "You feel yourself yanked downwards!", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TearDown();
+        SetUp();
+        recall_depth = c.max_depth;
+        terminal_windows[0]->user_hook = set_off_recall;
+        ASSERT_EQ(play(std::string(c.keys) + "\x1b\x1bl").end, RunEnd::WaitingForKey) << row(0);
+        EXPECT_TRUE(logged(c.message));
+        EXPECT_EQ(player->depth, c.depth);
+        if (c.depth == 0) {
+            EXPECT_EQ(std::make_pair(int32_t{player->x}, int32_t{player->y}), std::make_pair(wild_x, wild_y));
+            EXPECT_EQ(town_fields_in_window(), town_fields);
+            EXPECT_EQ(grid_at(player->y, player->x).feature, FEAT_DOWN_STAIRS);
+        }
+    }
+}
+
+// A surface game saved, loaded into a wiped state and saved again gives the
+// same bytes, with the same window, fields, monsters and town.
+TEST_F(GameRun, ASurfaceSaveLoadsAndSavesAgainToTheSameBytes) {
+    ASSERT_EQ(play("\x18\x1b").end, RunEnd::Quit);
+    ASSERT_EQ(player->depth, 0);
+    const SaveClock saved_save_clock = save_clock;
+    const ChainSeedSource saved_chain_seed = chain_seed_source;
+    save_clock = [] { return uint32_t{0x5EED}; };
+    chain_seed_source = [] { return uint8_t{0x3C}; };
+    ASSERT_TRUE(save_write_stream());
+    const std::vector<uint8_t> first = save_stream.bytes;
+    const auto state = [] {
+        return std::make_tuple(int{wild_block_cache.x_offset}, int{wild_block_cache.y_offset}, int{player->town_index},
+                               int{monster_live_count}, int{field_live_count}, int{item_live_count}, int{level_min_x},
+                               int{level_max_y});
+    };
+    const auto before = state();
+    wipe_savefile_game();
+    open_load_stream(first);
+    ASSERT_EQ(read_savefile(), 0);
+    EXPECT_EQ(state(), before);
+    savefile_save_count = static_cast<uint16_t>(savefile_save_count - 1);  // the write counts one more
+    ASSERT_TRUE(save_write_stream());
+    EXPECT_TRUE(save_stream.bytes == first) << first.size() << " against " << save_stream.bytes.size();
+    save_clock = saved_save_clock;
+    chain_seed_source = saved_chain_seed;
+}
+
+// A game saved by an earlier build holds no town and an empty window, with
+// the character three levels down; recalled up, it makes the wilderness and lands on the new
+// start town's stairs.
+TEST_F(GameRun, AFileOfAnEarlierBuildGoesUpToANewStartTown) {
+    const RunOutcome down = play(">\x1b\x1bl");
+    ASSERT_EQ(down.end, RunEnd::WaitingForKey) << down.quit_text << row(0);
+    ASSERT_EQ(player->depth, 1);
+    player->depth = 3;
+    player->max_depth = 3;
+    town_count = 1;
+    player->town_index = 0;
+    surface_min_y = surface_max_y = surface_min_x = surface_max_x = 0;
+    wild_block_cache.x_offset = wild_block_cache.y_offset = 0;
+    for (int y = 0; y < wild_map_capacity; ++y)
+        for (int x = 0; x < wild_map_capacity; ++x) wild_map_rows[y][x] = WildernessCell{};
+    for (WildernessBlock& block : wild_block_pool)
+        for (GridCell* grid_row : block.rows) std::fill(grid_row, grid_row + BLOCK_SIZE, GridCell{});
+    ASSERT_TRUE(save_write_stream());
+    const std::vector<uint8_t> old_file = save_stream.bytes;
+    const std::string path = savefile_path;
+    {
+        FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(std::fwrite(old_file.data(), 1, old_file.size(), out), old_file.size());
+        std::fclose(out);
+    }
+    TearDown();
+    SetUp();
+    std::snprintf(savefile_path, sizeof savefile_path, "%s", path.c_str());
+    recall_depth = 3;
+    terminal_windows[0]->user_hook = set_off_recall;
+    harness->type("!,,,\x1b\x1bl", 1);
+    const RunOutcome up = harness->run([] { run_game(false); });
+    ASSERT_EQ(up.end, RunEnd::WaitingForKey) << up.quit_text << row(0) << row(3) << row(4);
+    EXPECT_TRUE(logged("You feel yourself yanked upwards!"));
+    EXPECT_EQ(player->depth, 0);
+    ASSERT_GT(town_count, 1);
+    EXPECT_NE(player->town_index, 0);
+    EXPECT_EQ(grid_at(player->y, player->x).feature, FEAT_DOWN_STAIRS);
+    EXPECT_EQ(std::make_pair(int32_t{player->x}, int32_t{player->y}), std::make_pair(player->wild_x, player->wild_y));
+    EXPECT_GT(town_fields_in_window(), 0);
+    int32_t stairs_x = 0, stairs_y = 0;
+    town_stairs_position(stairs_x, stairs_y, player->town_index);
+    EXPECT_EQ(std::make_pair(stairs_x, stairs_y), std::make_pair(player->wild_x, player->wild_y));
+}
+
+struct PanelSeen {
+    int row, column;
+    std::string screen;
+    int y, x;
+};
+std::vector<PanelSeen> panels_seen;
+int note_panel(int) {
+    std::string screen;
+    for (int y = 0; y < 24; ++y) screen += cursor_port->row_text(y) + "\n";
+    panels_seen.push_back({panel_row_min, panel_col_min, screen, player->y, player->x});
+    return 0;
+}
+
+// The plain town's panel stands fixed on it and never scrolls, however the
+// character walks, and the overview map does nothing there.
+TEST_F(GameRun, ThePlainTownsPanelStandsStillAndHasNoOverview) {
+    option_byte(opt::vanilla_town) = 1;
+    cursor_port = &harness->port();
+    terminal_windows[0]->user_hook = note_panel;
+    panels_seen.clear();
+    ASSERT_EQ(play("!;4;4;4;4;4;4;4;4\x1b!;2;2;2;2;2;2;2;2\x1b!;6;6;6;6;6;6;6;6;6;6;6;6;6;6;6;6\x1b!;8;8;8;8;8;8;8;8;8;8;8;8;8;8;8;8\x1b!M!\x1bl").end, RunEnd::WaitingForKey) << row(0);
+    ASSERT_EQ(wild_size, 10);
+    ASSERT_EQ(panels_seen.size(), 6u) << panels_seen.back().screen;
+    // 22 rows and 66 columns of map on 80 x 24.
+    for (const PanelSeen& seen : panels_seen)
+        EXPECT_EQ(std::make_pair(seen.row, seen.column), std::make_pair(8 * 10 - 22 / 2 - 5, 8 * 10 - 66 / 2 - 15));
+    int moved = 0;
+    for (size_t k = 1; k < 5; ++k)
+        moved += std::make_pair(panels_seen[k].y, panels_seen[k].x) != std::make_pair(panels_seen[k - 1].y, panels_seen[k - 1].x);
+    EXPECT_GE(moved, 3) << "the walks went somewhere";
+    EXPECT_EQ(panels_seen[5].screen, panels_seen[4].screen) << "'M' shows nothing";
+    option_byte(opt::vanilla_town) = 0;
 }
 
 TEST_F(GameRun, AMainTerminalNarrowerThanEightyColumnsIsRefused) {
