@@ -10,12 +10,17 @@
 #include "game/game_loop.h"
 #include "game/movement.h"
 #include "monster/monster_placement.h"
+#include "data/field_kind_file.h"
 #include "data/monster_race_file.h"
+#include "data/terrain_file.h"
+#include "level/field_pool.h"
 #include "level/grid.h"
 #include "monster/monster_list.h"
 #include "object/item.h"
 #include "world/block_builder.h"
 #include "world/wild_blocks.h"
+#include "support/golden_file.h"
+#include "terminal/colours.h"
 #include "world/wilderness_fixture.h"
 
 namespace {
@@ -282,6 +287,49 @@ TEST_F(BlockCache, TheMapsEdgeStopsTheStepAtNoCost) {
     EXPECT_EQ(player->x, 0);
     EXPECT_EQ(player->energy_used, 0);
     EXPECT_EQ(messages, std::vector<std::string>{"You cannot leave the wilderness."});
+}
+
+// The window of 9 x 9 blocks round the start town's stairs, built again with
+// the coin ring pinned: each grid's symbol, then its colour letter, one row
+// of the window a line; a grid with a field shows the field's symbol. With DREMOOR_REGEN_GOLDEN set (tools/regen-golden)
+// the files are rewritten.
+TEST_F(BlockCache, GoldenStartWindows) {
+    auto render = [] {
+        std::string symbols = "window " + std::to_string(wild_block_cache.x_offset) + "," +
+                              std::to_string(wild_block_cache.y_offset) + "\n";
+        std::string colours = "colours\n";
+        for (int y = level_min_y; y < level_max_y; ++y) {
+            for (int x = level_min_x; x < level_max_x; ++x) {
+                const GridCell& grid = grid_at(y, x);
+                const uint8_t f = grid.feature;
+                const bool known = f < terrain_kinds.count;
+                const int field = grid.field_head > 0 ? field_list[grid.field_head].kind : 0;
+                if (field > 0 && field < field_kind_count)
+                    symbols += static_cast<char>(field_kinds[field].default_symbol);
+                else
+                    symbols += known ? static_cast<char>(terrain_kinds.records[f].default_symbol) : '?';
+                colours += known ? colour_letters[terrain_kinds.records[f].default_colour % colour_count] : '?';
+            }
+            symbols += '\n';
+            colours += '\n';
+        }
+        return symbols + colours;
+    };
+    struct Case {
+        uint32_t seed;
+        bool vanilla;
+        const char* name;
+    };
+    for (const Case& c : {Case{11, false, "11"}, Case{22, false, "22"}, Case{33, false, "33"}, Case{44, true, "vanilla"}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(make_map(c.seed, c.vanilla));
+        for (int k = 0; k < coin_ring_size; ++k) coin_ring[static_cast<size_t>(k)] = static_cast<uint8_t>((k * 7 + k / 5) % 2);
+        coin_index = 0;
+        rebuild_wild_cache();
+        expect_golden_file(std::string("wilderness/") + c.name + "-window.txt", render());
+    }
 }
 
 }  // namespace
