@@ -20,5 +20,9 @@ void wild_chaos_effect(int power);
 // The row of the chaotic effect for the index; -1 and above 37 the ancient
 // curse.
 void chaotic_effect(int index, int power);
+// The card a shuffle draws: 1..120, or for the Rogue and the High-Mage
+// 1..110 raised by a fifth of the level, so that skill keeps the worst
+// cards away.
+int draw_trump_card();
 // The effect of the Trump card drawn, 1..120 and beyond.
 void trump_card_effect(int card);

@@ -161,9 +161,7 @@ void the_world() {
 }
 
 bool shuffle() {
-    const PlayerRecord& p = *player;
-    const bool skilled = p.class_id == CLASS_ROGUE || p.class_id == CLASS_HIGH_MAGE;
-    const int card = skilled ? 1 + rng_below(110) + p.level / 5 : 1 + rng_below(120);
+    const int card = draw_trump_card();
     show_message("You shuffle the deck and draw a card...");
     if (card < 30) adjust_virtue(VIRTUE_CHANCE, 1);
     trump_card_effect(card);
@@ -171,6 +169,12 @@ bool shuffle() {
 }
 
 }  // namespace
+
+int draw_trump_card() {
+    const PlayerRecord& p = *player;
+    const bool skilled = p.class_id == CLASS_ROGUE || p.class_id == CLASS_HIGH_MAGE;
+    return skilled ? 1 + rng_below(110) + p.level / 5 : 1 + rng_below(120);
+}
 
 void trump_card_effect(int card) {
     PlayerRecord& p = *player;

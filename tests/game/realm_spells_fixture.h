@@ -11,13 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "data/array_limits.h"
+#include "data/field_kind_file.h"
+#include "data/info_grammar.h"
+#include "data/monster_race_file.h"
+#include "data/temp_lib.h"
 #include "effect/projection_recorder.h"
 #include "game/realm_spell_values.h"
 #include "level/geometry.h"
 #include "level/terrain.h"
+#include "level/field_pool.h"
+#include "monster/monster_fixture.h"
 #include "monster/monster_list.h"
+#include "monster/race_selection.h"
+#include "monster/summoning.h"
 #include "player/bonuses.h"
 #include "player/player_tables.h"
+#include "support/lib_paths_snapshot.h"
 
 namespace realm_spells_fixture {
 
@@ -136,6 +146,62 @@ protected:
     void put_target_monster() {
         if (at(player->y, player->x + 3).monster == 0) put_monster(player->y, player->x + 3);
     }
+};
+
+// The same with the monster test races and the shipped field kinds, so that
+// a call is answered and remains can rise: what came, whose it is and how
+// many. A mage of level 50 at depth 40 reaches every race of the table.
+class RealmSummons : public RealmSpells {
+protected:
+    void SetUp() override {
+        RealmSpells::SetUp();
+        // The play fixture's own race table is put back by its TearDown.
+        saved_limits_ = array_limits;
+        saved_paths_ = LibPathsSnapshot::take();
+        build_lib_paths((shipped_lib_copy() + "/").c_str());
+        array_limits = {};
+        load_array_limits();
+        load_field_kinds();
+        monster_races = InfoArray<MonsterRace>{};
+        load_fixture_races();
+        prepare_monster_selection(nullptr, nullptr);
+        summoner = summon_type = summon_hostile = 0;
+        if (monster_list_capacity < 256) allocate_monster_list(256);
+        wipe_monster_list();
+        allocate_field_list(64);
+        become(CLASS_MAGE, 50);
+        player->depth = 40;
+    }
+    void TearDown() override {
+        wipe_monster_list();
+        prepare_monster_selection(nullptr, nullptr);
+        release_fixture_races();
+        info_block_release(monster_races.names);
+        info_block_release(monster_races.texts);
+        summoner = summon_type = summon_hostile = 0;
+        RealmSpells::TearDown();
+        allocate_field_kinds(0);
+        allocate_field_list(0);
+        array_limits = saved_limits_;
+        saved_paths_.restore();
+    }
+    // The live monsters, by index.
+    static std::vector<int> arrivals() {
+        std::vector<int> out;
+        for (int i = 1; i < monster_top; ++i)
+            if (monster_is_live(i)) out.push_back(i);
+        return out;
+    }
+    static void clear_level() {
+        wipe_monster_list();
+        clear_message_log();
+    }
+    static int race_named(const std::string& name) { return MonsterTest::race_named(name); }
+    static void add_flag(const char* name, uint32_t flag) { monster_races.records[race_named(name)].flags[0] |= flag; }
+
+private:
+    ArrayLimits saved_limits_{};
+    LibPathsSnapshot saved_paths_;
 };
 
 }  // namespace realm_spells_fixture

@@ -366,3 +366,37 @@ TEST_F(RealmSpells, PowerZeroDrawsOnlyTheCurseAndTheTeleports) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RealmSummons, SummonDemonNamesTheServantOrTheFoeThatCame) {
+    bool servant = false, foe = false;
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        rng_seed(seed);
+        clear_level();
+        EXPECT_TRUE(cast(cast_chaos_spell, 23));
+        EXPECT_EQ(summon_type, SUMMON_DEMON);
+        const std::vector<int> came = arrivals();
+        ASSERT_FALSE(came.empty());
+        ASSERT_EQ(messages().size(), 2u);
+        EXPECT_EQ(messages()[0], "The area fills with a stench of sulphur and brimstone.");
+        const bool pets = (monster_list[came[0]].status & STATUS_PET) != 0;
+        EXPECT_EQ(messages()[1], pets ? "'What is thy bidding... Master?'"
+                                      : "'NON SERVIAM! Wretch! I shall feast on thy mortal soul!'");
+        for (int index : came) EXPECT_EQ((monster_list[index].status & STATUS_PET) != 0, pets);
+        (pets ? servant : foe) = true;
+    }
+    EXPECT_TRUE(servant);
+    EXPECT_TRUE(foe);
+    // Walled in, nothing can come and nothing is said.
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (dy != 0 || dx != 0) at(player->y + dy, player->x + dx).feature = FEAT_GRANITE;
+    clear_level();
+    EXPECT_TRUE(cast(cast_chaos_spell, 23));
+    EXPECT_TRUE(arrivals().empty());
+    EXPECT_TRUE(messages().empty());
+}
+
+}  // namespace

@@ -4,6 +4,9 @@
 
 #include "game/realm_spells.h"
 #include "game/realm_spells_fixture.h"
+#include "data/item_kind_file.h"
+#include "object/inventory.h"
+#include "object/item.h"
 #include "player/deferred_work.h"
 #include "player/virtues.h"
 #include "terminal/option_table.h"
@@ -187,6 +190,64 @@ TEST_F(RealmSpells, DeathAndChaosEscapeCastsNothingAndUnknownSpellsSaySo) {
             EXPECT_TRUE(said(std::string("You cast an unknown ") + realm.name + " spell: " + std::to_string(spell) + "."));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RealmSummons, RaiseTheDeadTellsAndCountsOnlyWhenOneRose) {
+    player->virtue_ids[0] = VIRTUE_UNLIFE;
+    EXPECT_TRUE(cast(cast_death_spell, 25));
+    EXPECT_FALSE(said("Cold winds begin to blow around you, carrying with them the stench of decay..."));
+    EXPECT_EQ(player->virtue_values[0], 0);
+    // The remains of a cave rat in view.
+    const int y = player->y, x = player->x + 4;
+    const int16_t corpse = field_place(y, x, FIELD_KIND_CORPSE);
+    ASSERT_NE(corpse, 0);
+    const int rat = race_named("cave rat");
+    field_list[corpse].data[1] = static_cast<uint8_t>(rat >> 8);
+    field_list[corpse].data[2] = static_cast<uint8_t>(rat & 0xFF);
+    at(y, x).info |= GRID_VIEW;
+    EXPECT_TRUE(cast(cast_death_spell, 25));
+    EXPECT_TRUE(said("Cold winds begin to blow around you, carrying with them the stench of decay..."));
+    EXPECT_EQ(player->virtue_values[0], 1);
+    const std::vector<int> came = arrivals();
+    ASSERT_EQ(came.size(), 1u);
+    EXPECT_EQ(monster_list[came[0]].race, rat);
+    EXPECT_EQ(at(y, x).field_head, 0) << "the remains are gone";
+}
+
+TEST_F(RealmSummons, EsoteriaIdentifiesFullyMoreOftenTheHigherTheLevel) {
+    // A known object that is not fully known: only the full identification
+    // offers it, the plain one finds nothing to identify.
+    int kind = 1;
+    while (static_cast<size_t>(kind) < item_kinds.count &&
+           (item_kinds.records[kind].tval != TV_SWORD || item_kinds.records[kind].flavour != 0))
+        ++kind;
+    ASSERT_LT(static_cast<size_t>(kind), item_kinds.count);
+    clear_inventory();
+    init_item_from_kind(inventory[0], kind);
+    inventory[0].ident |= IDENT_KNOWN;
+    player->pack_count = 1;
+    struct Case {
+        int level, least_plain, most_plain;
+    };
+    for (const Case& c : {Case{50, 0, 0}, Case{1, 15, 20}}) {
+        SCOPED_TRACE(c.level);
+        become(CLASS_MAGE, c.level);
+        int plain = 0;
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            rng_seed(seed);
+            // Escape at the full identification's prompt: nothing cast.
+            const bool result = cast(cast_death_spell, 26, "\x1b");
+            EXPECT_FALSE(result);
+            plain += said("You have nothing to identify.");
+        }
+        EXPECT_GE(plain, c.least_plain);
+        EXPECT_LE(plain, c.most_plain);
+    }
+    clear_inventory();
 }
 
 }  // namespace

@@ -33,14 +33,9 @@ constexpr size_t fixture_race_slots = 64;
 
 }  // namespace
 
-void MonsterTest::SetUp() {
-    FieldTest::SetUp();
-    saved_turn_ = game_turn;
-    saved_cheats_ = {cheat_hear, cheat_xtra, cheat_room, cheat_peek};
-    cheat_hear = cheat_xtra = cheat_room = cheat_peek = 0;
-    for (int row : {opt::silly_monsters, opt::ironman_nightmare, opt::disturb_move}) set_option(row, false);
+void load_fixture_races() {
     const std::string source = DREMOOR_SOURCE_DIR;
-    ASSERT_EQ(parse_record_text(monster_races, parse_monster_race_text_file, fixture_race_slots,
+    EXPECT_EQ(parse_record_text(monster_races, parse_monster_race_text_file, fixture_race_slots,
                                 read_file(source + "/tests/fixtures/monsters/r_info.txt"))
                   .code,
               0);
@@ -51,15 +46,37 @@ void MonsterTest::SetUp() {
                                                                   : 100;
     }
     // The allocation tables come in one build with the item tables.
-    ASSERT_EQ(parse_record_text(item_kinds, parse_item_kind_text_file, array_limits.item_kind_count,
+    EXPECT_EQ(parse_record_text(item_kinds, parse_item_kind_text_file, array_limits.item_kind_count,
                                 read_file(source + "/lib/edit/k_info.txt"))
                   .code,
               0);
-    ASSERT_EQ(parse_record_text(ego_item_kinds, parse_ego_text_file, array_limits.ego_count,
+    EXPECT_EQ(parse_record_text(ego_item_kinds, parse_ego_text_file, array_limits.ego_count,
                                 read_file(source + "/lib/edit/e_info.txt"))
                   .code,
               0);
     build_monster_allocation_table();
+}
+
+void release_fixture_races() {
+    monster_alloc_table =
+        static_cast<MonsterAllocEntry*>(mem_release(monster_alloc_table, monster_alloc_count * sizeof(MonsterAllocEntry)));
+    monster_alloc_count = 0;
+    item_alloc_table = static_cast<ItemAllocEntry*>(mem_release(item_alloc_table, item_alloc_count * sizeof(ItemAllocEntry)));
+    item_alloc_count = 0;
+    ego_alloc_table = static_cast<ItemAllocEntry*>(mem_release(ego_alloc_table, ego_alloc_count * sizeof(ItemAllocEntry)));
+    ego_alloc_count = 0;
+    ego_item_kinds.release();
+    item_kinds.release();
+    monster_races.release();
+}
+
+void MonsterTest::SetUp() {
+    FieldTest::SetUp();
+    saved_turn_ = game_turn;
+    saved_cheats_ = {cheat_hear, cheat_xtra, cheat_room, cheat_peek};
+    cheat_hear = cheat_xtra = cheat_room = cheat_peek = 0;
+    for (int row : {opt::silly_monsters, opt::ironman_nightmare, opt::disturb_move}) set_option(row, false);
+    load_fixture_races();
     // Groups, escorts and summons look for grids in line of sight.
     build_path_tables();
     if (monster_list == nullptr || monster_list_capacity < 512) allocate_monster_list(1024);
@@ -80,16 +97,7 @@ void MonsterTest::TearDown() {
     prepare_monster_selection(nullptr, nullptr);
     escort_leader_race = 0;
     wild_race_hook = nullptr;
-    monster_alloc_table =
-        static_cast<MonsterAllocEntry*>(mem_release(monster_alloc_table, monster_alloc_count * sizeof(MonsterAllocEntry)));
-    monster_alloc_count = 0;
-    item_alloc_table = static_cast<ItemAllocEntry*>(mem_release(item_alloc_table, item_alloc_count * sizeof(ItemAllocEntry)));
-    item_alloc_count = 0;
-    ego_alloc_table = static_cast<ItemAllocEntry*>(mem_release(ego_alloc_table, ego_alloc_count * sizeof(ItemAllocEntry)));
-    ego_alloc_count = 0;
-    ego_item_kinds.release();
-    item_kinds.release();
-    monster_races.release();
+    release_fixture_races();
     game_turn = saved_turn_;
     cheat_hear = saved_cheats_[0];
     cheat_xtra = saved_cheats_[1];

@@ -15,6 +15,12 @@
 
 struct MonsterRecord;
 
+// The monster test races of tests/fixtures/monsters and their allocation
+// table, built with the shipped item tables as the game builds them, for
+// any fixture that places or summons by race; and their release.
+void load_fixture_races();
+void release_fixture_races();
+
 class MonsterTest : public FieldTest {
 protected:
     void SetUp() override;
