@@ -18,6 +18,7 @@
 #include "monster/monster_list.h"
 #include "monster/monster_list_checks.h"
 #include "monster/monster_turns.h"
+#include "monster/resting_player.h"
 #include "object/item.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
@@ -47,22 +48,6 @@ protected:
         pet_alignment = saved_pets[2];
         LevelGenFixture::TearDown();
     }
-    // The player rests, unhurt and never reaching a turn of its own, so that
-    // each game turn holds exactly one monster pass.
-    static void keep_player_resting() {
-        player->playing = 1;
-        player->is_dead = 0;
-        player->leaving = 0;
-        player->invulnerability = 1000;
-        player->max_hp = 1000;
-        player->hp = player->max_hp;
-        player->food = default_food;
-        player->energy = 0;
-        player->speed = 110;
-        player->resting = 9999;
-        player->noise = UINT32_MAX;  // as loud as can be: sleep is kept by distance alone
-    }
-
     MonsterCastRoutines saved_casts{};
     std::array<int32_t, 3> saved_pets{};
 };
@@ -95,18 +80,7 @@ void expect_whole_level(int turn, int most_breeders) {
     }
     ASSERT_LE(breeder_count, most_breeders);
 
-    // Every object in exactly one chain: a pile or a carrier's.
-    std::vector<int> chains(static_cast<size_t>(item_list_capacity), 0);
-    auto walk = [&chains](int head) {
-        for (int object = head, steps = 0; object != 0 && steps < item_list_capacity; object = item_list[object].next_item, ++steps)
-            ++chains[static_cast<size_t>(object)];
-    };
-    for (int y = level_min_y; y < level_max_y; ++y)
-        for (int x = level_min_x; x < level_max_x; ++x) walk(grid_at(y, x).object_head);
-    for (int i = 1; i < monster_top; ++i)
-        if (monster_list[i].race != 0) walk(monster_list[i].carried);
-    for (int object = 1; object < item_list_capacity; ++object)
-        ASSERT_EQ(chains[static_cast<size_t>(object)], item_list[object].kind != 0 ? 1 : 0) << "object " << object;
+    expect_objects_in_one_chain();
 }
 
 TEST_F(MonsterTurnsOnLevels, TwoThousandGameTurnsKeepTheLevelWhole) {

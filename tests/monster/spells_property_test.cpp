@@ -1,20 +1,50 @@
-// Every spell, cast at the player and at another monster for many seeds,
-// keeps the level whole: the list against the grids, the live count, the
-// races' visible counts, the player on a free grid, and the level left only
-// when a spell sends the player away.
+// Every spell, cast at the player and at another monster for many seeds, keeps the level whole: the list against
+// the grids, the object chains, the live count, the races' visible counts,
+// the player on a free grid, and the level left only when a spell sends the
+// player away; and so do generated levels whose monsters cast game turn after
+// game turn.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include <array>
+
+#include "game/game_loop.h"
 #include "level/field_pool.h"
 #include "level/grid.h"
+#include "level/level_gen_fixture.h"
 #include "monster/monster_list_checks.h"
+#include "monster/monster_turns.h"
+#include "monster/resting_player.h"
 #include "monster/spell_fixture.h"
 #include "monster/spells_at_monsters.h"
 #include "monster/spells_at_player.h"
+#include "player/deferred_work.h"
 #include "terminal/rng.h"
 
 namespace {
+
+// What every cast must leave: the list against the grids, every object in
+// one chain, the live count, each race's visible count equal to its visible
+// monsters, and the player in bounds on a grid that holds no monster.
+void expect_spell_level_whole() {
+    expect_list_matches_grids();
+    expect_objects_in_one_chain();
+    int live = 0;
+    for (int i = 1; i < monster_top; ++i)
+        if (monster_list[i].race != 0) ++live;
+    EXPECT_EQ(live, monster_live_count);
+    for (size_t r = 1; r < monster_races.count; ++r) {
+        int visible = 0;
+        for (int i = 1; i < monster_top; ++i) {
+            const MonsterRecord& m = monster_list[i];
+            if (m.race == static_cast<int>(r) && m.visible && !(m.status & STATUS_DISGUISED)) ++visible;
+        }
+        EXPECT_EQ(monster_races.records[r].visible_count, visible) << r;
+    }
+    ASSERT_TRUE(in_level_bounds(player->y, player->x));
+    EXPECT_EQ(grid_at(player->y, player->x).monster, 0);
+}
 
 class SpellProperties : public SpellTest {
 protected:
@@ -30,23 +60,9 @@ protected:
     }
     static void expect_level_whole(int spell) {
         SCOPED_TRACE(spell);
-        expect_list_matches_grids();
-        int live = 0;
-        for (int i = 1; i < monster_top; ++i)
-            if (monster_list[i].race != 0) ++live;
-        EXPECT_EQ(live, monster_live_count);
-        for (size_t r = 1; r < monster_races.count; ++r) {
-            int visible = 0;
-            for (int i = 1; i < monster_top; ++i) {
-                const MonsterRecord& m = monster_list[i];
-                if (m.race == static_cast<int>(r) && m.visible && !(m.status & STATUS_DISGUISED)) ++visible;
-            }
-            EXPECT_EQ(monster_races.records[r].visible_count, visible) << r;
-        }
-        ASSERT_TRUE(in_level_bounds(player->y, player->x));
-        EXPECT_EQ(grid_at(player->y, player->x).monster, 0);
         // A nexus breath may shift the player to another level as well.
         const bool may_leave = spell == spell_number("TELE_LEVEL") || spell == spell_number("BR_NEXU");
+        expect_spell_level_whole();
         EXPECT_EQ(player->leaving != 0, may_leave && player->leaving) << spell;
     }
     // A caster of the ash mage's race near the player, three monsters within a
@@ -98,6 +114,92 @@ TEST_F(SpellProperties, EverySpellKeepsTheLevelWhole) {
             if (::testing::Test::HasFailure()) return;
         }
     }
+}
+
+// Generated levels played with every monster awake and casting while the
+// player rests unharmed: the level stays
+// whole after every game turn, and a spell that sends the player away has a
+// new level made.
+class SpellsOnLevels : public LevelGenFixture {
+protected:
+    void SetUp() override {
+        LevelGenFixture::SetUp();
+        saved_pets = {pet_count, pet_level_total, pet_alignment};
+        // The real casts, counted.
+        saved_casts = monster_cast_routines;
+        real_casts = monster_cast_routines;
+        casts_at_player = casts_at_monsters = 0;
+        monster_cast_routines = {count_at_player, count_at_monster};
+    }
+    void TearDown() override {
+        monster_cast_routines = saved_casts;
+        pet_count = saved_pets[0];
+        pet_level_total = saved_pets[1];
+        pet_alignment = saved_pets[2];
+        LevelGenFixture::TearDown();
+    }
+    // The player rests with room for the deepest breaths, which pierce
+    // invulnerability, and experience for every drain, which kills below it.
+    static void restore_player() {
+        player->level = player->max_level = 30;
+        player->exp = player->max_exp = 100000;
+        // The rolls the hit points are worked out from, at whatever level
+        // the experience brings.
+        for (int16_t& roll : player->hp_table) roll = 30000;
+        keep_player_resting(30000);
+    }
+    // A level of the depth with its monsters woken.
+    static void make_level(uint32_t seed, int depth) {
+        generate_at(seed, depth);
+        restore_player();
+        for (int i = 1; i < monster_top; ++i) monster_list[i].sleep = 0;
+        player->update |= UPDATE_VIEW | UPDATE_MONSTERS | UPDATE_FLOW;
+        run_pending_work();
+    }
+
+    static bool count_at_player(int index) {
+        const bool cast = real_casts.at_player(index);
+        casts_at_player += cast;
+        return cast;
+    }
+    static bool count_at_monster(int index) {
+        const bool cast = real_casts.at_monster(index);
+        casts_at_monsters += cast;
+        return cast;
+    }
+
+    std::array<int32_t, 3> saved_pets{};
+    MonsterCastRoutines saved_casts{};
+    static inline MonsterCastRoutines real_casts{};
+    static inline int casts_at_player = 0, casts_at_monsters = 0;
+};
+
+TEST_F(SpellsOnLevels, AThousandGameTurnsOfCastsKeepTheLevelWhole) {
+    int new_levels = 0;
+    for (const int depth : {10, 40, 70, 100}) {
+        for (uint32_t seed = 1; seed <= 5; ++seed) {
+            SCOPED_TRACE("depth " + std::to_string(depth) + " seed " + std::to_string(seed));
+            uint32_t level_seed = seed * 1000 + static_cast<uint32_t>(depth);
+            make_level(level_seed, depth);
+            for (int turn = 0; turn < 1000; ++turn) {
+                restore_player();
+                const bool goes_on = run_game_turn();
+                SCOPED_TRACE(turn);
+                ASSERT_FALSE(player->is_dead) << player->death_cause;
+                ASSERT_TRUE(goes_on || player->leaving);
+                expect_spell_level_whole();
+                if (HasFailure()) return;
+                if (player->leaving) {
+                    ++new_levels;
+                    make_level(++level_seed, depth);
+                }
+            }
+        }
+    }
+    EXPECT_GT(casts_at_player, 500);
+    RecordProperty("casts_at_player", casts_at_player);
+    RecordProperty("casts_at_monsters", casts_at_monsters);
+    RecordProperty("new_levels", new_levels);
 }
 
 }  // namespace
