@@ -1,4 +1,5 @@
-// Every spell, cast at the player and at another monster for many seeds, keeps the level whole: the list against
+// Every spell, cast at the player, by a pet at a monster and by a hostile
+// caster at a pet for many seeds, keeps the level whole: the list against
 // the grids, the object chains, the live count, the races' visible counts,
 // the player on a free grid, and the level left only when a spell sends the
 // player away; and so do generated levels whose monsters cast game turn after
@@ -112,12 +113,23 @@ TEST_F(SpellProperties, EverySpellKeepsTheLevelWhole) {
             cast_spell_at_monster(by_pet, target, spell);
             expect_level_whole(spell);
             if (::testing::Test::HasFailure()) return;
+
+            // A hostile caster at the pet of the scene.
+            const int hostile = set_up_scene(spell, false);
+            int pet = 0;
+            for (int i = 1; i < monster_top; ++i)
+                if (monster_list[i].status & STATUS_PET) pet = i;
+            ASSERT_NE(pet, 0);
+            harness->type(std::string(400, '\x1b'));
+            cast_spell_at_monster(hostile, pet, spell);
+            expect_level_whole(spell);
+            if (::testing::Test::HasFailure()) return;
         }
     }
 }
 
-// Generated levels played with every monster awake and casting while the
-// player rests unharmed: the level stays
+// Generated levels played with every monster awake and casting, a few of
+// them pets and friends, while the player rests unharmed: the level stays
 // whole after every game turn, and a spell that sends the player away has a
 // new level made.
 class SpellsOnLevels : public LevelGenFixture {
@@ -148,11 +160,20 @@ protected:
         for (int16_t& roll : player->hp_table) roll = 30000;
         keep_player_resting(30000);
     }
-    // A level of the depth with its monsters woken.
+    // A level of the depth with its monsters woken, the first ten made pets
+    // and the five after them friendly.
     static void make_level(uint32_t seed, int depth) {
         generate_at(seed, depth);
         restore_player();
-        for (int i = 1; i < monster_top; ++i) monster_list[i].sleep = 0;
+        int sided = 0;
+        for (int i = 1; i < monster_top; ++i) {
+            MonsterRecord& m = monster_list[i];
+            if (m.race == 0) continue;
+            m.sleep = 0;
+            if (sided < 10) m.status |= STATUS_PET;
+            else if (sided < 15) m.status |= STATUS_FRIENDLY;
+            ++sided;
+        }
         player->update |= UPDATE_VIEW | UPDATE_MONSTERS | UPDATE_FLOW;
         run_pending_work();
     }
@@ -196,7 +217,9 @@ TEST_F(SpellsOnLevels, AThousandGameTurnsOfCastsKeepTheLevelWhole) {
             }
         }
     }
+    // Both spell steps cast, hundreds of times.
     EXPECT_GT(casts_at_player, 500);
+    EXPECT_GT(casts_at_monsters, 100);
     RecordProperty("casts_at_player", casts_at_player);
     RecordProperty("casts_at_monsters", casts_at_monsters);
     RecordProperty("new_levels", new_levels);
