@@ -8,8 +8,9 @@
 //
 // With DREMOOR_FUZZ_SEEDS set to a directory, the start writes the seeds
 // there instead: games of the savefile tests' builder, living, dead and on
-// the surface, and a living one whose full pack holds an object in its
-// overflow slot.
+// the surface, a living one whose full pack holds an object in its overflow
+// slot, and two new games played in-process with their real wilderness, one
+// saved on the start town's stairs and one on the first level.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,12 @@
 #include "data/vault_file.h"
 #include "data/wilderness_kind_file.h"
 #include "game/floor_hooks.h"
+#include "game/game_loop.h"
 #include "game/startup.h"
 #include "object/inventory.h"
+#include "player/birth.h"
+#include "player/player_record.h"
+#include "records/player_name.h"
 #include "platform/ibm_display.h"
 #include "platform/port_memory.h"
 #include "records/save_state.h"
@@ -97,6 +102,31 @@ void write_seeds(const char* directory) {
         for (size_t i = SAVEFILE_HEADER_BYTES; i + 8 < stored.size(); ++i) plain.push_back(stored[i] ^ stored[i - 1]);
         write_file(std::string(directory) + "/" + names[k], 0, plain);
         if (kinds[k] == SavefileGameKind::Dead) write_file(std::string(directory) + "/dead-stored", 1, stored);
+    }
+    // Birth of a human warrior, then ^X on the stairs or after '>'.
+    seed_clock = [] { return int64_t{1766000000}; };
+    const char* played[][2] = {{"town", "\x18\x1b"}, {"first-level", ">\x1b\x1b\x18\x1b"}};
+    for (const auto& game : played) {
+        wipe_savefile_game();
+        wipe_player_record();
+        previous_character = PreviousCharacterRecord{};
+        player_name[0] = '\0';
+        savefile_base_name[0] = '\0';
+        savefile_path[0] = '\0';
+        random_state = RandomState{};
+        GameHarness player_harness(lib_root);
+        player_harness.type("baa0\r\x1bTester\r\x1b", 1);
+        player_harness.type(game[1], 1);
+        player_harness.run([] { run_game(false); });
+        if (!save_write_stream()) std::abort();
+        const std::vector<uint8_t> stored = save_stream.bytes;
+        // A seed that the reader refuses would only test the refusal.
+        wipe_savefile_game();
+        open_load_stream(stored);
+        if (read_savefile() != 0) std::abort();
+        std::vector<uint8_t> plain;
+        for (size_t i = SAVEFILE_HEADER_BYTES; i + 8 < stored.size(); ++i) plain.push_back(stored[i] ^ stored[i - 1]);
+        write_file(std::string(directory) + "/" + game[0], 0, plain);
     }
 }
 
