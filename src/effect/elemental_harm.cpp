@@ -6,6 +6,7 @@
 #include "effect/item_enchanting.h"
 #include "effect/potion_shatter.h"
 #include "game/item_commands.h"
+#include "level/geometry.h"
 #include "object/inventory.h"
 #include "object/item_flags.h"
 #include "object/item_names.h"
@@ -20,6 +21,7 @@
 #include "terminal/message_log.h"
 #include "terminal/option_table.h"
 #include "terminal/rng.h"
+#include "world/wild_blocks.h"
 
 bool item_harmed_by_acid(const Item& item) {
     switch (item.tval) {
@@ -203,6 +205,17 @@ bool brand_quiver_bolts(int ego) {
     if (option_on(opt::flush_failure)) request_input_flush();
     show_message("The enchantment failed.");
     return true;
+}
+
+void reveal_wilderness_area(int radius, int x, int y) {
+    for (int cy = y - radius; cy <= y + radius; ++cy) {
+        for (int cx = x - radius; cx <= x + radius; ++cx) {
+            if (cx < 0 || cy < 0 || cx >= wild_size || cy >= wild_size) continue;
+            const int distance = grid_distance(y, x, cy, cx);
+            if (distance >= radius) continue;
+            if (rng_below(distance) < radius / 2) wild_map_rows[cy][cx].flags |= WILD_KNOWN;
+        }
+    }
 }
 
 // ---- Stand-ins, until elemental harm lands. ----

@@ -33,6 +33,10 @@ bool rustproof_armour_prompt();
 // A pack stack of plain bolts may take the ego's brand; always true.
 bool brand_quiver_bolts(int ego);
 
+// The wilderness cells around the cell (x, y), inside the map and closer than
+// the radius, become known, the nearer the likelier.
+void reveal_wilderness_area(int radius, int x, int y);
+
 // ---- Stand-ins, until elemental harm lands. ----
 // The monster on the grid becomes another race: whether it changed (never yet).
 bool transform_monster_at(int y, int x);

@@ -2,38 +2,33 @@
 
 #include <cstring>
 
+#include "effect/elemental_harm.h"
+#include "effect/item_transforms.h"
+#include "game/symbol_commands.h"
 #include "level/field_pool.h"
+#include "object/inventory.h"
+#include "player/deferred_work.h"
+#include "player/mutations.h"
+#include "player/player_record.h"
+#include "player/timed_effects.h"
+#include "terminal/colours.h"
+#include "terminal/format.h"
+#include "terminal/message_log.h"
+#include "terminal/prompts.h"
+#include "world/building_services.h"
+#include "world/casino.h"
+#include "world/wild_blocks.h"
 
 void field_action_nothing(int16_t*, void*) {}
 
 void field_action_delete(int16_t* link, void*) { field_remove_at_link(link); }
 
-// Stand-ins until the building and store services are written: each does
+// Stand-ins until the store services are written: each does
 // nothing, so that every name the field kinds use binds and every slot can
 // run.
 #define FIELD_ACTION_STAND_IN(name) \
     void name(int16_t*, void*) {}
 
-FIELD_ACTION_STAND_IN(field_action_weaponmaster1)
-FIELD_ACTION_STAND_IN(field_action_weaponmaster2)
-FIELD_ACTION_STAND_IN(field_action_recharge1)
-FIELD_ACTION_STAND_IN(field_action_recharge2)
-FIELD_ACTION_STAND_IN(field_action_weaponplus1)
-FIELD_ACTION_STAND_IN(field_action_weaponplus2)
-FIELD_ACTION_STAND_IN(field_action_armourplus1)
-FIELD_ACTION_STAND_IN(field_action_armourplus2)
-FIELD_ACTION_STAND_IN(field_action_mutate1)
-FIELD_ACTION_STAND_IN(field_action_mutate2)
-FIELD_ACTION_STAND_IN(field_action_buymap1)
-FIELD_ACTION_STAND_IN(field_action_buymap2)
-FIELD_ACTION_STAND_IN(field_action_library1)
-FIELD_ACTION_STAND_IN(field_action_library2)
-FIELD_ACTION_STAND_IN(field_action_casino1)
-FIELD_ACTION_STAND_IN(field_action_casino2)
-FIELD_ACTION_STAND_IN(field_action_inn1)
-FIELD_ACTION_STAND_IN(field_action_inn2)
-FIELD_ACTION_STAND_IN(field_action_healer1)
-FIELD_ACTION_STAND_IN(field_action_healer2)
 FIELD_ACTION_STAND_IN(field_action_isbook_tester)
 FIELD_ACTION_STAND_IN(field_action_isweapon_tester)
 FIELD_ACTION_STAND_IN(field_action_isarmour_tester)
@@ -57,6 +52,207 @@ FIELD_ACTION_STAND_IN(field_action_isphardarmour_tester)
 FIELD_ACTION_STAND_IN(field_action_ishelm_tester)
 FIELD_ACTION_STAND_IN(field_action_issupplies_tester)
 #undef FIELD_ACTION_STAND_IN
+
+bool check_service_fee(int32_t& price) {
+    if (player->gold >= price) return true;
+    show_message_formatted("You need %ld gold to do this!", static_cast<long>(price));
+    show_message(nullptr);
+    price = 0;
+    return false;
+}
+
+namespace {
+
+// What an inn's meal fills the food counter to.
+constexpr int16_t inn_meal_food = 14999;
+// The map seller's knowledge reaches this far from the player's block.
+constexpr int map_reveal_radius = 20;
+
+const FieldRecord& entrance_of(const int16_t* link) { return field_list[*link]; }
+int32_t first_price(const int16_t* link, int32_t factor) { return entrance_of(link).data[1] * factor; }
+int32_t second_price(const int16_t* link, int32_t factor) { return entrance_of(link).data[2] * factor; }
+
+// The building's key, the one the player typed.
+int service_key() { return player->command_code; }
+
+void put_menu_line(int row, int column, const char* text) { put_text_colour(colour_yellow, text, row, column); }
+
+void put_priced_line(int row, int column, const char* format, int32_t price) {
+    char text[100];
+    format_into(text, sizeof text, format, static_cast<int>(price));
+    put_menu_line(row, column, text);
+}
+
+int32_t chaos_price(const int16_t* link, int32_t factor) {
+    return factor * entrance_of(link).data[1] * (count_mutations() + 1);
+}
+
+int32_t factor_of(const void* data) { return *static_cast<const FieldBuildingAction*>(data); }
+
+// Slot 19 answers through the factor it was handed: "not mine" until the
+// handler takes the key.
+struct ServiceCall {
+    int32_t factor;
+    FieldBuildingAction& answer;
+    bool takes(int key) {
+        if (service_key() != key) return false;
+        answer = BUILDING_KEY_HANDLED;
+        return true;
+    }
+};
+
+ServiceCall begin_service(void* data) {
+    auto& answer = *static_cast<FieldBuildingAction*>(data);
+    const int32_t factor = answer;
+    answer = BUILDING_KEY_NOT_MINE;
+    return {factor, answer};
+}
+
+// The fee is taken only when the service was done.
+void pay_for_service(int32_t price, bool (*service)()) {
+    if (check_service_fee(price) && service()) player->gold -= price;
+}
+
+}  // namespace
+
+void field_action_weaponmaster1(int16_t* link, void* data) {
+    put_priced_line(19, 35, " E) Examine Weapons (%dgp)", first_price(link, factor_of(data)));
+}
+
+void field_action_weaponmaster2(int16_t* link, void* data) {
+    ServiceCall call = begin_service(data);
+    if (!call.takes('E')) return;
+    pay_for_service(first_price(link, call.factor), weaponmaster_report);
+}
+
+void field_action_recharge1(int16_t* link, void* data) {
+    put_menu_line(19, 0, " R) Recharge Items");
+    put_priced_line(19, 35, " I) Identify Items (%dgp)", second_price(link, factor_of(data)));
+}
+
+void field_action_recharge2(int16_t* link, void* data) {
+    ServiceCall call = begin_service(data);
+    if (call.takes('R')) {
+        building_recharge_service(first_price(link, call.factor));
+    } else if (call.takes('I')) {
+        pay_for_service(second_price(link, call.factor), [] {
+            identify_all_carried();
+            player->notice |= NOTICE_COMBINE | NOTICE_REORDER;
+            show_message("Your posessions have been identified.");
+            show_message(nullptr);
+            return true;
+        });
+    }
+}
+
+void field_action_weaponplus1(int16_t* link, void* data) {
+    put_priced_line(19, 35, " E) Enchant Weapons (%dgp)", first_price(link, factor_of(data)));
+}
+
+void field_action_weaponplus2(int16_t* link, void* data) {
+    ServiceCall call = begin_service(data);
+    if (!call.takes('E')) return;
+    item_tester_hook = tester_melee_weapon;
+    building_enchant_service(first_price(link, call.factor), true, true, false);
+}
+
+void field_action_armourplus1(int16_t* link, void* data) {
+    put_priced_line(19, 35, " E) Enchant Armour (%dgp)", first_price(link, factor_of(data)));
+}
+
+void field_action_armourplus2(int16_t* link, void* data) {
+    ServiceCall call = begin_service(data);
+    if (!call.takes('E')) return;
+    item_tester_hook = tester_armour;
+    building_enchant_service(first_price(link, call.factor), false, false, true);
+}
+
+void field_action_mutate1(int16_t* link, void* data) {
+    put_priced_line(19, 30, " E) Expose yourself to raw chaos (%dgp)", chaos_price(link, factor_of(data)));
+}
+
+void field_action_mutate2(int16_t* link, void* data) {
+    ServiceCall call = begin_service(data);
+    if (!call.takes('E')) return;
+    int32_t price = chaos_price(link, call.factor);
+    if (!check_service_fee(price)) return;
+    if (lose_mutation(0)) show_message("You feel oddly normal.");
+    else gain_mutation(0);
+    player->gold -= price;
+    show_message(nullptr);
+    call.answer = BUILDING_KEY_REDRAW;
+}
+
+void field_action_buymap1(int16_t* link, void* data) {
+    put_priced_line(19, 35, " E) Examine Map (%dgp)", first_price(link, factor_of(data)));
+}
+
+void field_action_buymap2(int16_t* link, void* data) {
+    ServiceCall call = begin_service(data);
+    if (!call.takes('E')) return;
+    pay_for_service(first_price(link, call.factor), [] {
+        show_message("You learn of the lay of the lands.");
+        reveal_wilderness_area(map_reveal_radius, player->x / BLOCK_SIZE, player->y / BLOCK_SIZE);
+        return true;
+    });
+}
+
+void field_action_library1(int16_t* link, void* data) {
+    put_priced_line(19, 35, " R) Read about monsters (%dgp)", first_price(link, factor_of(data)));
+}
+
+void field_action_library2(int16_t* link, void* data) {
+    ServiceCall call = begin_service(data);
+    if (!call.takes('R')) return;
+    pay_for_service(first_price(link, call.factor), recall_monster_by_symbol);
+}
+
+void field_action_casino1(int16_t*, void*) {
+    put_menu_line(16, 35, " H) Help");
+    put_menu_line(17, 35, " I) In Between");
+    put_menu_line(18, 35, " C) Craps");
+    put_menu_line(19, 35, " S) Spin the wheel");
+    put_menu_line(20, 35, " D) Dice slots");
+}
+
+void field_action_casino2(int16_t*, void* data) {
+    ServiceCall call = begin_service(data);
+    if (call.takes('C')) play_craps();
+    else if (call.takes('D')) play_dice_slots();
+    else if (call.takes('H')) show_gambling_rules();
+    else if (call.takes('I')) play_in_between();
+    else if (call.takes('S')) play_wheel();
+}
+
+void field_action_inn1(int16_t* link, void* data) {
+    const int32_t factor = factor_of(data);
+    put_priced_line(18, 35, " E) Eat (%dgp)", factor * entrance_of(link).data[1] / 100);
+    put_priced_line(19, 35, " R) Rest (%dgp)", factor * entrance_of(link).data[1] / 20);
+}
+
+void field_action_inn2(int16_t* link, void* data) {
+    ServiceCall call = begin_service(data);
+    if (call.takes('E')) {
+        pay_for_service(call.factor * entrance_of(link).data[1] / 100, [] {
+            show_message("The barkeeper gives you some gruel and a beer.");
+            show_message(nullptr);
+            change_food_level(inn_meal_food);
+            return true;
+        });
+    } else if (call.takes('R')) {
+        pay_for_service(call.factor * entrance_of(link).data[1] / 20, rent_inn_room);
+    }
+}
+
+void field_action_healer1(int16_t* link, void* data) {
+    put_priced_line(18, 35, " R) Restore Stats (%dgp)", first_price(link, factor_of(data)));
+}
+
+void field_action_healer2(int16_t* link, void* data) {
+    ServiceCall call = begin_service(data);
+    if (!call.takes('R')) return;
+    pay_for_service(first_price(link, call.factor), restore_all_stats_service);
+}
 
 #define FIELD_ACTION_ROW(name) FieldActionRow{name, #name}
 

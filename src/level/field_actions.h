@@ -60,6 +60,13 @@ struct FieldMonsterAsk {
     uint8_t allowed;
 };
 
+// Slots 18 and 19 of a building entrance: the building's price factor going
+// in; what slot 19 made of the key coming out.
+using FieldBuildingAction = int32_t;
+inline constexpr FieldBuildingAction BUILDING_KEY_NOT_MINE = 0;
+inline constexpr FieldBuildingAction BUILDING_KEY_HANDLED = 1;
+inline constexpr FieldBuildingAction BUILDING_KEY_REDRAW = 2;  // handled; draw the screen again
+
 // The data record of the projection slot.
 struct FieldProjectionNotice {
     int32_t source;    // 0 the player, else a monster index
@@ -137,6 +144,10 @@ void field_action_door_jam_monster(int16_t* link, void* data);
 void field_action_door_gf(int16_t* link, void* data);
 void field_action_door_store(int16_t* link, void* data);
 void field_action_door_build(int16_t* link, void* data);
+
+// Whether the player's gold covers the price; when not, says so and sets the
+// price to 0.
+bool check_service_fee(int32_t& price);
 
 // Building services: the menu line (first) and the service (second).
 void field_action_weaponmaster1(int16_t* link, void* data);

@@ -25,5 +25,6 @@ void show_nightmare_vision() {
 }
 
 // ---- Stand-ins, until the horror check lands. ----
-void nightmare_visage_horror(int) {}
+int nightmare_horror_calls = 0;
+void nightmare_visage_horror(int) { ++nightmare_horror_calls; }
 // ---- End of stand-ins. ----

@@ -9,5 +9,7 @@ bool race_fits_nightmare(int race);
 void show_nightmare_vision();
 
 // ---- Stand-ins, until the horror check lands. ----
+// Horrors faced this run, for the callers' tests.
+extern int nightmare_horror_calls;
 void nightmare_visage_horror(int race);
 // ---- End of stand-ins. ----

@@ -166,6 +166,20 @@ TEST_F(ShippedObjects, KindsFitFlavoursAndAllocation) {
         EXPECT_TRUE(shallow.count(tval) && deep.count(tval)) << "class " << tval << " needs shallow and deep kinds";
 }
 
+// The recharger divides a rod's price by its charging time, and the
+// weaponmaster its critical step by a weapon's dice.
+TEST_F(ShippedObjects, RodsChargeAndWeaponsRollDice) {
+    for (size_t i = 1; i < item_kinds.count; ++i) {
+        const ItemKind& kind = item_kinds.records[i];
+        if (kind.name == 0) continue;
+        if (kind.tval == TV_ROD) { EXPECT_GT(kind.pval, 0) << "kind " << i; }
+        if (kind.tval >= TV_DIGGING && kind.tval <= TV_SWORD) {
+            EXPECT_GE(kind.dice, 1) << "kind " << i;
+            EXPECT_GE(kind.sides, 1) << "kind " << i;
+        }
+    }
+}
+
 TEST_F(ShippedObjects, ArtifactsStandOnKinds) {
     array_limits.artifact_count = artifact_limit;
     const RecordParse parse =
