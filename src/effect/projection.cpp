@@ -68,7 +68,7 @@ bool strictly_inside_level(int y, int x) {
 
 bool shown_on_screen(int y, int x) {
     return y >= panel_row_min && y <= panel_row_max && x >= panel_col_min && x <= panel_col_max &&
-           (dungeon_rows[y][x].info & GRID_VIEW) != 0;
+           (grid_at(y, x).info & GRID_VIEW) != 0;
 }
 
 void refresh_if_asked() {
@@ -84,7 +84,7 @@ void draw_point(int y, int x, int type) {
 
 // A disintegration ball clears what it reaches before any stage runs.
 void disintegrate_grid(int y, int x) {
-    GridCell& cell = dungeon_rows[y][x];
+    GridCell& cell = grid_at(y, x);
     field_clear_cell(cell);
     if (grid_accepts_object(cell)) {
         const int f = cell.feature;
@@ -104,7 +104,7 @@ void build_ball(ProjectionArea& area, int cy, int cx, int radius, int type) {
                 if (!inside_level(y, x) || grid_distance(cy, cx, y, x) != d) continue;
                 if (disintegrate) {
                     if (!disintegration_line_clear(cy, cx, y, x)) continue;
-                    if (field_list_flags(dungeon_rows[y][x].field_head, FIELD_INFO_PERM) != 0) continue;
+                    if (field_list_flags(grid_at(y, x).field_head, FIELD_INFO_PERM) != 0) continue;
                     disintegrate_grid(y, x);
                 } else if (!projection_line_clear(cy, cx, y, x)) {
                     continue;
@@ -193,7 +193,7 @@ bool run_call(int who, int radius, int ty, int tx, int damage, int type, uint16_
         sy = monster_list[who].y, sx = monster_list[who].x;
     } else {
         sy = player->y, sx = player->x;
-        if (who != CURSE_SOURCE) who = 0;
+        if (!is_own_source(who)) who = 0;
     }
     if ((flags & PF_THROUGH) && sy == ty && sx == tx) flags &= static_cast<uint16_t>(~PF_THROUGH);
     const bool breath = radius < 0;
@@ -214,7 +214,7 @@ bool run_call(int who, int radius, int ty, int tx, int damage, int type, uint16_
     bool drawn = false;
     for (int i = 0; i < length; ++i) {
         const int ny = path[static_cast<size_t>(i)].y, nx = path[static_cast<size_t>(i)].x;
-        const GridCell& cell = dungeon_rows[ny][nx];
+        const GridCell& cell = grid_at(ny, nx);
         if (terrain_is_wall_like(cell.feature) && radius > 0) break;
         if (field_list_flags(cell.field_head, FIELD_INFO_NO_MAGIC) != 0) break;
         const int py = y, px = x;
@@ -288,7 +288,7 @@ bool run_call(int who, int radius, int ty, int tx, int damage, int type, uint16_
             if (projection_routines.grid(who, distances[k], area.y[k], area.x[k], damage, type)) noticed = true;
             FieldProjectionNotice notice{who, distances[k], damage, type, static_cast<uint8_t>(noticed),
                                          static_cast<uint8_t>(grid_visible_to_player(area.y[k], area.x[k]))};
-            field_run_slot_list(&dungeon_rows[area.y[k]][area.x[k]].field_head, FIELD_SLOT_MAGIC, &notice);
+            field_run_slot_list(&grid_at(area.y[k], area.x[k]).field_head, FIELD_SLOT_MAGIC, &notice);
             noticed = notice.noticed != 0;
         }
     if (player->update != 0) run_pending_updates();
@@ -299,7 +299,7 @@ bool run_call(int who, int radius, int ty, int tx, int damage, int type, uint16_
         }
     if (flags & PF_CREATURES) {
         affected_monsters.count = 0;
-        const int lone = area.count == 1 && radius == 0 && !breath ? dungeon_rows[area.y[0]][area.x[0]].monster : 0;
+        const int lone = area.count == 1 && radius == 0 && !breath ? grid_at(area.y[0], area.x[0]).monster : 0;
         if (lone > 0 && (monster_races.records[monster_list[lone].race].flags[1] & MONSTER2_REFLECTING) &&
             rng_below(10) != 0) {
             if (reflection_depth < projection_reflection_depth) reflect(lone, sy, sx, damage, type, flags);
@@ -311,7 +311,7 @@ bool run_call(int who, int radius, int ty, int tx, int damage, int type, uint16_
         }
     }
     if (who == 0 && !jumped && affected_monsters.count == 1) {
-        const int index = dungeon_rows[affected_monsters.y][affected_monsters.x].monster;
+        const int index = grid_at(affected_monsters.y, affected_monsters.x).monster;
         if (index > 0 && monster_list[index].visible) {
             track_monster_race(monster_list[index].race);
             track_monster_health(index);

@@ -8,8 +8,13 @@
 // The ancient curse as a source: it harms the player under the curse's own
 // name, and monsters as another monster would, sparing none.
 inline constexpr int CURSE_SOURCE = -1;
+// A caster's mind loosed in a storm: the same, under a name of its own.
+inline constexpr int MIND_STORM_SOURCE = -2;
+inline constexpr const char* mind_storm_cause = "a storm of its own mind";
+// A source that is neither the player nor a monster slot.
+inline constexpr bool is_own_source(int source) { return source == CURSE_SOURCE || source == MIND_STORM_SOURCE; }
 
-// Source: a monster index (> 0), the curse, else the player. Radius 0 a bolt or beam,
+// Source: a monster index (> 0), the curse or the storm, else the player. Radius 0 a bolt or beam,
 // above 0 a ball, below 0 a breath of that width. Flags are PF_ bits.
 // Whether the player noticed anything.
 bool cast_projection(int source, int radius, int y, int x, int damage, int type, uint16_t flags);

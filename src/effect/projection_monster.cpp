@@ -782,8 +782,8 @@ bool projection_hit_monster(int source, int distance, int y, int x, int damage, 
     const bool near = hit.monster->distance <= near_distance;
     // Seen when hit: a monster sent out of sight is still seen to disappear.
     const bool seen_when_hit = hit.visible();
-    // The curse strikes as a monster would, in the player's sight.
-    const bool from_monster = source > 0 || source == CURSE_SOURCE;
+    // The curse and the storm strike as a monster would, in the player's sight.
+    const bool from_monster = source > 0 || is_own_source(source);
     const bool source_seen = source <= 0 || (monster_is_live(source) && monster_list[source].visible);
 
     hit.by_type(type, y, x);

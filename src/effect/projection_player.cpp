@@ -383,16 +383,18 @@ void apply_type(int source, int dam, int type, const std::string& killer) {
 
 bool projection_hit_player(int source, int distance, int y, int x, int damage, int type, int radius) {
     if (y != player->y || x != player->x) return false;
-    const bool cursed = source == CURSE_SOURCE;
-    if (!cursed && (source <= 0 || !monster_is_live(source))) return false;
-    if (!cursed && player->reflection && radius == 0 && rng_below(10) != 0) {
+    // An own source strikes as a monster would, but reflects toward nothing
+    // and reads no monster record.
+    const bool own = is_own_source(source);
+    if (!own && (source <= 0 || !monster_is_live(source))) return false;
+    if (!own && player->reflection && radius == 0 && rng_below(10) != 0) {
         reflect_bolt(source, damage, type);
         interrupt_player(true);
         return true;
     }
     const int dam = (std::min(damage, damage_cap) + distance) / (distance + 1);
-    std::string killer = ancient_curse_cause;
-    if (!cursed) describe_monster(killer, monster_list[source], DESC_INDEFINITE_ARTICLE | DESC_ASSUME_VISIBLE);
+    std::string killer = source == MIND_STORM_SOURCE ? mind_storm_cause : ancient_curse_cause;
+    if (!own) describe_monster(killer, monster_list[source], DESC_INDEFINITE_ARTICLE | DESC_ASSUME_VISIBLE);
     apply_type(source, dam, type, killer);
     interrupt_player(true);
     return true;

@@ -24,6 +24,15 @@ namespace {
 bool invulnerable() { return player->invulnerability > 0; }
 
 void drink_from_the_heart() {
+    walk_pattern_cleansing();
+    heal_player_hp(1000);
+    set_grid_feature(player->y, player->x, FEAT_PATTERN_FADED);
+    show_message("This section of the Pattern looks less powerful.");
+}
+
+}  // namespace
+
+void walk_pattern_cleansing() {
     change_poison_timer(0);
     change_hallucination_timer(0);
     change_stun_level(0);
@@ -32,12 +41,7 @@ void drink_from_the_heart() {
     change_fear_timer(0);
     for (int stat = 0; stat < stat_count; ++stat) restore_stat_with_message(stat);
     restore_drained_experience();
-    heal_player_hp(1000);
-    set_grid_feature(player->y, player->x, FEAT_PATTERN_FADED);
-    show_message("This section of the Pattern looks less powerful.");
 }
-
-}  // namespace
 
 bool apply_pattern_effect() {
     if (!terrain_is_pattern(grid_at(player->y, player->x).feature)) return false;

@@ -30,7 +30,9 @@
 #include "object/item_placement.h"
 #include "object/pack.h"
 #include "player/deferred_work.h"
+#include "player/corpse_eating.h"
 #include "player/mind_powers.h"
+#include "player/racial_powers.h"
 #include "player/mutations.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
@@ -214,9 +216,9 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     auto set = [&t](int code, CommandHandler handler) { t[static_cast<size_t>(code)] = handler; };
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
     // Commands whose modules are not built yet.
-    for (int code : std::initializer_list<int>{ctrl('E'), ctrl('F'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
+    for (int code : std::initializer_list<int>{ctrl('F'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
                      '(', ')', '/', ':', '@', 'A',
-                     'L', 'U', 'V',
+                     'L', 'V',
                      'p', 'x', '|', '~'})
         set(code, command_not_built);
     set('<', command_stairs_up);
@@ -269,6 +271,8 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('C', character_sheet_command);
     set('M', map_overview_command);
     set('m', magic_command);
+    set('U', power_command);
+    set(ctrl('E'), eat_corpse_command);
     set('b', browse_book_command);
     set('G', study_command);
     return t;

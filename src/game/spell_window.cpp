@@ -34,13 +34,9 @@ void show_mind_power_list() {
     put_text("Lv Mana Fail Info", 1, 36);
     const int usable = usable_mind_power_count();
     for (int i = 0; i < usable; ++i) {
-        const MindPower& power = mind_power(i);
-        char info[32];
-        format_mind_power_info(info, sizeof info, i);
         char line[96];
-        format_into(line, sizeof line, "  %c) %-30s%2d %4d %3d%%%s", 'a' + i, power.name, power.level, power.cost,
-                    mind_power_fail_chance(i), info);
-        put_text_colour(power.cost > player->mana ? colour_orange : colour_white, line, i + 2, 0);
+        format_mind_power_line(line, sizeof line, i);
+        put_text_colour(mind_power(i).cost > player->mana ? colour_orange : colour_white, line, i + 2, 0);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "terminal/option_table.h"
 #include "terminal/terminal.h"
 #include "level/geometry.h"
+#include "level/grid.h"
 #include "player/player_record.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
@@ -71,6 +72,13 @@ bool prompt_direction(int* out, bool allow_here) {
     *out = direction;
     push_repeat_key(direction);
     return true;
+}
+
+bool prompt_adjacent_grid(int* direction, int* y, int* x) {
+    if (!prompt_direction(direction, false)) return false;
+    *y = player->y + keypad_row_step[static_cast<size_t>(*direction)];
+    *x = player->x + keypad_column_step[static_cast<size_t>(*direction)];
+    return in_level_bounds(*y, *x);
 }
 
 bool number_to_roman_numerals(int n, char* out, size_t size) {

@@ -11,6 +11,9 @@
 // the command's direction or the player; false when none was chosen. While
 // confused the direction may go astray.
 bool prompt_direction(int* out, bool allow_here);
+// The neighbouring grid of a direction from prompt_direction (not the
+// player's own): false on a cancel or a grid outside the level.
+bool prompt_adjacent_grid(int* direction, int* y, int* x);
 
 // n of 1..100 as Roman numerals, cut to size; whether it fitted.
 bool number_to_roman_numerals(int n, char* out, size_t size);

@@ -23,6 +23,13 @@ int mind_power_fail_chance(int index);
 // The info suffix of a power at the character's level ("" for those with none).
 void format_mind_power_info(char* out, size_t size, int index);
 
-// ---- Stand-in until the mind powers land: the Mindcrafter's 'm'.
+// A power's line of the lists: label, name, level, cost, failure and info.
+void format_mind_power_line(char* out, size_t size, int index);
+// The menu of the usable powers: true with the chosen index, false on Escape.
+bool choose_mind_power(int* out);
+// The power's effect: false only when the player cancelled a direction or an
+// item prompt, and then nothing is spent.
+bool use_mind_power(int index);
+// The Mindcrafter's 'm': the menu, the failure roll and its backlash, the
+// effect, and the price, fainting when the spell points fell short.
 void mind_power_command();
-// ---- End of stand-in.

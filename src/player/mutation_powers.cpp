@@ -55,12 +55,7 @@ void flush() { show_message(nullptr); }
 struct Adjacent {
     int direction = 0, y = 0, x = 0;
 };
-bool ask_adjacent(Adjacent& target) {
-    if (!prompt_direction(&target.direction, false)) return false;
-    target.y = player->y + keypad_row_step[static_cast<size_t>(target.direction)];
-    target.x = player->x + keypad_column_step[static_cast<size_t>(target.direction)];
-    return in_level_bounds(target.y, target.x);
-}
+bool ask_adjacent(Adjacent& target) { return prompt_adjacent_grid(&target.direction, &target.y, &target.x); }
 
 void vampiric_drain(int L) {
     if (player->fear != 0) {

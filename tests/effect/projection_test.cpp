@@ -37,6 +37,29 @@ TEST_F(ProjectionTest, BallsStopBeforeWallsAndBoltsEnterThem) {
     EXPECT_EQ(stage('g'), (std::vector<Call>{{'g', 0, 0, py, px + 4}})) << "a bolt enters the wall";
 }
 
+// Grids whose coordinates lie far outside the dungeon's rows, as the
+// surface's do: the projection must reach them through the accessor alone.
+constexpr int far_dy = 200, far_dx = 300;
+GridCell& far_grid(int y, int x) { return dungeon_rows[y - far_dy][x - far_dx]; }
+
+TEST_F(ProjectionTest, ItReadsEveryGridThroughTheLevelsAccessor) {
+    const int16_t bounds[4] = {level_min_y, level_max_y, level_min_x, level_max_x};
+    const int py = player->y, px = player->x;
+    at(py, px + 5).feature = FEAT_GRANITE;
+    grid_at = far_grid;
+    level_min_y = far_dy, level_max_y = far_dy + DUNGEON_ROWS;
+    level_min_x = far_dx, level_max_x = far_dx + DUNGEON_COLUMNS;
+    player->y = static_cast<int16_t>(py + far_dy);
+    player->x = static_cast<int16_t>(px + far_dx);
+    cast(1, 0, 8, PF_GRID | PF_ITEM);
+    grid_at = grid_in_dungeon;
+    level_min_y = bounds[0], level_max_y = bounds[1], level_min_x = bounds[2], level_max_x = bounds[3];
+    player->y = static_cast<int16_t>(py);
+    player->x = static_cast<int16_t>(px);
+    EXPECT_TRUE(has('g', py + far_dy, px + far_dx + 5)) << "the wall takes the blast";
+    EXPECT_FALSE(has('g', py + far_dy, px + far_dx + 6)) << "the ball burst before the wall";
+}
+
 TEST_F(ProjectionTest, BeamsTakeTheSourceAndEveryPathGrid) {
     const int py = player->y, px = player->x;
     cast(0, 0, 4, PF_BEAM | PF_GRID);

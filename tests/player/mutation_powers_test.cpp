@@ -10,7 +10,7 @@
 
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
-#include "effect/projection_recorder.h"
+#include "effect/projection_hits.h"
 #include "effect/projection_types.h"
 #include "game/item_sensing.h"
 #include "level/terrain.h"
@@ -24,33 +24,10 @@
 
 namespace {
 
-struct Hit {
-    char stage;
-    int distance, y, x, damage, type;
-};
-std::vector<Hit> hits;
-
-bool hit_grid(int, int d, int y, int x, int damage, int type) {
-    hits.push_back({'g', d, y, x, damage, type});
-    // Stone to mud opens granite, as the real grid stage does.
-    if (type == GF_KILL_WALL && dungeon_rows[y][x].feature == FEAT_GRANITE) dungeon_rows[y][x].feature = FEAT_FLOOR;
-    return false;
-}
-bool hit_items(int, int d, int y, int x, int damage, int type) { return hits.push_back({'i', d, y, x, damage, type}), false; }
-bool hit_monster(int, int d, int y, int x, int damage, int type) {
-    hits.push_back({'m', d, y, x, damage, type});
-    return dungeon_rows[y][x].monster != 0;
-}
-bool hit_player(int, int d, int y, int x, int damage, int type, int) {
-    return hits.push_back({'p', d, y, x, damage, type}), false;
-}
-
-class MutationPowers : public ProjectionCallTest {
+class MutationPowers : public ProjectionHitTest {
 protected:
     void SetUp() override {
-        ProjectionCallTest::SetUp();
-        projection_routines = {hit_grid, hit_items, hit_monster, hit_player};
-        hits.clear();
+        ProjectionHitTest::SetUp();
         player->blindness = 0;
         player->level = 30;
         player->fear = player->berserk = 0;
@@ -61,8 +38,7 @@ protected:
     void TearDown() override {
         breeder_count = saved_breeders;
         for (Item& item : inventory) item = Item{};
-        hits.clear();
-        ProjectionCallTest::TearDown();
+        ProjectionHitTest::TearDown();
     }
     void use(int row, const std::string& keys = "") {
         hits.clear();
@@ -71,23 +47,6 @@ protected:
         message_line_busy = 0;
         harness->type(keys, 1);
         act([row] { apply_mutation_power_effect(row); });
-    }
-    // The projection's grid at distance 0 on the monster stage, and its reach.
-    static const Hit* centre() {
-        for (const Hit& h : hits)
-            if (h.stage == 'm' && h.distance == 0) return &h;
-        return nullptr;
-    }
-    static int reach() {
-        int r = -1;
-        for (const Hit& h : hits)
-            if (h.stage == 'm') r = std::max(r, h.distance);
-        return r;
-    }
-    static bool said(const std::string& text) {
-        for (const std::string& line : messages())
-            if (line == text) return true;
-        return false;
     }
     int16_t saved_breeders = 0;
 };
