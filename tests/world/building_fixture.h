@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/game_loop.h"
 #include "game/item_use_fixture.h"
 #include "terminal/rng.h"
+#include "world/stores.h"
+#include "world/towns.h"
 
 class BuildingTest : public ItemUseTest {
 protected:
@@ -19,12 +22,39 @@ protected:
         seed_clock = [] { return clock_seconds; };
         clock_seconds = 0;
         player->gold = 500;
+        saved_towns = towns;
+        saved_town_count = town_count;
+        saved_town_capacity = town_capacity;
     }
     void TearDown() override {
+        towns = saved_towns;
+        town_count = saved_town_count;
+        town_capacity = saved_town_capacity;
         seed_clock = saved_clock;
         game_turn = saved_turn;
         ItemUseTest::TearDown();
     }
+    // Town 1 of the test's own, at wilderness cell (x 2, y 3), with the slots
+    // given; the player is in it.
+    TownRecord& make_town(int slots) {
+        town_records.assign(2, TownRecord{});
+        store_records.assign(static_cast<size_t>(slots), StoreRecord{});
+        TownRecord& town = town_records[1];
+        town.stores = store_records.data();
+        town.store_count = static_cast<uint8_t>(slots);
+        town.x = 2;
+        town.y = 3;
+        towns = town_records.data();
+        town_count = town_capacity = 2;
+        player->town_index = 1;
+        return town;
+    }
+    std::vector<TownRecord> town_records;
+    std::vector<StoreRecord> store_records;
+    TownRecord* saved_towns = nullptr;
+    uint16_t saved_town_count = 0;
+    uint16_t saved_town_capacity = 0;
+
     ClockSource saved_clock = nullptr;
     int32_t saved_turn = 0;
     static inline int64_t clock_seconds = 0;
