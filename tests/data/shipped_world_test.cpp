@@ -24,8 +24,17 @@
 #include "data/terrain_file.h"
 #include "data/vault_file.h"
 #include "data/wilderness_kind_file.h"
+#include "game/game_loop.h"
+#include "level/grid.h"
+#include "level/level_fixture.h"
+#include "level/level_gen_fixture.h"
+#include "monster/monster_list.h"
 #include "monster/monster_placement.h"
+#include "monster/spell_choice.h"
+#include "monster/spells_at_player.h"
+#include "player/bonuses.h"
 #include "player/player_record.h"
+#include "terminal/rng.h"
 #include "world/wild_tree.h"
 
 namespace {
@@ -259,17 +268,19 @@ TEST_F(ShippedWorld, DeepLevelsDrawDeepRaces) {
 // Experience belongs to the race, not to its level: within a level only a
 // clone may be worth the same, a unique is worth more than any common race,
 // and a breeder less than most. Town folk (level 0) are worth nothing.
+// Two races alike in blows, flags, hit dice, speed and armour.
+bool clones(const MonsterRace& a, const MonsterRace& b) {
+    auto blow = [](const MonsterBlow& x, const MonsterBlow& y) {
+        return x.method == y.method && x.effect == y.effect && x.dice == y.dice && x.sides == y.sides;
+    };
+    for (int n = 0; n < MONSTER_BLOWS; ++n)
+        if (!blow(a.blows[n], b.blows[n])) return false;
+    return a.flags == b.flags && a.hit_dice == b.hit_dice && a.hit_sides == b.hit_sides && a.speed == b.speed &&
+           a.armour == b.armour;
+}
+
 TEST_F(ShippedWorld, ExperienceIsSetPerRace) {
     parse_races();
-    auto clones = [](const MonsterRace& a, const MonsterRace& b) {
-        auto blow = [](const MonsterBlow& x, const MonsterBlow& y) {
-            return x.method == y.method && x.effect == y.effect && x.dice == y.dice && x.sides == y.sides;
-        };
-        for (int n = 0; n < MONSTER_BLOWS; ++n)
-            if (!blow(a.blows[n], b.blows[n])) return false;
-        return a.flags == b.flags && a.hit_dice == b.hit_dice && a.hit_sides == b.hit_sides && a.speed == b.speed &&
-               a.armour == b.armour;
-    };
     for (int level = 1; level < RACE_LEVELS; ++level) {
         std::vector<size_t> at;
         for (size_t i = 1; i < monster_races.count; ++i)
@@ -487,6 +498,201 @@ TEST_F(ShippedWorld, RaceTablesSpeakForTheRightRaces) {
                     }
                 }
         }
+    }
+}
+
+// The races' spells measured on a level of floor through the call that
+// carries a spell out at the player, with the shipped races: what one cast
+// of each damaging spell takes from a reference character of the race's
+// level band.
+class ShippedSpells : public LevelGenFixture {
+protected:
+    // The reference characters, by the level bands of the races they meet:
+    // their hit points and the resistances they hold. A later rebalance
+    // changes this table and the factor below, nothing else.
+    struct Reference {
+        int highest_level;
+        int16_t hp;
+        std::vector<uint8_t PlayerRecord::*> held;
+    };
+    static const std::vector<Reference>& references() {
+        using P = PlayerRecord;
+        static const std::vector<uint8_t P::*> base = {&P::resist_acid_perm, &P::resist_electricity_perm,
+                                                       &P::resist_fire_perm, &P::resist_cold_perm};
+        static const std::vector<uint8_t P::*> mid = [] {
+            std::vector<uint8_t P::*> v = base;
+            v.insert(v.end(), {&P::resist_poison_perm, &P::free_action});
+            return v;
+        }();
+        static const std::vector<uint8_t P::*> deep = [] {
+            std::vector<uint8_t P::*> v = mid;
+            v.insert(v.end(), {&P::resist_confusion, &P::resist_blindness, &P::resist_sound, &P::resist_shards,
+                               &P::resist_light, &P::resist_dark, &P::resist_nether});
+            return v;
+        }();
+        static const std::vector<uint8_t P::*> deepest = [] {
+            std::vector<uint8_t P::*> v = deep;
+            v.insert(v.end(), {&P::resist_nexus, &P::resist_chaos, &P::resist_disenchantment});
+            return v;
+        }();
+        static const std::vector<Reference> table = {
+            {15, 90, {}}, {30, 230, base}, {50, 400, mid}, {80, 650, deep}, {127, 1000, deepest}};
+        return table;
+    }
+    static const Reference& reference_for(int level) {
+        for (const Reference& r : references())
+            if (level <= r.highest_level) return r;
+        return references().back();
+    }
+    // Of two common races of a level, the one this many times as dangerous
+    // must be worth more experience.
+    static constexpr double danger_factor = 4.0;
+    static constexpr int seeds = 20;
+
+    // Every race generation can place in the dungeon.
+    static std::vector<int> placeable_races() {
+        std::vector<int> out;
+        for (size_t i = 1; i < monster_races.count; ++i) {
+            const MonsterRace& r = monster_races.records[i];
+            if (r.rarity == 0 || (r.flags[0] & MONSTER1_QUESTOR) || (r.flags[6] & MONSTER7_SILLY)) continue;
+            if ((r.flags[7] & dungeon_bits) == 0) continue;
+            out.push_back(static_cast<int>(i));
+        }
+        return out;
+    }
+    static int average_hp(const MonsterRace& r) {
+        if (r.flags[0] & MONSTER1_FORCE_MAXHP) return r.hit_dice * r.hit_sides;
+        return r.hit_dice * (r.hit_sides + 1) / 2;
+    }
+    // The spells of the race that deal damage: the breaths, balls and bolts
+    // of the rows and the curses and mind attacks that hurt.
+    static std::vector<int> damaging_spells(int race) {
+        const MonsterRace& r = monster_races.records[race];
+        std::vector<int> out;
+        auto in_rows = [](int spell) {
+            return find_spell_row(breath_spell_rows, spell) || find_spell_row(ball_spell_rows, spell) ||
+                   find_spell_row(bolt_spell_rows, spell);
+        };
+        static const int hurting[] = {spell_number("CAUSE_1"),    spell_number("CAUSE_2"),
+                                      spell_number("CAUSE_3"),    spell_number("CAUSE_4"),
+                                      spell_number("MIND_BLAST"), spell_number("BRAIN_SMASH"),
+                                      spell_number("HAND_DOOM")};
+        for (int spell = SPELL_FIRST; spell < SPELL_END; ++spell) {
+            if ((r.flags[static_cast<size_t>(spell_word_index(spell))] & spell_bit(spell)) == 0) continue;
+            if (in_rows(spell) || std::find(std::begin(hurting), std::end(hurting), spell) != std::end(hurting))
+                out.push_back(spell);
+        }
+        return out;
+    }
+    // The hit points one cast takes from the reference character of the
+    // race's band, all of them when it dies; with or without its resistances.
+    static int damage_of(int race_index, int spell, bool resisting, uint32_t seed) {
+        const MonsterRace& race = monster_races.records[race_index];
+        const Reference& ref = reference_for(race.level);
+        wipe_monster_list();
+        PlayerRecord fresh = blank_player;
+        fresh.hp = fresh.max_hp = ref.hp;
+        if (resisting)
+            for (uint8_t PlayerRecord::*held : ref.held) fresh.*held = 1;
+        // The rolls the hit points are worked out from give the reference's
+        // whatever level a drain brings it to.
+        constexpr int16_t high_roll = 10000;
+        for (int16_t& roll : fresh.hp_table) roll = high_roll;
+        *player = fresh;
+        recompute_max_hp();
+        const int from_stats = player->max_hp - high_roll;
+        for (int16_t& roll : player->hp_table) roll = static_cast<int16_t>(ref.hp - from_stats);
+        recompute_max_hp();
+        player->hp = player->max_hp;
+        EXPECT_EQ(player->hp, ref.hp);
+        // The caster stands three grids east at its average full hit points.
+        MonsterRecord& monster = monster_list[1];
+        monster = MonsterRecord{};
+        monster.race = static_cast<int16_t>(race_index);
+        monster.y = player->y;
+        monster.x = static_cast<int16_t>(player->x + 3);
+        monster.hp = monster.max_hp = static_cast<int16_t>(std::min(average_hp(race), 32767));
+        monster.speed = race.speed;
+        monster.distance = 3;
+        grid_at(monster.y, monster.x).monster = 1;
+        monster_top = 2;
+        monster_live_count = 1;
+        ++monster_races.records[race_index].now_alive;
+        random_state.rng_quick_mode = 0;
+        random_state.rng_index = 0;
+        rng_seed(seed);
+        cast_spell_at_player(1, spell);
+        if (player->is_dead || player->hp <= 0) return ref.hp;
+        return ref.hp - player->hp;
+    }
+
+    void SetUp() override {
+        LevelGenFixture::SetUp();
+        fill_dungeon_level(FEAT_FLOOR);
+        for (int y = 0; y < DUNGEON_ROWS; ++y)
+            for (int x = 0; x < DUNGEON_COLUMNS; ++x) dungeon_rows[y][x].info |= GRID_GLOW;
+        blank_player = *player;
+        blank_player.y = DUNGEON_ROWS / 2;
+        blank_player.x = DUNGEON_COLUMNS / 2;
+        blank_player.level = blank_player.max_level = 30;
+        blank_player.exp = blank_player.max_exp = 100000;
+        blank_player.playing = 1;
+        blank_player.depth = 1;
+        blank_player.food = default_food;
+    }
+
+    static inline PlayerRecord blank_player{};
+};
+
+TEST_F(ShippedSpells, NoSpellCastOnceKillsTheReferenceCharacterOfItsBand) {
+    int measured = 0;
+    for (int race : placeable_races()) {
+        for (int spell : damaging_spells(race)) {
+            int worst = 0;
+            for (uint32_t seed = 1; seed <= seeds; ++seed) worst = std::max(worst, damage_of(race, spell, true, seed));
+            ++measured;
+            const MonsterRace& r = monster_races.records[race];
+            EXPECT_LT(worst, reference_for(r.level).hp)
+                << monster_races.name_of(r) << " (level " << static_cast<int>(r.level) << ", " << average_hp(r)
+                << " hp) spell " << spell;
+        }
+    }
+    EXPECT_GT(measured, 300) << "the shipped races breathe and cast";
+}
+
+TEST_F(ShippedSpells, AFarMoreDangerousRaceIsWorthMoreExperience) {
+    struct Danger {
+        int race;
+        double danger;
+    };
+    std::map<int, std::vector<Danger>> by_level;
+    for (int race : placeable_races()) {
+        const MonsterRace& r = monster_races.records[race];
+        if ((r.flags[0] & MONSTER1_UNIQUE) || (r.flags[1] & MONSTER2_MULTIPLY)) continue;
+        double melee = 0;
+        for (const MonsterBlow& blow : r.blows) melee += blow.dice * (blow.sides + 1) / 2.0;
+        double spell_damage = 0;
+        const std::vector<int> spells = damaging_spells(race);
+        for (int spell : spells) {
+            double total = 0;
+            for (uint32_t seed = 1; seed <= seeds; ++seed) total += damage_of(race, spell, false, seed);
+            spell_damage += total / seeds;
+        }
+        if (!spells.empty()) spell_damage /= static_cast<double>(spells.size());
+        const double c = ((r.innate_frequency + r.spell_frequency) / 2) / 100.0;
+        const double energy = monster_energy_gain(r.speed, false) / 10.0;
+        by_level[r.level].push_back({race, ((1 - c) * melee + c * spell_damage) * energy * average_hp(r)});
+    }
+    for (const auto& [level, races] : by_level) {
+        for (const Danger& a : races)
+            for (const Danger& b : races) {
+                const MonsterRace& ra = monster_races.records[a.race];
+                const MonsterRace& rb = monster_races.records[b.race];
+                if (a.race == b.race || a.danger < danger_factor * b.danger || clones(ra, rb)) continue;
+                EXPECT_GT(ra.experience, rb.experience)
+                    << "level " << level << ": " << monster_races.name_of(ra) << " (" << a.danger << ") against "
+                    << monster_races.name_of(rb) << " (" << b.danger << ")";
+            }
     }
 }
 
