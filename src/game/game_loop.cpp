@@ -47,6 +47,7 @@
 #include "terminal/rng.h"
 #include "terminal/terminal.h"
 #include "world/level_quests.h"
+#include "world/stores.h"
 #include "world/block_builder.h"
 #include "world/towns.h"
 #include "world/wild_blocks.h"
@@ -292,6 +293,8 @@ void start_game(bool new_game) {
 
     if (load_wilderness_types() != 0) quit_with_message("Cannot initialize wilderness");
     if (load_field_kinds() != 0) quit_with_message("Cannot initialize fields");
+    // The keeper tables are indexed by an entrance's first data byte.
+    if (!field_kinds_name_known_keepers()) quit_with_message("Error in 't_info.txt' file.");
 
     if (!load_character_file()) quit_with_message("broken savefile");
     if (!character_loaded) new_game = true;

@@ -67,6 +67,14 @@ inline constexpr FieldBuildingAction BUILDING_KEY_NOT_MINE = 0;
 inline constexpr FieldBuildingAction BUILDING_KEY_HANDLED = 1;
 inline constexpr FieldBuildingAction BUILDING_KEY_REDRAW = 2;  // handled; draw the screen again
 
+// Slots 18 and 19 of a store's entrance: the item asked about and the
+// tester's verdict on its class.
+struct Item;
+struct StoreItemTest {
+    const Item* item;
+    uint8_t verdict;
+};
+
 // The data record of the projection slot.
 struct FieldProjectionNotice {
     int32_t source;    // 0 the player, else a monster index

@@ -228,6 +228,8 @@ bool read_field(FieldRecord& out) {
     for (uint8_t& byte : data) read_savefile_u8(byte);
     if (!skip_spare_bytes()) return false;
     if (kind < 1 || kind >= field_kind_count) return show_invalid_note("field kind", kind);
+    if (!entrance_group_fits(field_kinds[kind], data[ENTRANCE_OWNER_GROUP]))
+        return show_invalid_note("entrance keeper group", data[ENTRANCE_OWNER_GROUP]);
     field_init_from_kind(out, kind);
     out.kind = kind;
     out.y = y;
@@ -360,13 +362,15 @@ bool read_store(int town_index, int index) {
     if (owner >= STORE_OWNERS) return show_invalid_note("store owner", owner);
     if (x >= TOWN_GRIDS) return show_invalid_note("store position", x);
     if (y >= TOWN_GRIDS) return show_invalid_note("store position", y);
-    // The stock cache holds no more: a further one would push out stock
-    // read moments before.
-    if (stocked > 0 && stock_cache_count >= STOCK_CACHE_SIZE) return show_invalid_note("stores with stock", stock_cache_count + 1);
+    // The stock cache holds no more stores: a further one would push out
+    // stock read moments before. Homes keep their stock outside it.
+    if (stocked > 0 && kind != BUILDING_KIND_HOME && stock_cache_count >= STOCK_CACHE_SIZE)
+        return show_invalid_note("stores with stock", stock_cache_count + 1);
 
     // What a fresh store record starts with, without the random owner that
     // the stored one replaces: a load leaves the generator as the file has it.
     StoreRecord& store = town.stores[index];
+    release_store_stock(store);
     store = StoreRecord{.kind = kind,
                         .owner = owner,
                         .insults = insults,

@@ -24,6 +24,8 @@ uint16_t town_capacity = 0;
 uint16_t town_count = 1;
 
 void allocate_town_stores(TownRecord& town, int count) {
+    // No cache entry may outlive the record it points at.
+    for (int j = 0; j < town.store_count; ++j) release_store_stock(town.stores[j]);
     town.stores = static_cast<StoreRecord*>(mem_release(town.stores, town.store_count * sizeof(StoreRecord)));
     town.store_count = 0;
     if (count <= 0) return;

@@ -292,6 +292,9 @@ TEST_F(SavefileRecords, ItemsMonstersAndFieldsComeBackAsWritten) {
         field.info = static_cast<uint16_t>(rng());
         field.counter = static_cast<int16_t>(rng());
         for (uint8_t& byte : field.data) byte = static_cast<uint8_t>(rng());
+        // An entrance names a keeper group of its table.
+        if (!entrance_group_fits(field_kinds[kind], field.data[ENTRANCE_OWNER_GROUP]))
+            field.data[ENTRANCE_OWNER_GROUP] %= STORE_OWNER_GROUPS;
         FieldRecord kept = field;
         field.next = 9;  // the grid's chain is rebuilt on load
         EXPECT_EQ(fields_of(round_trip<FieldRecord>(field, save_put_field, read_field)), fields_of(kept)) << kind;
@@ -488,17 +491,75 @@ TEST_F(SavefileRecords, StoresKeepTheirCapacityAndTheGenerator) {
     for (int i = 0; i < 101; ++i) town.stores[i].kind = 3;
     empty_stock_cache();
     for (int i = 0; i < 101; ++i) {
-        if (!attach_store_stock(town.stores[i])) town.stores[i].stock = extra;  // the pool is full
+        // The cache would push out the first store for the 101st.
+        if (i < STOCK_CACHE_SIZE)
+            attach_store_stock(town.stores[i]);
+        else
+            town.stores[i].stock = extra;
         town.stores[i].stock[0] = extra[0];
         town.stores[i].stock_count = 1;
     }
     const std::vector<uint8_t> crowded = write([] { save_put_town(1); });
+    town.stores[STOCK_CACHE_SIZE].stock = nullptr;
     allocate_town_stores(town, 0);
     empty_stock_cache();
     open(crowded);
     EXPECT_FALSE(read_town(1));
     EXPECT_EQ(stock_cache_count, STOCK_CACHE_SIZE);
     EXPECT_EQ(note(), "Invalid stores with stock (101)!");
+
+    // Homes keep their stock outside the cache: a hundred stores and three
+    // homes, all stocked, load.
+    allocate_town_stores(town, 103);
+    empty_stock_cache();
+    for (int i = 0; i < 103; ++i) {
+        town.stores[i].kind = i < 3 ? BUILDING_KIND_HOME : 3;
+        ASSERT_TRUE(attach_store_stock(town.stores[i]));
+        town.stores[i].stock[0] = extra[0];
+        town.stores[i].stock_count = 1;
+    }
+    const std::vector<uint8_t> homely = write([] { save_put_town(1); });
+    allocate_town_stores(town, 0);
+    empty_stock_cache();
+    open(homely);
+    ASSERT_TRUE(read_town(1));
+    EXPECT_EQ(stock_cache_count, STOCK_CACHE_SIZE);
+    for (int i = 0; i < 103; ++i) EXPECT_EQ(town.stores[i].stock_count, 1) << i;
+}
+
+TEST_F(SavefileRecords, AnEntranceNamingNoKeeperGroupIsRefused) {
+    struct Case {
+        const char* handler;
+        int group;
+        bool loads;
+    };
+    const std::vector<Case> cases = {{"field_action_door_store", 8, true},  {"field_action_door_store", 9, false},
+                                     {"field_action_door_build", 9, true},  {"field_action_door_build", 10, false},
+                                     {"field_action_glyph_warding", 200, true}};
+    for (const Case& c : cases) {
+        int kind = 0;
+        for (int k = 1; k < field_kind_count && kind == 0; ++k)
+            if (field_kinds[k].name != nullptr &&
+                field_kinds[k].actions[FIELD_SLOT_PLAYER_ENTER] == find_field_action(c.handler)->handler)
+                kind = k;
+        if (kind == 0)
+            for (int k = 1; k < field_kind_count && kind == 0; ++k)
+                if (field_kinds[k].name != nullptr &&
+                    field_kinds[k].actions[FIELD_SLOT_MONSTER_ASK] == find_field_action(c.handler)->handler)
+                    kind = k;
+        ASSERT_NE(kind, 0) << c.handler;
+        FieldRecord field;
+        field_init_from_kind(field, kind);
+        field.y = 3, field.x = 4;
+        field.data[ENTRANCE_OWNER_GROUP] = static_cast<uint8_t>(c.group);
+        const std::vector<uint8_t> file = write([&] { save_put_field(field); });
+        open(file);
+        FieldRecord loaded{};
+        EXPECT_EQ(read_field(loaded), c.loads) << c.handler << " " << c.group;
+        if (!c.loads) {
+            EXPECT_EQ(note(), "Invalid entrance keeper group (" + std::to_string(c.group) + ")!");
+        }
+    }
 }
 
 TEST_F(SavefileRecords, LoreAndQuestsMarkOnlyWhatExists) {
