@@ -7,6 +7,7 @@
 #include "game/symbol_commands.h"
 #include "level/field_pool.h"
 #include "object/inventory.h"
+#include "object/item.h"
 #include "player/deferred_work.h"
 #include "player/mutations.h"
 #include "player/player_record.h"
@@ -23,35 +24,60 @@ void field_action_nothing(int16_t*, void*) {}
 
 void field_action_delete(int16_t* link, void*) { field_remove_at_link(link); }
 
-// Stand-ins until the store services are written: each does
-// nothing, so that every name the field kinds use binds and every slot can
-// run.
-#define FIELD_ACTION_STAND_IN(name) \
-    void name(int16_t*, void*) {}
+// The store item testers: each writes its class test of the item into the
+// verdict of the pair that the store hands its entrance's slots.
+namespace {
 
-FIELD_ACTION_STAND_IN(field_action_isbook_tester)
-FIELD_ACTION_STAND_IN(field_action_isweapon_tester)
-FIELD_ACTION_STAND_IN(field_action_isarmour_tester)
-FIELD_ACTION_STAND_IN(field_action_isweaparmour_tester)
-FIELD_ACTION_STAND_IN(field_action_isammo_tester)
-FIELD_ACTION_STAND_IN(field_action_ispotion_tester)
-FIELD_ACTION_STAND_IN(field_action_isscroll_tester)
-FIELD_ACTION_STAND_IN(field_action_isstatue_tester)
-FIELD_ACTION_STAND_IN(field_action_isfigurine_tester)
-FIELD_ACTION_STAND_IN(field_action_isfood_tester)
-FIELD_ACTION_STAND_IN(field_action_isrecharge_tester)
-FIELD_ACTION_STAND_IN(field_action_isjewel_tester)
-FIELD_ACTION_STAND_IN(field_action_iswield_tester)
-FIELD_ACTION_STAND_IN(field_action_isfletcher_tester)
-FIELD_ACTION_STAND_IN(field_action_issword_tester)
-FIELD_ACTION_STAND_IN(field_action_isnonsword_tester)
-FIELD_ACTION_STAND_IN(field_action_isshield_tester)
-FIELD_ACTION_STAND_IN(field_action_isclothes_tester)
-FIELD_ACTION_STAND_IN(field_action_ishardarmour_tester)
-FIELD_ACTION_STAND_IN(field_action_isphardarmour_tester)
-FIELD_ACTION_STAND_IN(field_action_ishelm_tester)
-FIELD_ACTION_STAND_IN(field_action_issupplies_tester)
-#undef FIELD_ACTION_STAND_IN
+void give_verdict(void* data, bool (*test)(const Item&)) {
+    if (data == nullptr) return;
+    StoreItemTest& pair = *static_cast<StoreItemTest*>(data);
+    pair.verdict = test(*pair.item) ? 1 : 0;
+}
+
+// A one-class test through the selector's class filter, put back after.
+bool of_class(const Item& item, uint8_t tval) {
+    const uint8_t kept = item_tester_class;
+    item_tester_class = tval;
+    const bool matches = tester_matches_tval(item);
+    item_tester_class = kept;
+    return matches;
+}
+
+bool is_supplies(const Item& item) {
+    return of_class(item, TV_POTION) || tester_magic_device(item) || tester_spell_book(item);
+}
+
+}  // namespace
+
+#define FIELD_STORE_TESTER(name, test) \
+    void name(int16_t*, void* data) { give_verdict(data, test); }
+#define FIELD_CLASS_TESTER(name, tval) \
+    void name(int16_t*, void* data) { give_verdict(data, [](const Item& item) { return of_class(item, tval); }); }
+
+FIELD_STORE_TESTER(field_action_isbook_tester, tester_spell_book)
+FIELD_STORE_TESTER(field_action_isweapon_tester, tester_ammo_or_weapon)
+FIELD_STORE_TESTER(field_action_isarmour_tester, tester_armour)
+FIELD_STORE_TESTER(field_action_isweaparmour_tester, tester_enchantable_armour_or_weapon)
+FIELD_STORE_TESTER(field_action_isammo_tester, tester_ammo)
+FIELD_CLASS_TESTER(field_action_ispotion_tester, TV_POTION)
+FIELD_CLASS_TESTER(field_action_isscroll_tester, TV_SCROLL)
+FIELD_CLASS_TESTER(field_action_isstatue_tester, TV_STATUE)
+FIELD_CLASS_TESTER(field_action_isfigurine_tester, TV_FIGURINE)
+FIELD_CLASS_TESTER(field_action_isfood_tester, TV_FOOD)
+FIELD_STORE_TESTER(field_action_isrecharge_tester, tester_magic_device)
+FIELD_STORE_TESTER(field_action_isjewel_tester, tester_jewellery)
+FIELD_STORE_TESTER(field_action_iswield_tester, tester_wearable)
+FIELD_STORE_TESTER(field_action_isfletcher_tester, tester_ammo_or_launcher)
+FIELD_CLASS_TESTER(field_action_issword_tester, TV_SWORD)
+FIELD_STORE_TESTER(field_action_isnonsword_tester, tester_hafted_or_polearm)
+FIELD_CLASS_TESTER(field_action_isshield_tester, TV_SHIELD)
+FIELD_STORE_TESTER(field_action_isclothes_tester, tester_soft_armour_piece)
+FIELD_STORE_TESTER(field_action_ishardarmour_tester, tester_hard_armour_piece)
+FIELD_STORE_TESTER(field_action_isphardarmour_tester, tester_hard_body_armour)
+FIELD_STORE_TESTER(field_action_ishelm_tester, tester_headgear)
+FIELD_STORE_TESTER(field_action_issupplies_tester, is_supplies)
+#undef FIELD_STORE_TESTER
+#undef FIELD_CLASS_TESTER
 
 bool check_service_fee(int32_t& price) {
     if (player->gold >= price) return true;

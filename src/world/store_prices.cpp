@@ -170,7 +170,7 @@ void show_haggle_price(const char* word, int64_t price) {
 }
 
 void show_last_offer(const char* format, int64_t offer) {
-    clear_rows_from(price_row);
+    put_line("", price_row, 0);
     char text[64];
     format_into(text, sizeof text, format, static_cast<long>(offer));
     put_text(text, price_row, last_offer_column);
