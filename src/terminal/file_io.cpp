@@ -48,7 +48,12 @@ static bool write_allowed(const char* name) {
     char resolved[PATH_MAX];
     bool found = realpath(name, resolved) != nullptr;
     struct stat status;
-    if (!found && lstat(name, &status) != 0) {
+    if (!found && lstat(name, &status) == 0) {
+        // It is there now: either a dangling link, which stays unresolved, or
+        // a file another game made since the first look (two games ending at
+        // once both create the score lock).
+        found = realpath(name, resolved) != nullptr;
+    } else if (!found) {
         char directory[file_path_size];
         const char* slash = std::strrchr(name, '/');
         const size_t length = slash == nullptr ? 0 : slash == name ? 1 : static_cast<size_t>(slash - name);
