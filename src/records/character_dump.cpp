@@ -209,21 +209,15 @@ int write_character_dump(const char* name, bool full) {
         if (!ask_yes_no(question)) return report_failure();
     }
 
-    // Written beside the target and renamed over it only when whole.
-    char fresh[file_path_size];
-    if (format_into(fresh, sizeof fresh, "%s.new", path) >= sizeof fresh - 1) return report_failure();
-    begin_file_access();
-    FILE* file = open_text_file(fresh, "w");
-    end_file_access();
-    if (!file) return report_failure();
-    DumpWriter out(file);
+    // Written whole or not at all: a failure leaves the old file as it was.
+    WholeTextFile file;
+    if (!file.stream()) return report_failure();
+    DumpWriter out(file.stream());
     write_layout(out, full, messages);
-    bool written = out.ok();
-    if (close_text_file(file) != 0) written = false;
-    if (!written || rename_file(fresh, path) != 0) {
-        remove_file(fresh);
-        return report_failure();
-    }
+    begin_file_access();
+    const bool written = out.ok() && file.finish(path, false) == 0;
+    end_file_access();
+    if (!written) return report_failure();
     show_message("Character dump successful.");
     show_message(nullptr);
     return 0;

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 // Calls still to pass before the failing one, by operation; 0 fails nothing.
 static int calls_before_failure[6];
@@ -268,6 +270,69 @@ int create_temp_file(const char* directory, char* buffer, size_t size) {
     if (handle < 0) return -1;
     std::memcpy(buffer, name, std::strlen(name) + 1);
     return handle;
+}
+
+// The whole file into bytes: true, with bytes empty when there is no such
+// file; false when it exists but cannot be read.
+static bool read_whole_file(const char* path, std::string& bytes) {
+    bytes.clear();
+    int handle = open(path, O_RDONLY | O_CLOEXEC);
+    if (handle < 0) return errno == ENOENT;
+    long long size = file_handle_size(handle);
+    bool ok = size >= 0;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size));
+        ok = move_block(handle, bytes.data(), bytes.size(), read) == 0;
+    }
+    close(handle);
+    return ok;
+}
+
+int write_file_whole(const char* name, const void* bytes, size_t count, bool append) {
+    char path[file_path_size];
+    char directory[file_path_size];
+    if (!take_path(path, name)) return -1;
+    const char* slash = std::strrchr(path, '/');
+    if (!slash) std::memcpy(directory, ".", 2);
+    else {
+        const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+        std::memcpy(directory, path, length);
+        directory[length] = '\0';
+    }
+    std::string old;
+    if (append && !read_whole_file(path, old)) return -1;
+    char fresh[file_path_size];
+    int out = create_temp_file(directory, fresh, sizeof fresh);
+    if (out < 0) return -1;
+    bool ok = (old.empty() || write_file_block(out, old.data(), old.size()) == 0) &&
+              (count == 0 || write_file_block(out, bytes, count) == 0);
+    const int mode = file_permissions(path);
+    ok = ok && sync_file_handle(out) == 0 && set_handle_permissions(out, mode < 0 ? 0644 : mode) == 0;
+    ok = close_file_handle(out) == 0 && ok;
+    ok = ok && rename_file(fresh, path) == 0;
+    if (!ok) {
+        remove_file(fresh);
+        return -1;
+    }
+    // The rename is done: the file stands even if the directory sync fails.
+    sync_directory(directory);
+    return 0;
+}
+
+WholeTextFile::WholeTextFile() { stream_ = open_memstream(&text_, &length_); }
+
+WholeTextFile::~WholeTextFile() {
+    if (stream_) std::fclose(stream_);
+    std::free(text_);
+}
+
+int WholeTextFile::finish(const char* name, bool append) {
+    if (!stream_) return -1;
+    const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    if (!written || !closed) return -1;
+    return write_file_whole(name, text_, length_, append);
 }
 
 int file_permissions(const char* name) {

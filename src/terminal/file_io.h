@@ -70,6 +70,33 @@ int file_permissions(const char* name);
 // Sets the permission bits of an open file: 0, or -1.
 int set_handle_permissions(int handle, int mode);
 
+// Puts the bytes in place of the named file, whole or not at all: they go
+// into a fresh file of the same directory (after the old file's own bytes
+// when appending), which is synced, given the old file's permission bits
+// (0644 for a new one), closed and renamed over the name. Any failure removes
+// the fresh file and leaves the old one as it was. 0, or -1.
+[[nodiscard]] int write_file_whole(const char* name, const void* bytes, size_t count, bool append);
+
+// Text gathered in memory through a stream, then put in place by
+// write_file_whole: writers print to stream() as to any file.
+class WholeTextFile {
+public:
+    WholeTextFile();
+    ~WholeTextFile();
+    WholeTextFile(const WholeTextFile&) = delete;
+    WholeTextFile& operator=(const WholeTextFile&) = delete;
+    // Null when no memory could be had; finish then fails.
+    FILE* stream() const { return stream_; }
+    // 0 when the file holds the text (the old bytes first when appending);
+    // -1 when a write to the stream or any step of the file failed.
+    [[nodiscard]] int finish(const char* name, bool append);
+
+private:
+    FILE* stream_ = nullptr;
+    char* text_ = nullptr;
+    size_t length_ = 0;
+};
+
 // 0 when the file is gone afterwards (also when it never existed), else -1.
 int remove_file(const char* name);
 // 0 when renamed, else -1.

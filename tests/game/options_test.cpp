@@ -13,6 +13,7 @@
 #include "data/temp_lib.h"
 #include "player/player_record.h"
 #include "support/option_snapshot.h"
+#include "terminal/file_io.h"
 
 namespace {
 
@@ -86,8 +87,10 @@ TEST_F(OptionDump, AFailedDumpLeavesTheOldFileWhole) {
         void (*spoil)(const TempLib& lib);
     };
     const Case cases[] = {
-        {"the new file cannot be opened", [](const TempLib& lib) { fs::create_directory(lib.path("user/pref-opt.prf.new")); }},
-        {"every write fails", [](const TempLib& lib) { fs::create_symlink("/dev/full", lib.path("user/pref-opt.prf.new")); }},
+        {"the fresh file cannot be made", [](const TempLib&) { fail_file_operation(FileOperation::create, 1); }},
+        {"its write fails", [](const TempLib&) { fail_file_operation(FileOperation::write, 1); }},
+        {"its close fails", [](const TempLib&) { fail_file_operation(FileOperation::close, 1); }},
+        {"the rename fails", [](const TempLib&) { fail_file_operation(FileOperation::rename, 1); }},
         {"the user directory is read-only",
          [](const TempLib& lib) { fs::permissions(lib.path("user"), fs::perms::owner_read | fs::perms::owner_exec); }},
         {"no user directory", [](const TempLib& lib) { fs::remove_all(lib.path("user")); }},
@@ -101,6 +104,13 @@ TEST_F(OptionDump, AFailedDumpLeavesTheOldFileWhole) {
         // Root writes into a read-only directory: that case then shows nothing.
         if (std::string(c.what) == "the user directory is read-only" && ::geteuid() == 0) continue;
         EXPECT_EQ(write_option_dump(), -1);
+        for (FileOperation operation : {FileOperation::create, FileOperation::write, FileOperation::close, FileOperation::rename})
+            fail_file_operation(operation, 0);
+        if (fs::exists(lib.path("user"))) {
+            size_t files = 0;
+            for ([[maybe_unused]] const auto& entry : fs::directory_iterator(lib.path("user"))) ++files;
+            EXPECT_EQ(files, 1u) << "a fresh file was left beside the dump";
+        }
         if (fs::exists(lib.path("user"))) {
             fs::permissions(lib.path("user"), fs::perms::owner_all);
             EXPECT_EQ(lib.read("user/pref-opt.prf"), "Y:old_line\n");

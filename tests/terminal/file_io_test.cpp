@@ -389,3 +389,60 @@ TEST(FileTemp, TempPathNamesAFreshFileThatExists) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string read_all(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t entries_in(const fs::path& dir) {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++n;
+    return n;
+}
+
+TEST_F(FileIoTest, WholeFilesReplaceOrAppendKeepingTheirMode) {
+    const std::string name = path("dump.prf");
+    ASSERT_EQ(write_file_whole(name.c_str(), "one\n", 4, true), 0);
+    EXPECT_EQ(read_all(name), "one\n");
+    EXPECT_EQ(file_permissions(name.c_str()), 0644) << "a new file";
+    chmod(name.c_str(), 0640);
+    WholeTextFile text;
+    ASSERT_NE(text.stream(), nullptr);
+    std::fprintf(text.stream(), "%s=%d\n", "two", 2);
+    ASSERT_EQ(text.finish(name.c_str(), true), 0);
+    EXPECT_EQ(read_all(name), "one\ntwo=2\n");
+    EXPECT_EQ(file_permissions(name.c_str()), 0640) << "the old file's bits";
+    ASSERT_EQ(write_file_whole(name.c_str(), "three\n", 6, false), 0);
+    EXPECT_EQ(read_all(name), "three\n");
+    EXPECT_EQ(entries_in(dir), 1u);
+    EXPECT_EQ(write_file_whole(path("missing/dump.prf").c_str(), "x", 1, true), -1);
+    EXPECT_EQ(entries_in(dir), 1u);
+}
+
+// Whichever step fails, the old file stays byte for byte and nothing is left beside it.
+TEST_F(FileIoTest, AWholeFileThatFailsLeavesTheOldOne) {
+    const std::string name = path("dump.prf");
+    const FileOperation steps[] = {FileOperation::create, FileOperation::write, FileOperation::sync,
+                                   FileOperation::close, FileOperation::rename};
+    for (bool append : {false, true})
+        for (FileOperation step : steps) {
+            write_raw("dump.prf", "old\n");
+            fail_file_operation(step, 1);
+            EXPECT_EQ(write_file_whole(name.c_str(), "new\n", 4, append), -1);
+            fail_file_operation(step, 0);
+            EXPECT_EQ(read_all(name), "old\n") << static_cast<int>(step) << append;
+            EXPECT_EQ(entries_in(dir), 1u) << static_cast<int>(step) << append;
+        }
+    // An old file that exists but cannot be read is not appended to.
+    if (::geteuid() != 0) {
+        chmod(name.c_str(), 0200);
+        EXPECT_EQ(write_file_whole(name.c_str(), "new\n", 4, true), -1);
+        chmod(name.c_str(), 0644);
+        EXPECT_EQ(read_all(name), "old\n");
+    }
+}
+
+}  // namespace
