@@ -9,6 +9,7 @@
 #include "game/door_commands.h"
 #include "game/dungeon_commands.h"
 #include "game/interface_commands.h"
+#include "game/pref_menus.h"
 #include "game/movement.h"
 #include "game/options_menu.h"
 #include "game/running.h"
@@ -216,8 +217,8 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     auto set = [&t](int code, CommandHandler handler) { t[static_cast<size_t>(code)] = handler; };
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
     // Commands whose modules are not built yet.
-    for (int code : std::initializer_list<int>{ctrl('F'), ctrl('O'), ctrl('P'), ctrl('Q'), ctrl('T'), '"', '%', '&',
-                     '(', ')', '/', ':', '@', 'A',
+    for (int code : std::initializer_list<int>{ctrl('F'), ctrl('Q'), ctrl('T'),
+                     '(', ')', '/', ':', 'A',
                      'L', 'V',
                      'p', 'x', '|', '~'})
         set(code, command_not_built);
@@ -257,6 +258,12 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('f', command_fire);
     set('v', command_throw);
     set(ctrl('R'), redraw_all_terminals);
+    set(ctrl('O'), previous_message_command);
+    set(ctrl('P'), message_history_command);
+    set('"', enter_pref_line_command);
+    set('@', macro_keymap_command);
+    set('%', visuals_command);
+    set('&', colors_command);
     set(ctrl('S'), save_command);
     set(ctrl('W'), toggle_wizard_mode_command);
     set(ctrl('X'), quit_command);

@@ -22,5 +22,10 @@ inline constexpr uint8_t colour_light_blue = 14;
 inline constexpr uint8_t colour_light_umber = 15;
 inline constexpr int colour_count = 16;
 
+// Colour i is called by name i wherever the game names a colour.
+inline constexpr const char* colour_names[colour_count] = {
+    "Dark",       "White",       "Slate",  "Orange",    "Red",       "Green",       "Blue",       "Umber",
+    "Light Dark", "Light Slate", "Violet", "Yellow",    "Light Red", "Light Green", "Light Blue", "Light Umber"};
+
 // Colour i is named by letter i.
 inline constexpr const char* colour_letters = "dwsorgbuDWvyRGBU";
