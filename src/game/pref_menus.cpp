@@ -90,6 +90,13 @@ void show_command(int row, const char* name) {
     put_line(line, row, 0);
 }
 
+// The menu's next choice. Like the next command of play, it starts afresh:
+// an Escape at the last "-more-" does not hide what this choice says.
+uint8_t read_menu_key() {
+    player->skip_more = 0;
+    return read_key();
+}
+
 void show_menu_lines(const char* const* lines, int count, int first_row) {
     for (int i = 0; i < count; ++i) put_text(lines[i], first_row + i, 5);
 }
@@ -275,7 +282,7 @@ void macro_keymap_command() {
         show_action_buffer();
         show_menu_lines(macro_menu_lines, 10, 4);
         put_text("Command: ", 16, 0);
-        const uint8_t key = read_key();
+        const uint8_t key = read_menu_key();
         if (key == key_escape) break;
         if ((key < '0' || key > '9')) {
             ring_alert_bell();
@@ -414,7 +421,7 @@ void visuals_command() {
         put_text("Interact with Visuals", 2, 0);
         show_menu_lines(visual_menu_lines, 10, 4);
         put_text("Command: ", 15, 0);
-        const uint8_t key = read_key();
+        const uint8_t key = read_menu_key();
         if (key == key_escape) break;
         if (key < '0' || key > '9') {
             ring_alert_bell();
@@ -522,7 +529,7 @@ void colors_command() {
         put_text("Interact with Colors", 2, 0);
         show_menu_lines(colour_menu_lines, 3, 4);
         put_text("Command: ", 8, 0);
-        const uint8_t key = read_key();
+        const uint8_t key = read_menu_key();
         if (key == key_escape) break;
         char name[visual_file_name_length + 1];
         if (key == '1') {

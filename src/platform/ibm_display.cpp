@@ -1,5 +1,6 @@
 #include "platform/ibm_display.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/port_tty.h"
@@ -37,6 +38,11 @@ uint8_t blank_row[screen_columns][2];
 std::array<uint8_t, colour_count> ibm_colour_map = default_colour_map;
 uint32_t palette_cache[colour_count];  // 6-bit red, green, blue in bytes 0, 1, 2
 int cursor_shown = 1;
+int cursor_row = 0;
+int cursor_column = 0;
+// The port's screen is below 80x24: it shows only the notice, and no key
+// is handed out until it is large enough again.
+bool screen_too_small = false;
 uint8_t cursor_start_line = 0;
 uint8_t cursor_end_line = 0;
 
@@ -115,10 +121,71 @@ static void ibm_display_cursor_visible(int flag) {
     cursor_shown = flag;
 }
 
+// The whole game screen sent again, as it stands, at the top left.
+static void repaint_screen() {
+    PcServices* s = services;
+    s->clear_screen();
+    for (int row = 0; row < screen_rows; ++row) s->copy_row(row, &off_screen[row][0][0]);
+    s->place_cursor(cursor_row, cursor_column);
+    s->frame_done();
+}
+
+static void show_too_small_notice(int rows, int columns) {
+    PcServices* s = services;
+    char text[96];
+    std::snprintf(text, sizeof text, "The terminal is %dx%d; the game needs at least %dx%d.", columns, rows,
+                  terminal_width, terminal_height);
+    uint8_t cells[screen_columns][2];
+    std::memcpy(cells, blank_row, sizeof cells);
+    for (int x = 0; text[x] && x < screen_columns; ++x) cells[x][0] = static_cast<uint8_t>(text[x]);
+    s->clear_screen();
+    s->copy_row(0, &cells[0][0]);
+    s->place_cursor(0, 0);
+    s->frame_done();
+}
+
+// Follows a change of the port's size: the game screen again when it fits,
+// else the notice alone.
+static void follow_size_change() {
+    PcServices* s = services;
+    if (!s->size_changed()) return;
+    int rows = 0, columns = 0;
+    s->screen_size(&rows, &columns);
+    if (rows >= terminal_height && columns >= terminal_width) {
+        if (screen_too_small) {
+            // What was typed while the game could not be seen must not act.
+            while (s->key_waiting()) s->read_key();
+            screen_too_small = false;
+        }
+        repaint_screen();
+    } else {
+        screen_too_small = true;
+        show_too_small_notice(rows, columns);
+    }
+}
+
 int ibm_display_poll_key(int wait) {
     PcServices* s = services;
+    follow_size_change();
+    if (screen_too_small) {
+        // Keys are taken and dropped until a resize brings the game back.
+        if (!wait) {
+            while (screen_too_small && s->key_waiting()) {
+                s->read_key();
+                follow_size_change();
+            }
+            return 1;
+        }
+        s->read_key();
+        return 0;
+    }
     if (!wait && !s->key_waiting()) return 1;
     uint16_t key = s->read_key();
+    // A read cut short may have been the window changing: follow it now.
+    if (key == 0) {
+        follow_size_change();
+        return 0;
+    }
     uint8_t shift = s->read_shift_state();
     auto scan = static_cast<uint8_t>(key >> 8);
     auto ch = static_cast<char>(key & 0xFF);
@@ -166,11 +233,13 @@ int ibm_display_control(int code, int argument) {
             return 0;
         case terminal_control_clear:
             for (auto& row : off_screen) std::memcpy(row, blank_row, sizeof blank_row);
-            s->clear_screen();
+            if (!screen_too_small) s->clear_screen();
             return 0;
         case terminal_control_cursor: ibm_display_cursor_visible(argument); return 0;
         case terminal_control_row_done:
-            if (argument >= 0 && argument < screen_rows) s->copy_row(argument, &off_screen[argument][0][0]);
+            // While the notice shows, the rows wait in the copy for the repaint.
+            if (argument >= 0 && argument < screen_rows && !screen_too_small)
+                s->copy_row(argument, &off_screen[argument][0][0]);
             return 0;
         case terminal_control_noise: s->write_console("\a", 1); return 0;
         case terminal_control_react: ibm_display_react(); return 0;
@@ -186,6 +255,9 @@ int ibm_display_control(int code, int argument) {
 }
 
 static int ibm_display_move_cursor(int x, int y) {
+    cursor_row = y;
+    cursor_column = x;
+    if (screen_too_small) return 0;
     services->place_cursor(y, x);
     return 0;
 }
@@ -228,6 +300,8 @@ int ibm_display_start_with(PcServices* port) {
         cell[1] = 1;
     }
     std::memset(off_screen, 0, sizeof off_screen);
+    screen_too_small = false;
+    cursor_row = cursor_column = 0;
     ibm_display_control(terminal_control_clear, 0);
     port->place_cursor(0, 0);
 

@@ -66,6 +66,13 @@ public:
     virtual void write_port(uint16_t port, uint8_t value) = 0;
     virtual void write_console(const char* bytes, size_t n) = 0;
 
+    // The screen's size as the port shows it, in rows and columns.
+    virtual void screen_size(int* rows, int* columns) = 0;
+    // Whether the size changed since the last ask. A port that answers yes
+    // has cleared its screen and forgotten what it showed: the rows sent to
+    // it next are drawn whole.
+    virtual bool size_changed() = 0;
+
     // One refresh is complete: the moment to push buffered output out.
     virtual void frame_done() = 0;
     // The display is going away: give the screen back as it was found.

@@ -14,6 +14,25 @@ void MemoryPort::add_signal(int signal_number, uint64_t after_ms) {
     script_.back().signal_number = signal_number;
 }
 
+void MemoryPort::add_resize(int rows, int columns, uint64_t after_ms) {
+    add_key(PcKeyEvent{}, after_ms);
+    script_.back().rows = rows;
+    script_.back().columns = columns;
+}
+
+void MemoryPort::resize(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    size_changed_ = true;
+    clear_screen();
+}
+
+bool MemoryPort::size_changed() {
+    const bool changed = size_changed_;
+    size_changed_ = false;
+    return changed;
+}
+
 void MemoryPort::add_text(std::string_view text, uint64_t gap_ms) {
     for (char c : text) add_key(pc_ascii_event(c), gap_ms);
 }
@@ -59,6 +78,11 @@ uint16_t MemoryPort::read_key() {
     if (key.signal_number != 0) {
         last_shift_ = 0;
         std::raise(key.signal_number);
+        return 0;
+    }
+    if (key.rows != 0) {
+        last_shift_ = 0;
+        resize(key.rows, key.columns);
         return 0;
     }
     last_shift_ = key.event.shift;

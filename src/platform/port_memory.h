@@ -23,6 +23,8 @@ public:
         PcKeyEvent event;
         uint64_t due_ms;  // on the virtual clock
         int signal_number = 0;  // not a key: the read raises it and returns 0
+        int rows = 0;           // not a key: the read resizes the screen to
+        int columns = 0;        // rows x columns and returns 0
     };
 
     explicit MemoryPort(bool vga = true) : vga_(vga) {}
@@ -35,6 +37,10 @@ public:
     // A signal in the script: raised by the read that reaches it, as a
     // signal arriving while the game waits for a key.
     void add_signal(int signal_number, uint64_t after_ms = 0);
+    // A resize of the screen in the script, as the window changing while the
+    // game waits for a key; resize does it at once.
+    void add_resize(int rows, int columns, uint64_t after_ms = 0);
+    void resize(int rows, int columns);
     size_t keys_left() const { return script_.size(); }
 
     // What is on the screen: a row as text (character 0 read as a space),
@@ -71,6 +77,11 @@ public:
     uint8_t read_port(uint16_t) override { return 0; }
     void write_port(uint16_t port, uint8_t value) override;
     void write_console(const char* bytes, size_t n) override;
+    void screen_size(int* rows, int* columns) override {
+        *rows = rows_;
+        *columns = columns_;
+    }
+    bool size_changed() override;
     void frame_done() override {}
     void release() override { released_ = true; }
     void release_from_signal() noexcept override { released_ = true; }
@@ -91,6 +102,9 @@ private:
     int port_writes_ = 0;
     int rows_copied_ = 0;
     bool released_ = false;
+    int rows_ = text_screen_rows;
+    int columns_ = text_screen_columns;
+    bool size_changed_ = false;
     VgaDac dac_;
     std::deque<ScriptedKey> script_;
     uint8_t last_shift_ = 0;

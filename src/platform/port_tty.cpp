@@ -149,6 +149,20 @@ void install_fallback_handlers() {
 
 void give_terminal_back_at_exit() { give_terminal_back(); }
 
+// Set by the window-change signal; the port looks at it when asked. Without
+// SA_RESTART the signal cuts the key wait short, as the other signals do.
+volatile sig_atomic_t window_changed = 0;
+
+void note_window_change(int) { window_changed = 1; }
+
+void install_window_change_handler() {
+    struct sigaction action{};
+    action.sa_handler = note_window_change;
+    action.sa_flags = 0;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, nullptr);
+}
+
 // The terminal is gone (end of input, or an error reading it): waiting on
 // would spin for ever, so the game's hook ends it, or the port does.
 void hang_up() {
@@ -275,8 +289,21 @@ TtyKeyDecode tty_decode_key(const uint8_t* b, size_t n, bool timed_out) {
     return escape;
 }
 
-TtyPort::TtyPort(int input_fd, int output_fd, bool truecolour, int rows)
-    : in_fd_(input_fd), out_fd_(output_fd), truecolour_(truecolour), rows_(rows) {}
+TtyPort::TtyPort(int input_fd, int output_fd, bool truecolour, int rows, int columns)
+    : in_fd_(input_fd), out_fd_(output_fd), truecolour_(truecolour), rows_(rows), columns_(columns) {}
+
+bool TtyPort::size_changed() {
+    if (!window_changed) return false;
+    window_changed = 0;
+    winsize size{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+    if (size.ws_row == rows_ && size.ws_col == columns_) return false;
+    rows_ = size.ws_row;
+    columns_ = size.ws_col;
+    // What the terminal showed is gone or moved: everything is sent again.
+    clear_screen();
+    return true;
+}
 
 void TtyPort::flush_output() {
     if (out_.empty()) return;
@@ -485,6 +512,7 @@ PcServices* tty_port_open() {
     if (tcgetattr(STDIN_FILENO, &saved) != 0) return nullptr;
     winsize size{};
     int rows = minimum_rows;
+    int columns = minimum_columns;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         if (size.ws_row < minimum_rows || size.ws_col < minimum_columns) {
             // The display module's refusal alone would not say what is wrong.
@@ -493,6 +521,7 @@ PcServices* tty_port_open() {
             return nullptr;
         }
         rows = size.ws_row;
+        columns = size.ws_col;
     }
 
     termios raw = saved;
@@ -509,6 +538,7 @@ PcServices* tty_port_open() {
     restore_state.saved = saved;
     restore_state.active = 1;
     install_fallback_handlers();
+    install_window_change_handler();
     static bool exit_restore_registered = false;
     if (!exit_restore_registered) exit_restore_registered = std::atexit(give_terminal_back_at_exit) == 0;
     if (isatty(STDERR_FILENO)) {
@@ -518,7 +548,7 @@ PcServices* tty_port_open() {
 
     const char* colour_term = std::getenv("COLORTERM");
     bool truecolour = colour_term && (std::strcmp(colour_term, "truecolor") == 0 || std::strcmp(colour_term, "24bit") == 0);
-    static TtyPort port(STDIN_FILENO, STDOUT_FILENO, truecolour, rows);
+    static TtyPort port(STDIN_FILENO, STDOUT_FILENO, truecolour, rows, columns);
     write_all(STDOUT_FILENO, open_sequence, sizeof open_sequence - 1);
     return &port;
 }

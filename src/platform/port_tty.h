@@ -32,7 +32,7 @@ class TtyPort : public PcServices {
 public:
     // Works on the descriptors as they are: tty_port_open sets the modes.
     // truecolour stands for a VGA: the palette is drawn in 24-bit colour.
-    TtyPort(int input_fd, int output_fd, bool truecolour, int rows);
+    TtyPort(int input_fd, int output_fd, bool truecolour, int rows, int columns = 80);
 
     uint64_t bytes_written() const { return bytes_written_; }
     void flush_output();
@@ -51,6 +51,11 @@ public:
     uint8_t read_port(uint16_t) override { return 0; }
     void write_port(uint16_t port, uint8_t value) override;
     void write_console(const char* bytes, size_t n) override;
+    void screen_size(int* rows, int* columns) override {
+        *rows = rows_;
+        *columns = columns_;
+    }
+    bool size_changed() override;
     void frame_done() override { flush_output(); }
     void release() override;
     void release_from_signal() noexcept override;
@@ -68,6 +73,7 @@ private:
     int out_fd_;
     bool truecolour_;
     int rows_;
+    int columns_;
     uint8_t mode_ = 0;
     std::string out_;
     uint64_t bytes_written_ = 0;

@@ -14,6 +14,7 @@
 #include "player/player_record.h"
 #include "support/game_harness.h"
 #include "support/option_snapshot.h"
+#include "terminal/file_io.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
 #include "terminal/option_table.h"
@@ -265,8 +266,10 @@ TEST_F(OptionsMenu, DumpWritesTheOptionFile) {
 
 TEST_F(OptionsMenu, AFailedDumpSaysSoAndKeepsTheOldFile) {
     lib.write("user/pref-opt.prf", "Y:kept\n");
-    std::filesystem::create_directory(lib.path("user/pref-opt.prf.new"));
-    ASSERT_EQ(run("|"), RunEnd::WaitingForKey);
+    fail_file_operation(FileOperation::rename, 1);
+    const RunEnd end = run("|");
+    fail_file_operation(FileOperation::rename, 0);
+    ASSERT_EQ(end, RunEnd::WaitingForKey);
     EXPECT_EQ(row(0), "Failed to save default options. -more-");
     EXPECT_EQ(lib.read("user/pref-opt.prf"), "Y:kept\n");
 }

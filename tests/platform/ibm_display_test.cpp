@@ -172,3 +172,57 @@ TEST(IbmDisplayRelease, QuitHookGivesBackAClearTextScreenWithTheCursorOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text on the game screen, refreshed to the port.
+void show_rows() {
+    for (int y = 0; y < 24; ++y) {
+        const std::string text = "row " + std::to_string(y);
+        terminal_emit_text_at(0, y, -1, 1, text.c_str());
+    }
+    terminal_move_cursor(7, 3);
+    terminal_refresh();
+}
+
+TEST_F(IbmDisplayTest, AResizeRepaintsTheWholeGameScreenAtTheNextKeyWait) {
+    show_rows();
+    const int copied = game.port().rows_copied();
+    game.port().add_resize(30, 100);
+    game.type("a");
+    char key = 0;
+    ASSERT_EQ(terminal_next_key(&key, true, true), 0);
+    EXPECT_EQ(key, 'a');
+    EXPECT_GE(game.port().rows_copied() - copied, 25) << "every row sent again";
+    for (int y = 0; y < 24; ++y) EXPECT_EQ(game.row(y).substr(0, 6).find("row " + std::to_string(y)), 0u) << y;
+    EXPECT_EQ(game.port().cursor_row(), 3);
+    EXPECT_EQ(game.port().cursor_column(), 7);
+    int width = 0, height = 0;
+    terminal_dimensions(&width, &height);
+    EXPECT_EQ(width, 80);
+    EXPECT_EQ(height, 24) << "the terminal keeps its size";
+}
+
+TEST_F(IbmDisplayTest, BelowTheGamesSizeOnlyTheNoticeShowsAndKeysTypedMeanwhileAreDropped) {
+    show_rows();
+    game.port().add_resize(20, 70);
+    game.type("xy");
+    char key = 0;
+    EXPECT_EQ(terminal_next_key(&key, false, true), 1) << "no key while the game cannot be seen";
+    EXPECT_EQ(game.row(0).substr(0, 53), "The terminal is 70x20; the game needs at least 80x24.");
+    EXPECT_EQ(game.row(1).find_first_not_of(' '), std::string::npos);
+    // The game draws on meanwhile: its rows wait for the repaint.
+    terminal_emit_text_at(0, 5, -1, 1, "drawn while small");
+    terminal_refresh();
+    EXPECT_EQ(game.row(5).find_first_not_of(' '), std::string::npos);
+    game.type("w");
+    game.port().add_resize(24, 80);
+    game.pause(50).type("z");
+    ASSERT_EQ(terminal_next_key(&key, true, true), 0);
+    EXPECT_EQ(key, 'z');
+    EXPECT_EQ(queued_keys(), "");
+    EXPECT_EQ(game.row(0).substr(0, 5), "row 0");
+    EXPECT_EQ(game.row(5).substr(0, 17), "drawn while small");
+}
+
+}  // namespace
