@@ -2,15 +2,24 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "data/lib_paths.h"
 #include "data/pref_file.h"
 #include "game/game_loop.h"
+#include "game/version.h"
 #include "level/level_gen.h"
 #include "player/player_record.h"
+#include "records/notes_file.h"
 #include "terminal/colours.h"
 #include "terminal/file_io.h"
 #include "terminal/message_log.h"
+#include "terminal/format.h"
+#include "terminal/option_table.h"
+#include "terminal/prompts.h"
+#include "terminal/rng.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -19,6 +28,8 @@ constexpr int dump_rows = 24;
 constexpr int dump_columns = 79;
 constexpr int feeling_count = 11;
 constexpr int32_t feeling_delay = 1000;  // game turns before a level is judged
+constexpr int note_length = 60;
+constexpr int32_t day_length = 100000;  // game turns
 
 const char* const feeling_texts[feeling_count] = {
     "Looks like any other level.",
@@ -35,7 +46,7 @@ const char* const feeling_texts[feeling_count] = {
 };
 
 // One row of the dump: the characters, or the colour letters, of the cells.
-bool write_dump_row(FILE* file, int row, bool colours) {
+void write_dump_row(FILE* file, int row, bool colours) {
     char line[dump_columns + 2];
     for (int x = 0; x < dump_columns; ++x) {
         uint8_t attr = 0;
@@ -46,7 +57,13 @@ bool write_dump_row(FILE* file, int row, bool colours) {
     }
     line[dump_columns] = '\n';
     line[dump_columns + 1] = '\0';
-    return std::fputs(line, file) >= 0;
+    std::fputs(line, file);
+}
+
+// "<user>/dump.txt" into the buffer; false when it does not fit.
+bool dump_path(char (&path)[file_path_size]) {
+    const char* user = lib_dir_path(LibDir::User);
+    return user && join_path(path, sizeof path, user, "dump.txt") == 0;
 }
 
 }  // namespace
@@ -63,28 +80,169 @@ void show_level_feeling() {
 
 void save_screen_dump() {
     char path[file_path_size];
-    join_path(path, sizeof path, lib_dir_path(LibDir::User), "dump.txt");
-    begin_file_access();
-    FILE* file = open_text_file(path, "w");
-    end_file_access();
-    // Telling the player the dump was saved when it was not would lose it.
-    if (!file) {
-        show_message("Failed to save the screen dump.");
-        show_message(nullptr);
-        return;
-    }
+    // Written whole or not at all: a failure leaves the old dump as it was.
+    WholeTextFile dump;
     push_screen();
-    bool written = true;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int row = 0; row < dump_rows; ++row) written = write_dump_row(file, row, pass == 1) && written;
-        written = std::fputs("\n", file) >= 0 && written;
+    if (FILE* out = dump.stream()) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int row = 0; row < dump_rows; ++row) write_dump_row(out, row, pass == 1);
+            std::fputs("\n", out);
+        }
     }
-    written = close_text_file(file) == 0 && written;
-    show_message(written ? "Screen dump saved." : "Failed to save the screen dump.");
+    begin_file_access();
+    const bool written = dump_path(path) && dump.finish(path, false) == 0;
+    end_file_access();
+    show_message(written ? "Screen dump saved." : "Screen dump failed.");
     show_message(nullptr);
     pop_screen();
 }
 
-// ---- Stand-ins, until the knowledge pages land. ----
-std::string pluralize_monster_name(const std::string& name) { return name + "s"; }
-// ---- End of stand-ins. ----
+void load_screen_dump() {
+    char path[file_path_size];
+    if (!dump_path(path)) return;
+    FILE* file = open_text_file(path, "r");
+    if (!file) return;
+    push_screen();
+    terminal_blank_all();
+    const bool plain = !option_on(opt::use_color) || option_on(opt::ironman_drusk);
+    char line[text_line_size];
+    // Reading stops at the first line that cannot be read.
+    bool reading = true;
+    for (int row = 0; reading && row < dump_rows; ++row) {
+        reading = read_text_line(file, line, sizeof line) == 0;
+        if (!reading) break;
+        line[dump_columns] = '\0';
+        terminal_emit_text_at(0, row, -1, colour_white, line);
+    }
+    reading = reading && read_text_line(file, line, sizeof line) == 0;
+    for (int row = 0; reading && row < dump_rows; ++row) {
+        reading = read_text_line(file, line, sizeof line) == 0;
+        if (!reading) break;
+        for (int x = 0; x < dump_columns && line[x]; ++x) {
+            const char* letter = std::strchr(colour_letters, line[x]);
+            if (!letter && !plain) continue;
+            uint8_t attr = 0;
+            char ch = ' ';
+            terminal_read_cell(x, row, &attr, &ch);
+            const auto colour = static_cast<uint8_t>(plain ? colour_white : letter - colour_letters);
+            terminal_emit_char_at(x, row, colour, ch);
+        }
+    }
+    if (reading) read_text_line(file, line, sizeof line);
+    close_text_file(file);
+    show_message("Screen dump loaded.");
+    show_message(nullptr);
+    pop_screen();
+}
+
+void take_note_command() {
+    char note[note_length + 1] = "";
+    if (!prompt_for_text("Note: ", note, note_length)) return;
+    if (note[0] == '\0' || note[0] == ' ') return;
+    if (!option_on(opt::take_notes)) {
+        show_message_formatted("Note: %s", note);
+        return;
+    }
+    if (!add_note(note, ' ')) show_message("The note could not be written.");
+}
+
+void show_version_command() { show_message_formatted("You are playing %s %s.", game_version_name, game_version); }
+
+GameClock game_clock(int32_t turn) {
+    GameClock clock;
+    clock.day = turn / day_length + 1;
+    const int32_t t = (turn % day_length) * 3 + 75000;
+    clock.hour = (t * 8 / 100000) % 24;
+    clock.minute = (t * 480 / 100000) % 60;
+    return clock;
+}
+
+std::string pick_time_flavour(FILE* file, int hhmm) {
+    std::string flavour = "The sky is an odd shade of gray.";
+    int start = 9999, end = -9999;
+    int count = 0;
+    char line[text_line_size];
+    while (read_text_line(file, line, sizeof line) == 0) {
+        if (line[0] == '\0' || line[0] == '#' || line[1] != ':') continue;
+        switch (line[0]) {
+            case 'S':
+                start = std::atoi(line + 2);
+                end = start + 59;
+                break;
+            case 'E': end = std::atoi(line + 2); break;
+            case 'D':
+                if (hhmm < start || hhmm > end) break;
+                // Each matching line is as likely as any other.
+                if (rng_below(++count) == 0) flavour = line + 2;
+                break;
+            default: break;
+        }
+    }
+    return flavour;
+}
+
+void time_of_day_command() {
+    const GameClock clock = game_clock(game_turn);
+    const int hour12 = clock.hour % 12 == 0 ? 12 : clock.hour % 12;
+    show_message_formatted("This is day %d. The time is %d:%02d %s.", clock.day, hour12, clock.minute,
+                           clock.hour < 12 ? "AM" : "PM");
+    char path[file_path_size];
+    const char* directory = lib_dir_path(LibDir::File);
+    if (!directory || join_path(path, sizeof path, directory, player->hallucination ? "timefun.txt" : "timenorm.txt") != 0)
+        return;
+    FILE* file = open_text_file(path, "r");
+    if (!file) return;
+    const std::string flavour = pick_time_flavour(file, clock.hour * 100 + clock.minute);
+    close_text_file(file);
+    show_message(flavour.c_str());
+}
+
+namespace {
+
+bool ends_with(const std::string& text, const char* ending) {
+    const size_t n = std::strlen(ending);
+    return text.size() >= n && text.compare(text.size() - n, n, ending) == 0;
+}
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+std::string pluralize_monster_name(const std::string& name) {
+    struct Whole {
+        const char* part;
+        const char* plural;
+    };
+    static constexpr Whole wholes[] = {
+        {"Disembodied hand", "Disembodied hands that strangled people"},
+        {"Colour out of space", "Colours out of space"},
+        {"stairway to hell", "stairways to hell"},
+        {"Dweller on the threshold", "Dwellers on the threshold"},
+    };
+    for (const Whole& whole : wholes)
+        if (contains(name, whole.part)) return whole.plural;
+    const size_t of = name.find(" of ");
+    if (of != std::string::npos) {
+        std::string head = name.substr(0, of);
+        head += ends_with(head, "s") ? "es" : "s";
+        return head + name.substr(of);
+    }
+    if (contains(name, "coins")) return "piles of " + name;
+    if (contains(name, "Manes")) return name;
+    // Each ending: how much of the name it replaces, and with what.
+    struct Ending {
+        const char* ending;
+        size_t cut;
+        const char* plural;
+    };
+    static constexpr Ending endings[] = {
+        {"ey", 0, "s"},      {"y", 1, "ies"},     {"ouse", 4, "ice"},    {"us", 2, "i"},
+        {"kelman", 3, "men"}, {"wordsman", 3, "men"}, {"oodsman", 3, "men"}, {"eastman", 3, "men"},
+        {"izardman", 3, "men"}, {"geist", 0, "er"}, {"ex", 2, "ices"},    {"lf", 2, "lves"},
+        {"ch", 0, "es"},     {"sh", 0, "es"},     {"nx", 0, "es"},       {"s", 0, "es"},
+        {"o", 0, "es"},
+    };
+    for (const Ending& e : endings)
+        if (ends_with(name, e.ending)) return name.substr(0, name.size() - e.cut) + e.plural;
+    return name + "s";
+}

@@ -8,6 +8,7 @@
 #include "game/device_use.h"
 #include "game/door_commands.h"
 #include "game/dungeon_commands.h"
+#include "game/info_commands.h"
 #include "game/interface_commands.h"
 #include "game/pref_menus.h"
 #include "game/movement.h"
@@ -217,9 +218,9 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     auto set = [&t](int code, CommandHandler handler) { t[static_cast<size_t>(code)] = handler; };
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
     // Commands whose modules are not built yet.
-    for (int code : std::initializer_list<int>{ctrl('F'), ctrl('Q'), ctrl('T'),
-                     '(', ')', '/', ':', 'A',
-                     'L', 'V',
+    for (int code : std::initializer_list<int>{ctrl('Q'),
+                     '/', 'A',
+                     'L',
                      'p', 'x', '|', '~'})
         set(code, command_not_built);
     set('<', command_stairs_up);
@@ -261,6 +262,12 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set(ctrl('O'), previous_message_command);
     set(ctrl('P'), message_history_command);
     set('"', enter_pref_line_command);
+    set(ctrl('F'), show_level_feeling);
+    set(ctrl('T'), time_of_day_command);
+    set(':', take_note_command);
+    set('V', show_version_command);
+    set('(', load_screen_dump);
+    set(')', save_screen_dump);
     set('@', macro_keymap_command);
     set('%', visuals_command);
     set('&', colors_command);

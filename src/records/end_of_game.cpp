@@ -125,7 +125,8 @@ void note_the_death() {
     std::strftime(when, sizeof when, "%Y-%m-%d at %H:%M:%S", &local);
     char note[256];
     format_into(note, sizeof note, "\n%s was killed by %s on %s\n", player_name, player->death_cause, when);
-    append_note_text(note);
+    // The game is over: nothing is left to tell of a note that failed.
+    (void)append_note_text(note);
 }
 
 }  // namespace

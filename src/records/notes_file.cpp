@@ -58,17 +58,17 @@ const char* notes_file_path() {
     return path;
 }
 
-void append_note_text(const char* text) {
+bool append_note_text(const char* text) {
     begin_file_access();
     FILE* file = open_text_file(notes_file_path(), "a");
-    if (file != nullptr) {
-        std::fputs(text, file);
-        close_text_file(file);
-    }
+    bool written = file != nullptr && std::fputs(text, file) >= 0;
+    // The close pushes the text out: a full disk shows there.
+    if (file != nullptr && close_text_file(file) != 0) written = false;
     end_file_access();
+    return written;
 }
 
-void add_note(const char* text, char type) {
+bool add_note(const char* text, char type) {
     const ClockText clock = read_clock();
     char place[16];
     if (player->depth == 0)
@@ -83,7 +83,7 @@ void add_note(const char* text, char type) {
                                       static_cast<long>(game_turn), place, type, text);
     line[length] = '\n';
     line[length + 1] = '\0';
-    append_note_text(line);
+    return append_note_text(line);
 }
 
 void write_notes_banner(int kind) {
@@ -105,5 +105,7 @@ void write_notes_banner(int kind) {
         case 4: format_into(banner, sizeof banner, "%s\nNew session start: %s\n\n", rule, clock.date); break;
         default: return;
     }
-    append_note_text(banner);
+    // The banners are the diary's own frame; a failure to write them has no
+    // one to tell but the next note.
+    (void)append_note_text(banner);
 }

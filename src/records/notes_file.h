@@ -10,10 +10,11 @@ extern NotesClock notes_clock;
 
 // "<save>/<base name>.txt", in a buffer kept for the run.
 const char* notes_file_path();
-// Appends the text as it is, in one write; a file that cannot be opened
-// loses the text without a word.
-void append_note_text(const char* text);
-// One line: time, game turn, place, the type letter and the text.
-void add_note(const char* text, char type);
+// Appends the text as it is, in one write: false when the file could not be
+// opened, written or closed.
+[[nodiscard]] bool append_note_text(const char* text);
+// One line: time, game turn, place, the type letter and the text; false
+// when it could not be written.
+bool add_note(const char* text, char type);
 // 1 birth, 2 victory, 3 session end, 4 session start; others write nothing.
 void write_notes_banner(int kind);

@@ -15,6 +15,7 @@
 #include "player/patron_rewards.h"
 #include "player/vitals_fixture.h"
 #include "records/notes_file.h"
+#include "terminal/file_io.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -323,7 +324,7 @@ TEST_F(Vitals, AScreenDumpThatCannotBeWrittenSaysSo) {
         {"the user directory is read-only",
          [](const TempLib& lib) { fs::permissions(lib.path("user"), fs::perms::owner_read | fs::perms::owner_exec); }},
         {"the dump cannot be opened", [](const TempLib& lib) { fs::create_directory(lib.path("user/dump.txt")); }},
-        {"every write fails", [](const TempLib& lib) { fs::create_symlink("/dev/full", lib.path("user/dump.txt")); }},
+        {"the write fails", [](const TempLib&) { fail_file_operation(FileOperation::write, 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,10 +335,11 @@ TEST_F(Vitals, AScreenDumpThatCannotBeWrittenSaysSo) {
         const bool root_writes_anyway = std::string(c.what) == "the user directory is read-only" && ::geteuid() == 0;
         answer(" ");
         save_screen_dump();
+        fail_file_operation(FileOperation::write, 0);
         fs::permissions(temp.path("user"), fs::perms::owner_all);
         if (root_writes_anyway) continue;
         // The same failure twice folds into one line with its count.
-        EXPECT_EQ(std::string(message_text_by_age(0)).rfind("Failed to save the screen dump.", 0), 0u);
+        EXPECT_EQ(std::string(message_text_by_age(0)).rfind("Screen dump failed.", 0), 0u);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -153,6 +156,32 @@ TEST_F(NotesFile, AnUnwritableDirectoryLosesTheNoteQuietly) {
     set_lib_dir_path(LibDir::Save, save.c_str());
     EXPECT_FALSE(lib->exists("missing/Brak.txt"));
     EXPECT_EQ(written(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A note that does not reach the file says so to its caller.
+TEST_F(NotesFile, ANoteThatCannotBeWrittenIsReported) {
+    EXPECT_TRUE(add_note("kept", ' '));
+    EXPECT_NE(written().find("kept"), std::string::npos);
+    const std::string save = lib_dir_path(LibDir::Save);
+    set_lib_dir_path(LibDir::Save, (lib->root() + "missing/").c_str());
+    EXPECT_FALSE(add_note("no directory", ' '));
+    set_lib_dir_path(LibDir::Save, save.c_str());
+    // A full disk: the size limit fails the write when the close pushes it out.
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = static_cast<rlim_t>(lib->read("save/Brak.txt").size());
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool written_whole = add_note("disk full", ' ');
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(written_whole);
+    EXPECT_EQ(lib->read("save/Brak.txt").find("disk full"), std::string::npos);
 }
 
 }  // namespace
