@@ -99,6 +99,14 @@ protected:
         ASSERT_TRUE(wait_for_player() || screen().more() || screen().death_offered()) << game->tmux().screen();
     }
 
+    // The number of a side panel row ("Cur SP", "Cur HP"...).
+    static int panel_value(const Screen& s, const std::string& label) {
+        for (const std::string& row : s.rows)
+            if (row.rfind(label, 0) == 0) return std::stoi(row.substr(label.size(), 12 - label.size()));
+        ADD_FAILURE() << "no " << label << " on the panel";
+        return -1;
+    }
+
     // Whether start takes the town's stairs down to the first level.
     bool descend_after_birth = true;
 

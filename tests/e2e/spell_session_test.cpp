@@ -12,12 +12,7 @@ namespace {
 class SpellSession : public PlaySession {
 protected:
     // The "Cur SP" of the side panel.
-    static int current_mana(const Screen& s) {
-        for (const std::string& row : s.rows)
-            if (row.rfind("Cur SP", 0) == 0) return std::stoi(row.substr(6, 6));
-        ADD_FAILURE() << "no Cur SP on the panel";
-        return -1;
-    }
+    static int current_mana(const Screen& s) { return panel_value(s, "Cur SP"); }
     // The letter the item prompt "(Inven: x-y, ..." starts its range with.
     static std::string first_letter(const Screen& s) {
         const std::string top = s.top();
