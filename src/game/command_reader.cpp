@@ -1,5 +1,6 @@
 #include "game/command_reader.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "object/inventory.h"
@@ -98,6 +99,16 @@ static bool inscriptions_allow(uint8_t command) {
     return true;
 }
 
+namespace {
+
+// A letter whose action is one walk or run step (";4", ".4").
+bool keymap_moves_the_player(uint8_t key, const char* action) {
+    return std::isalpha(key) && (action[0] == ';' || action[0] == '.') && action[1] >= '1' && action[1] <= '9' &&
+           action[2] == 0;
+}
+
+}  // namespace
+
 void read_next_command(int store_mode) {
     player->command_code = 0;
     player->command_count = 0;
@@ -116,6 +127,7 @@ void read_next_command(int store_mode) {
             if (prompt_for_key("Control: ", &key)) key %= 32;
         }
         const char* action = keymap_action(key_set, key);
+        if (action && store_mode == COMMAND_READ_BUILDING && keymap_moves_the_player(key, action)) action = nullptr;
         if (action && !pending_keymap_text) {
             format_into(keymap_buffer.data(), keymap_buffer.size(), "%s", action);
             pending_keymap_text = keymap_buffer.data();
@@ -129,7 +141,7 @@ void read_next_command(int store_mode) {
         std::strchr(repeated_commands, static_cast<char>(key)))
         player->command_count = 99;
 
-    if (store_mode == 1) {
+    if (store_mode == COMMAND_READ_STORE) {
         if (key == 'p' || key == 'm') player->command_code = 'g';
         else if (key == 's') player->command_code = 'd';
     }

@@ -10,7 +10,12 @@
 
 inline constexpr int command_count_max = 9999;
 
-// store_mode 1 applies the store translations.
+inline constexpr int COMMAND_READ_NORMAL = 0;
+inline constexpr int COMMAND_READ_STORE = 1;  // the store translations apply
+// In a building, a letter that a keymap turns into a walk or a run is taken
+// as typed: nothing walks inside, and the services' capitals are among them.
+inline constexpr int COMMAND_READ_BUILDING = 2;
+
 void read_next_command(int store_mode);
 
 void track_repeat_command();

@@ -347,7 +347,7 @@ void run_player_turns() {
             dispatch_command_key();
         } else {
             move_cursor_to_grid(player->y, player->x);
-            read_next_command(0);
+            read_next_command(COMMAND_READ_NORMAL);
             dispatch_command_key();
         }
 

@@ -13,8 +13,10 @@
 #include "object/item.h"
 #include "records/savefile_stream.h"
 #include "terminal/string_pool.h"
+#include "world/building_kinds.h"
 #include "world/stores.h"
 #include "world/towns.h"
+#include "world/town_buildings.h"
 #include "world/wild_blocks.h"
 
 namespace {
@@ -359,7 +361,9 @@ bool read_store(int town_index, int index) {
     read_savefile_s32(last_visit);
     if (savefile_ended_early()) return false;
     if (kind >= BUILDING_KIND_COUNT) return show_invalid_note("building kind", kind);
-    if (owner >= STORE_OWNERS) return show_invalid_note("store owner", owner);
+    // A service building's keeper is a row of its group of five.
+    const int owners = building_kinds[kind].category == BUILDING_SERVICE ? BUILDING_OWNERS : STORE_OWNERS;
+    if (owner >= owners) return show_invalid_note("store owner", owner);
     if (x >= TOWN_GRIDS) return show_invalid_note("store position", x);
     if (y >= TOWN_GRIDS) return show_invalid_note("store position", y);
     // The stock cache holds no more stores: a further one would push out

@@ -1,9 +1,27 @@
 #include "world/town_buildings.h"
 
+#include <algorithm>
+
+#include "data/field_kind_file.h"
+#include "game/command_reader.h"
+#include "game/interface_commands.h"
+#include "level/field_actions.h"
+#include "level/field_pool.h"
+#include "level/grid.h"
+#include "level/view.h"
+#include "player/deferred_work.h"
 #include "player/player_record.h"
+#include "player/player_tables.h"
+#include "terminal/colours.h"
 #include "terminal/format.h"
+#include "terminal/key_input.h"
+#include "terminal/message_log.h"
+#include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
+#include "terminal/terminal.h"
+#include "world/store_prices.h"
+#include "world/store_screen.h"
 #include "world/stores.h"
 #include "world/towns.h"
 
@@ -83,6 +101,97 @@ void clear_screen_rows(int first, int last) {
     for (int row = first; row <= last; ++row) put_line("", row, 0);
 }
 
-// ---- Stand-ins, until the town buildings lands. ----
-void enter_building(int16_t) {}
-// ---- End of stand-ins. ----
+const BuildingOwner& building_keeper(const FieldRecord& entrance, const StoreRecord& building) {
+    const int group = entrance.data[0];
+    const int row = building.owner;
+    if (group >= BUILDING_OWNER_GROUPS || row >= BUILDING_OWNERS) return building_owners[0][0];
+    return building_owners[static_cast<size_t>(group)][static_cast<size_t>(row)];
+}
+
+int32_t building_price_factor(const FieldRecord& entrance, const StoreRecord& building) {
+    const BuildingOwner& keeper = building_keeper(entrance, building);
+    const int charisma = std::clamp<int>(player->stat_index[STAT_CHR], 0, stat_index_count - 1);
+    const int32_t factor = race_price_factor(keeper.race, player->race_id) +
+                           charisma_price_factors[static_cast<size_t>(charisma)] + 100;
+    return factor * keeper.inflation / 100;
+}
+
+namespace {
+
+int16_t* fields_here() { return &grid_at(player->y, player->x).field_head; }
+
+const char* field_kind_name(const FieldRecord& entrance) {
+    if (entrance.kind <= 0 || entrance.kind >= field_kind_count || !field_kinds[entrance.kind].name) return "";
+    return field_kinds[entrance.kind].name;
+}
+
+void put_exit_line() { put_text(" ESC) Exit building", 23, 0); }
+
+constexpr uint8_t ctrl_key(char c) { return static_cast<uint8_t>(c & 0x1f); }
+
+}  // namespace
+
+void draw_building_screen(const FieldRecord& entrance, const StoreRecord& building) {
+    FieldBuildingAction factor = building_price_factor(entrance, building);
+    const BuildingOwner& keeper = building_keeper(entrance, building);
+    terminal_blank_all();
+    char title[160];
+    format_into(title, sizeof title, "%s (%s) %s", keeper.name, race_record(keeper.race).name,
+                field_kind_name(entrance));
+    put_text(title, 2, 1);
+    put_text("You may:", 19, 0);
+    field_run_slot_list(fields_here(), FIELD_SLOT_STORE_FIRST, &factor);
+    put_exit_line();
+    show_building_gold();
+}
+
+uint8_t run_building_service(const FieldRecord& entrance, const StoreRecord& building) {
+    FieldBuildingAction answer = building_price_factor(entrance, building);
+    field_run_slot_list(fields_here(), FIELD_SLOT_STORE_SECOND, &answer);
+    if (answer == BUILDING_KEY_REDRAW) draw_building_screen(entrance, building);
+    return static_cast<uint8_t>(answer & 0xff);
+}
+
+bool building_dispatch_key(const FieldRecord& entrance, const StoreRecord& building) {
+    track_repeat_command();
+    if (option_on(opt::rogue_like_commands) && player->command_code == 'l') player->command_code = 'x';
+    if (run_building_service(entrance, building) != 0) return false;
+    const int code = player->command_code;
+    if (code == key_escape) return true;
+    if (code == '\r') return false;
+    if (dispatch_ordinary_store_key(code)) {
+        if (code == 'C' || code == ctrl_key('R')) draw_building_screen(entrance, building);
+        return false;
+    }
+    show_message("That command does not work in buildings.");
+    return false;
+}
+
+void enter_building(int16_t entrance_index) {
+    const int slot = find_store_slot_here();
+    if (slot < 0) {
+        show_message("Could not locate building!");
+        return;
+    }
+    const FieldRecord& entrance = field_list[entrance_index];
+    const StoreRecord& building = towns[player->town_index].stores[slot];
+    clear_view_grids();
+    ++screen_busy;
+    player->command_count = 0;
+    player->command_repeat = 0;
+    player->command_queued = 0;
+    draw_building_screen(entrance, building);
+    bool leave = false;
+    while (!leave) {
+        put_line("", 1, 0);
+        clear_rows_from(21);
+        put_exit_line();
+        show_building_gold();
+        read_next_command(COMMAND_READ_BUILDING);
+        leave = building_dispatch_key(entrance, building);
+        screen_busy = 1;
+        run_pending_notices();
+        run_pending_updates_and_redraws();
+    }
+    leave_store_screen();
+}

@@ -723,6 +723,7 @@ TEST_F(SavefileRecords, DamagedRecordsFailWithTheirNote) {
          }),
          [] { FieldRecord f{}; return read_field(f); }, "Invalid field kind (" + std::to_string(field_kind_count) + ")!"},
         {store_with(3, 40), read_a_store, "Invalid store owner (40)!"},
+        {store_with(108, 5), read_a_store, "Invalid store owner (5)!"},
         {store_with(111, 0), read_a_store, "Invalid building kind (111)!"},
         {write([] {
              towns[1].type = 3;

@@ -27,7 +27,9 @@
 #include "terminal/message_log.h"
 #include "terminal/option_table.h"
 #include "terminal/rng.h"
+#include "world/building_kinds.h"
 #include "world/stores.h"
+#include "world/town_buildings.h"
 #include "world/towns.h"
 #include "world/wild_blocks.h"
 
@@ -143,6 +145,8 @@ void fill_world(Rng& rng) {
             store = StoreRecord{};
             store.kind = static_cast<uint8_t>(draw(rng, 0, BUILDING_KIND_COUNT - 1));
             store.owner = static_cast<uint8_t>(draw(rng, 0, STORE_OWNERS - 1));
+            // A service building's keeper is one of its group's five.
+            if (building_kinds[store.kind].category == BUILDING_SERVICE) store.owner %= BUILDING_OWNERS;
             store.insults = static_cast<int16_t>(draw(rng, 0, 5));
             store.last_visit = draw(rng, 0, 100000);
             store.capacity = STORE_STOCK_SLOTS;
