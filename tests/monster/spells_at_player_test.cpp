@@ -224,15 +224,24 @@ TEST_F(SpellsAtPlayer, BreathsComeFromTheCastersHitPointsAsConesCapped) {
             EXPECT_EQ(messages()[0].rfind("The ash drake breathes ", 0), 0u) << messages()[0];
             EXPECT_NE(lore.lore_flags[3] & spell_bit(spell), 0u) << row.spell;
         }
-        // Blind, the breath is only heard, and teaches nothing.
-        recorded().clear();
-        forget_messages();
-        lore.lore_flags = {};
-        player->blindness = 5;
-        cast_spell_at_player(drake, spell);
-        EXPECT_TRUE(shown("The ash drake breathes.")) << row.spell;
-        EXPECT_EQ(lore.lore_flags[3], 0u);
+        // Blind, the breath is only heard, and teaches nothing: from a drake
+        // no longer perceived it is "it"; one sensed by telepathy keeps its
+        // name.
+        for (const bool telepathic : {false, true}) {
+            recorded().clear();
+            forget_messages();
+            lore.lore_flags = {};
+            player->blindness = 5;
+            player->telepathy_perm = telepathic ? 1 : 0;
+            update_monster_view(drake, true);
+            ASSERT_EQ(monster(drake).visible != 0, telepathic);
+            cast_spell_at_player(drake, spell);
+            EXPECT_TRUE(shown(telepathic ? "The ash drake breathes." : "It breathes.")) << row.spell;
+            EXPECT_EQ(lore.lore_flags[3], 0u);
+        }
         player->blindness = 0;
+        player->telepathy_perm = 0;
+        update_monster_view(drake, true);
     }
     // A wide breather breathes a wider cone.
     recorded().clear();
@@ -301,7 +310,10 @@ TEST_F(SpellsAtPlayer, BallsAndBoltsDealTheirDiceAtTheirRadius) {
     forget_messages();
     cast_spell_at_player(drake, spell_number("BO_ACID"));
     EXPECT_TRUE(shown("The ash drake casts a acid bolt."));
+    // Blind, yet sensing the drake by telepathy: the blind forms name it.
     player->blindness = 3;
+    player->telepathy_perm = 1;
+    update_monster_view(drake, true);
     forget_messages();
     cast_spell_at_player(drake, spell_number("ARROW_2"));
     EXPECT_TRUE(shown("The ash drake makes a strange noise."));
@@ -336,10 +348,12 @@ TEST_F(SpellsAtPlayer, TheRecallFillsInFromWhatWasSeen) {
         return folded;
     };
     player->blindness = 5;
+    update_monster_view(drake, true);
     cast(drake, spell_number("BR_FIRE"));
-    EXPECT_TRUE(shown("The ash drake breathes."));
+    EXPECT_TRUE(shown("It breathes."));
     EXPECT_EQ(recall().find("breathe"), std::string::npos) << recall();
     player->blindness = 0;
+    update_monster_view(drake, true);
     cast(drake, spell_number("BR_FIRE"));
     EXPECT_NE(recall().find("may breathe fire; about 1 time in 1."), std::string::npos) << recall();
 }
@@ -496,13 +510,17 @@ TEST_F(SpellsAtPlayer, SummonsBringTheirKindAndAreHeardWhileBlind) {
     EXPECT_NE(race(mage).lore_flags[5] & MONSTER6_S_KIN, 0u);
     EXPECT_EQ(race(mage).lore_spell_casts, 1);
 
-    // Blind: heard only when something came.
+    // Blind, the mage sensed by telepathy: heard only when something came.
     player->blindness = 5;
+    player->telepathy_perm = 1;
+    update_monster_view(mage, true);
     forget_messages();
     cast(mage, spell_number("S_KIN"));
     EXPECT_TRUE(shown("The ash mage mumbles."));
     EXPECT_TRUE(shown("You hear many things appear nearby."));
     wipe_monster_list();
+    // Walled in and unsensed: "it", and nothing heard when nothing came.
+    player->telepathy_perm = 0;
     const int walled = caster("ash mage", player_y, player_x + 1);
     for (int dy = -3; dy <= 3; ++dy)
         for (int dx = -3; dx <= 4; ++dx)
