@@ -11,12 +11,20 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/cast_messages.h"
 #include "e2e/play_session.h"
 
 namespace {
 
 class MonsterSession : public PlaySession {
 protected:
+    // Every cast the message line told of came in a form the casts write,
+    // with a name.
+    void TearDown() override {
+        for (const std::string& fault : casts.faults) ADD_FAILURE() << "a cast message in no known form: " << fault;
+        RecordProperty("casts_seen", casts.casts_seen);
+        PlaySession::TearDown();
+    }
     // The labels of the side panel's rows.
     static bool panel_whole(const Screen& s) {
         const std::vector<std::pair<int, std::vector<std::string>>> labels = {
@@ -43,6 +51,7 @@ protected:
                 10000);
             if (!still) return false;
             note_last_words(s);
+            casts.read(s.top());
             if (s.death_offered()) {
                 died = true;
                 return true;
@@ -101,6 +110,7 @@ protected:
 
     std::vector<std::string> last_words;
     bool words_shown = false;
+    cast_messages::Reader casts;
 };
 
 // A start whose monsters meet the character, in both key sets, in a way the
@@ -127,6 +137,59 @@ TEST_F(MonsterSession, HoldingRestingAndWalkingAmongMonstersInBothKeySets) {
             quit();
         }
     }
+}
+
+// Every race of the lib copy made a caster of breaths, missiles, blinks and
+// mind spells with blows of 1d1, quick, wide awake, watchful and passing
+// walls, and of those not evil every other one good and the rest evil, so
+// that good and evil blast each other as well as the character: the message
+// line tells of the casts in their forms, with two names for a cast at
+// another monster, in both key sets.
+TEST_F(MonsterSession, CastersAtTheCharacterAndAtEachOtherSpeakInTheirFormsInBothKeySets) {
+    const auto casters = [](TempLib& copy) {
+        const std::string races = copy.read("edit/r_info.txt");
+        std::string out;
+        size_t at = 0;
+        int sided = 0;
+        while (at < races.size()) {
+            size_t next = races.find("\nN:", at + 1);
+            if (next == std::string::npos) next = races.size();
+            std::string block = races.substr(at, next - at);
+            if (block.find("\nI:") != std::string::npos) {
+                block = std::regex_replace(block, std::regex("\\nI:[0-9]+:([0-9]+d[0-9]+):[0-9]+:([0-9]+):[0-9]+"),
+                                           "\nI:120:$1:99:$2:0");
+                block = std::regex_replace(block, std::regex("\\nS:[^\\n]*"), "");
+                // Through the walls, so that they find the character.
+                block += "\nF:PASS_WALL";
+                // Blows and spells mild enough that the character lives to see many.
+                block = std::regex_replace(block, std::regex("\\n(B:[A-Z_]+:[A-Z_]+):[0-9]+d[0-9]+"), "\n$1:1d1");
+                block += "\nS:1_IN_2 | BR_FIRE | MISSILE | BLINK | CONF | SCARE";
+                // Every other race good, the rest evil.
+                if (block.find("EVIL") == std::string::npos) block += (++sided % 2) ? "\nF:GOOD" : "\nF:EVIL";
+            }
+            out += block;
+            at = next;
+        }
+        copy.write("edit/r_info.txt", out);
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> sets = {
+        {"", {"h", "j", "k", "l", "y", "u", "b", "n"}},
+        {"-o", {"4", "2", "8", "6", "7", "9", "1", "3"}},
+    };
+    for (const auto& [arguments, walks] : sets) {
+        SCOPED_TRACE(arguments);
+        const int casts_before = casts.casts_seen;
+        start(arguments, meeting_seed, casters);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(settle()) << game->tmux().screen();
+        play_keys(walks, 15);
+        if (HasFatalFailure()) return;
+        EXPECT_GT(casts.casts_seen, casts_before) << "the casters were met\n" << game->tmux().screen();
+        if (died) end_dead_game();
+        else quit();
+    }
+    EXPECT_GT(casts.duels_seen, 0) << "good and evil met in sight";
+    RecordProperty("duels_seen", casts.duels_seen);
 }
 
 // Monsters made quick, wide awake, deadly, passing walls and watchful across
