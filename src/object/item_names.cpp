@@ -336,7 +336,7 @@ std::string note_of(const Item& item, const ItemKind& kind, bool aware, bool kno
         const std::string_view text = pool_text(item.inscription);
         return std::string(text.substr(0, text.find('#')));
     }
-    if (item.feeling != 0 && item.feeling < feeling_words.size()) return feeling_words[item.feeling];
+    if (const char* word = item_feeling_word(item.feeling)) return word;
     if ((item.ident & IDENT_CURSED) && (known || (item.ident & IDENT_SENSED))) return "cursed";
     if (!known && (item.ident & IDENT_EMPTY)) return "empty";
     if (!aware && kind.tried) return "tried";
@@ -412,6 +412,11 @@ void copy_out(char* out, size_t size, std::string name, int mode) {
 }
 
 }  // namespace
+
+const char* item_feeling_word(int feeling) {
+    return feeling >= 1 && static_cast<size_t>(feeling) < feeling_words.size() ? feeling_words[static_cast<size_t>(feeling)]
+                                                                              : nullptr;
+}
 
 void append_char(std::string& name, char c) { name += c; }
 

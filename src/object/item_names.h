@@ -25,6 +25,9 @@ void describe_item(char* out, size_t size, const Item& item, bool with_article, 
 void describe_item_fully_known(char* out, size_t size, const Item& item, bool with_article, int mode);
 
 // The name builder's pieces.
+// The word of a feeling 1..ITEM_FEELING_COUNT; null for any other.
+const char* item_feeling_word(int feeling);
+
 void append_char(std::string& name, char c);
 void append_text(std::string& name, const char* text);
 // Decimal digits without leading zeros (a minus first for a negative n).

@@ -185,10 +185,7 @@ void put_world() {
 
 int read_header_and_counters() {
     read_savefile_header();
-    // Only these versions have the revision field.
-    if (!savefile_older_than(2, 2, 8) && !(savefile_version.major == 2 && savefile_version.minor == 3 &&
-                                            savefile_version.patch == 0))
-        read_savefile_u32(savefile_revision);
+    if (savefile_has_revision()) read_savefile_u32(savefile_revision);
     if (int code = ended_early()) return code;
     // Until older layouts are read, this one alone: a later file could hold
     // anything under these offsets.
@@ -394,6 +391,7 @@ int read_inventory() {
         if (slot >= inventory_slot_count) return invalid("inventory slot", slot);
         Item item{};
         if (!read_item(item)) return savefile_ended_early() ? SAVEFILE_DAMAGED : inventory_fails();
+        if (item.kind == 0) continue;  // an older file's object the game no longer keeps
         if (slot < INVEN_WIELD) {
             // A full pack may hold one more object in its overflow slot, as
             // a save before the next turn drops it writes; it comes back

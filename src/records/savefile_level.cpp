@@ -242,6 +242,11 @@ int read_objects() {
         if (slot != i) return list_failure(LEVEL_OBJECT_SLOT, "Object allocation error (%d <> %d)", i, slot);
         Item& item = item_list[slot];
         if (!read_item(item)) return LEVEL_DAMAGED;
+        // An older file's object the game no longer keeps leaves its slot free.
+        if (item.kind == 0) {
+            --item_live_count;
+            continue;
+        }
         if (item.held_by != 0) continue;
         if (!in_level_bounds(item.y, item.x)) return damaged("object position", item.y);
         GridCell& cell = grid_at(item.y, item.x);

@@ -1,5 +1,7 @@
 #include "records/savefile_records.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "data/artifact_file.h"
@@ -11,6 +13,8 @@
 #include "level/field_pool.h"
 #include "monster/monster_list.h"
 #include "object/item.h"
+#include "game/game_loop.h"
+#include "records/savefile_conversion.h"
 #include "records/savefile_stream.h"
 #include "terminal/string_pool.h"
 #include "world/building_kinds.h"
@@ -22,9 +26,16 @@
 namespace {
 
 constexpr int16_t QUEST_TAKEN = 1;
+// A taken quest of a file older than 2.2.0 holds these bytes after its type
+// and after its race.
+constexpr size_t OLD_QUEST_BYTES_AFTER_TYPE = 2;
+constexpr size_t OLD_QUEST_BYTES_AFTER_RACE = 40;
 // Entrance positions are counted inside the town's 8 x 8 blocks.
 constexpr int TOWN_GRIDS = TOWN_PLAN_CELLS / 2 * BLOCK_SIZE;
 constexpr int LORE_SPARE_BYTES = 3;
+// Files older than 2.2.0 end each race's lore with these bytes.
+constexpr size_t OLD_LORE_BYTES = 48;
+constexpr uint8_t OLD_MAX_ALIVE = 100;
 
 // The s32 length of bytes kept for later use, and the bytes: only as many as
 // the file still holds.
@@ -35,6 +46,20 @@ bool skip_spare_bytes() {
     if (length < 0 || static_cast<size_t>(length) > savefile_bytes_left()) return show_invalid_note("spare length", length);
     skip_savefile_bytes(static_cast<size_t>(length));
     return true;
+}
+
+// A grid position: bytes up to revision 5, words since.
+void read_position(int16_t& y, int16_t& x) {
+    if (savefile_revision > 5) {
+        read_savefile_s16(y);
+        read_savefile_s16(x);
+        return;
+    }
+    uint8_t narrow_y = 0, narrow_x = 0;
+    read_savefile_u8(narrow_y);
+    read_savefile_u8(narrow_x);
+    y = narrow_y;
+    x = narrow_x;
 }
 
 bool valid_activation(uint8_t activate) {
@@ -113,17 +138,22 @@ void save_put_item(const Item& item) {
 
 bool read_item(Item& out) {
     Item item{};
+    OldItemBytes old{};
     char inscription[SAVEFILE_ITEM_TEXT_SIZE];
     char name[SAVEFILE_ITEM_TEXT_SIZE];
+    const bool indexed = savefile_revision <= 18;  // ego-items and artifacts by index, no price
     read_savefile_s16(item.kind);
-    read_savefile_s16(item.y);
-    read_savefile_s16(item.x);
+    read_position(item.y, item.x);
     read_savefile_u8(item.tval);
     read_savefile_u8(item.sval);
     read_savefile_s16(item.pval);
     read_savefile_u8(item.discount);
     read_savefile_u8(item.number);
     read_savefile_s16(item.wgt);
+    if (indexed) {
+        read_savefile_u8(old.artifact);
+        read_savefile_u8(old.ego);
+    }
     read_savefile_s16(item.timeout);
     read_savefile_s16(item.to_h);
     read_savefile_s16(item.to_d);
@@ -137,30 +167,40 @@ bool read_item(Item& out) {
     read_savefile_u32(item.flags2);
     read_savefile_u32(item.flags3);
     read_savefile_s16(item.held_by);
-    read_savefile_u8(item.feeling);
+    if (indexed)
+        for (uint8_t& byte : old.extra) read_savefile_u8(byte);
+    if (savefile_revision != 0) read_savefile_u8(item.feeling);
     read_savefile_text(inscription, sizeof inscription);
     read_savefile_text(name, sizeof name);
-    if (!skip_spare_bytes()) return false;
-    read_savefile_s32(item.cost);
-    read_savefile_u8(item.activate);
-    read_savefile_s16(item.recharge_base);
-    read_savefile_s16(item.recharge_dice);
-    read_savefile_u32(item.known_flags1);
-    read_savefile_u32(item.known_flags2);
-    read_savefile_u32(item.known_flags3);
+    if (!savefile_older_than(2, 2, 4) && !skip_spare_bytes()) return false;
+    if (!indexed) {
+        read_savefile_s32(item.cost);
+        read_savefile_u8(item.activate);
+        read_savefile_s16(item.recharge_base);
+        read_savefile_s16(item.recharge_dice);
+        read_savefile_u32(item.known_flags1);
+        read_savefile_u32(item.known_flags2);
+        read_savefile_u32(item.known_flags3);
+    }
     if (savefile_ended_early()) return false;
 
+    // An object the game no longer keeps is read and left out.
+    if (dropped_by_older_file(item)) {
+        out = Item{};
+        return true;
+    }
     // Prices and recharging divide by the number; tables by sub-class are
     // indexed by the kind's own pair, never by a stored one.
     if (item.kind < 1 || static_cast<size_t>(item.kind) >= item_kinds.count)
         return show_invalid_note("object kind", item.kind);
     if (item.number < 1) return show_invalid_note("object number", item.number);
     if (item.discount > 100) return show_invalid_note("object discount", item.discount);
-    if (!valid_activation(item.activate)) return show_invalid_note("object activation", item.activate);
     if (item.feeling > ITEM_FEELING_COUNT) return show_invalid_note("object feeling", item.feeling);
 
     if (inscription[0] != '\0') item.inscription = intern_string(inscription);
     if (name[0] != '\0') item.name = intern_string(name);
+    if (!convert_older_item(item, old)) return false;
+    if (!valid_activation(item.activate)) return show_invalid_note("object activation", item.activate);
     refresh_item_from_kind(item, item_kinds.records[item.kind]);
     out = item;
     return true;
@@ -186,8 +226,7 @@ void save_put_monster(const MonsterRecord& monster) {
 bool read_monster(MonsterRecord& out) {
     MonsterRecord monster{};
     read_savefile_s16(monster.race);
-    read_savefile_s16(monster.y);
-    read_savefile_s16(monster.x);
+    read_position(monster.y, monster.x);
     read_savefile_s16(monster.hp);
     read_savefile_s16(monster.max_hp);
     read_savefile_s16(monster.sleep);
@@ -196,8 +235,9 @@ bool read_monster(MonsterRecord& out) {
     read_savefile_u8(monster.stun);
     read_savefile_u8(monster.confusion);
     read_savefile_u8(monster.fear);
-    read_savefile_u8(monster.invulnerability);
-    read_savefile_u32(monster.status);
+    if (savefile_revision > 1) read_savefile_u8(monster.invulnerability);
+    if (savefile_version.major != 2 || savefile_version.minor != 0 || savefile_version.patch != 6)
+        read_savefile_u32(monster.status);
     skip_savefile_bytes(1);
     if (savefile_ended_early()) return false;
     if (monster.race < 1 || static_cast<size_t>(monster.race) >= monster_races.count)
@@ -272,6 +312,14 @@ bool read_race_lore(int index) {
     }
     read_savefile_u8(race.max_alive);
     skip_savefile_bytes(LORE_SPARE_BYTES);
+    if (savefile_older_than(2, 2, 0)) {
+        // Older files kept no maximum worth reading.
+        skip_savefile_bytes(OLD_LORE_BYTES);
+        race.max_alive = race.flags[0] & MONSTER1_UNIQUE ? 1
+                         : race.flags[2] & MONSTER3_SEMI_UNIQUE
+                             ? static_cast<uint8_t>(std::clamp<int>(race.population_limit, 0, UINT8_MAX))
+                             : OLD_MAX_ALIVE;
+    }
     return !savefile_ended_early();
 }
 
@@ -289,9 +337,9 @@ void save_put_quest(int index) {
 }
 
 bool read_quest(int index) {
-    int16_t status, level;
+    int16_t status = 0, level = 0;
     read_savefile_s16(status);
-    read_savefile_s16(level);
+    if (!savefile_older_than(2, 2, 0)) read_savefile_s16(level);
     QuestRecord* quest = quest_by_index(index);
     if (quest == nullptr) return !savefile_ended_early();  // a quest this game no longer has
     if (status != QUEST_TAKEN) {
@@ -300,14 +348,16 @@ bool read_quest(int index) {
         quest->level = level;
         return true;
     }
-    int16_t current, maximum, type, race, artifact;
-    uint8_t flags;
+    int16_t current = 0, maximum = 0, type = 0, race = 0, artifact = 0;
+    uint8_t flags = 0;
     read_savefile_s16(current);
     read_savefile_s16(maximum);
     read_savefile_s16(type);
+    if (savefile_older_than(2, 2, 0)) skip_savefile_bytes(OLD_QUEST_BYTES_AFTER_TYPE);
     read_savefile_s16(race);
-    read_savefile_s16(artifact);
-    read_savefile_u8(flags);
+    if (savefile_older_than(2, 2, 0)) skip_savefile_bytes(OLD_QUEST_BYTES_AFTER_RACE);
+    if (!savefile_older_than(2, 2, 1)) read_savefile_s16(artifact);
+    if (!savefile_older_than(2, 2, 3)) read_savefile_u8(flags);
     if (savefile_ended_early()) return false;
     // Both are marked at once, so both are checked before either.
     if (race < 0 || static_cast<size_t>(race) >= monster_races.count) return show_invalid_note("quest race", race);
@@ -355,10 +405,15 @@ bool read_store(int town_index, int index) {
     read_savefile_u8(stocked);
     read_savefile_s16(good_buys);
     read_savefile_s16(bad_buys);
-    read_savefile_u16(x);
-    read_savefile_u16(y);
-    read_savefile_u8(kind);
-    read_savefile_s32(last_visit);
+    x = y = 0;
+    kind = 0;
+    if (savefile_revision > 20) {
+        read_savefile_u16(x);
+        read_savefile_u16(y);
+        read_savefile_u8(kind);
+    }
+    last_visit = game_turn;
+    if (!savefile_older_than(2, 1, 3)) read_savefile_s32(last_visit);
     if (savefile_ended_early()) return false;
     if (kind >= BUILDING_KIND_COUNT) return show_invalid_note("building kind", kind);
     // A service building's keeper is a row of its group of five.
@@ -391,7 +446,8 @@ bool read_store(int town_index, int index) {
     for (int i = 0; i < stocked; ++i) {
         Item item{};
         if (!read_item(item)) return false;
-        if (store.stock != nullptr && store.stock_count < store.capacity) store.stock[store.stock_count++] = item;
+        if (item.kind != 0 && store.stock != nullptr && store.stock_count < store.capacity)
+            store.stock[store.stock_count++] = item;
     }
     return true;
 }
@@ -416,9 +472,11 @@ bool read_town(int index) {
     read_savefile_u32(read.seed);
     read_savefile_u8(read.store_count);
     read_savefile_u16(read.type);
-    read_savefile_u8(read.size_code);
-    for (uint8_t& gate : read.gate_x) read_savefile_u8(gate);
-    for (uint8_t& gate : read.gate_y) read_savefile_u8(gate);
+    if (savefile_revision > 21) read_savefile_u8(read.size_code);
+    if (savefile_revision > 22) {
+        for (uint8_t& gate : read.gate_x) read_savefile_u8(gate);
+        for (uint8_t& gate : read.gate_y) read_savefile_u8(gate);
+    }
     read_savefile_u8(read.x);
     read_savefile_u8(read.y);
     read_savefile_text(read.name, sizeof read.name);

@@ -74,7 +74,7 @@ void open_load_stream(std::span<const uint8_t> file) {
     load_stream.bytes.assign(file.begin(), file.end());
     const auto header = [&](size_t i) -> uint8_t { return i < file.size() ? file[i] : 0; };
     set_savefile_version(header(0), header(1), header(2));
-    savefile_revision = 0;
+    savefile_revision = savefile_has_revision() ? SAVEFILE_REVISION : 0;
     note_row = first_note_row;
 }
 
@@ -154,6 +154,11 @@ bool savefile_older_than(int major, int minor, int patch) {
     if (savefile_version.major != major) return savefile_version.major < major;
     if (savefile_version.minor != minor) return savefile_version.minor < minor;
     return savefile_version.patch < patch;
+}
+
+bool savefile_has_revision() {
+    return !savefile_older_than(2, 2, 8) &&
+           !(savefile_version.major == 2 && savefile_version.minor == 3 && savefile_version.patch == 0);
 }
 
 void show_load_note(const char* text) {

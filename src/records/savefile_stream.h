@@ -59,7 +59,9 @@ void save_put_text(const char* text);
 void save_put_trailer();
 
 // Reading. Takes a copy of the file and its version from the first three
-// bytes (2.8.1 stands for 2.0.6); the revision is 0 until the layout reads it.
+// bytes (2.8.1 stands for 2.0.6). A version that stores a revision reads as
+// the current one until the layout reads the field; the others have
+// revision 0.
 void open_load_stream(std::span<const uint8_t> file);
 // Sets the version as the file gives it, with the one renamed triple.
 void set_savefile_version(uint8_t major, uint8_t minor, uint8_t patch);
@@ -83,6 +85,8 @@ size_t savefile_bytes_left();
 bool savefile_ended_early();
 // Strictly older, compared as a triple.
 bool savefile_older_than(int major, int minor, int patch);
+// Whether files of the version being read store a revision field.
+bool savefile_has_revision();
 
 // Shows "Invalid %s (%ld)!", naming the field and the value read, as a load
 // note; false, for the reader to return.

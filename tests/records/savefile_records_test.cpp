@@ -24,6 +24,7 @@
 #include "object/item.h"
 #include "records/savefile_stream.h"
 #include "records/load_notes.h"
+#include "records/record_fixtures.h"
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
 #include "terminal/string_pool.h"
@@ -38,12 +39,6 @@ namespace {
 // Kinds of the classes whose loading rules differ, beside the fixture's food,
 // dagger and rod.
 const char* extra_kinds = R"(
-N:7:Long Sword~
-G:|:W
-I:23:17:0
-W:10:0:130:300
-P:0:2d5:0:0:0
-
 N:8:Wand~ of Sparks
 G:-:B
 I:65:1:10
@@ -68,25 +63,12 @@ I:75:3:0
 W:1:0:4:0
 )";
 
-// A unique race for the quests, beside the fixture's.
-const char* extra_races = R"(
-N:5:Grimbold the Gaoler
-G:p:r
-I:110:10d10:20:30:10
-W:5:1:0:100
-F:UNIQUE|MALE
-)";
 
 constexpr int LONG_SWORD = 7, WAND = 8, STAFF = 9, SCROLL = 10, POTION = 11, DAGGER = 2, FOOD = 1, ROD = 6;
 constexpr int UNIQUE_RACE = 5, PLAIN_RACE = 1;
 constexpr int FIXED_ARTIFACT = 3;
 
-std::string fixture_text(const char* name) {
-    std::ifstream in(std::string(DREMOOR_SOURCE_DIR "/tests/fixtures/records/") + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string fixture_text(const char* name) { return record_fixture_text(name); }
 
 // Every field of each record, for whole-record comparisons.
 auto fields_of(const Item& i) {
@@ -125,9 +107,9 @@ protected:
         town_capacity = 0;
 
         ASSERT_EQ(parse_record_text(item_kinds, parse_item_kind_text_file, 12,
-                                    fixture_text("k_info.txt") + extra_kinds).code, 0);
+                                    fixture_text("k_info.txt") + long_sword_kind_text + extra_kinds).code, 0);
         ASSERT_EQ(parse_record_text(monster_races, parse_monster_race_text_file, 6,
-                                    fixture_text("r_info.txt") + extra_races).code, 0);
+                                    fixture_text("r_info.txt") + unique_race_text).code, 0);
         ASSERT_EQ(parse_record_text(artifacts, parse_artifact_text_file, 4, fixture_text("a_info.txt")).code, 0);
         array_limits = {};
         load_array_limits();

@@ -1,0 +1,23 @@
+// What files of older versions and revisions stored differently, turned into
+// what the game holds now as their records are read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct Item;
+
+// The bytes an item record of revision 18 or lower has in place of its
+// later fields.
+struct OldItemBytes {
+    uint8_t artifact = 0;
+    uint8_t ego = 0;
+    std::array<uint8_t, 2> extra{};
+};
+
+// An item of a class that older files kept and the game no longer does.
+bool dropped_by_older_file(const Item& item);
+// Brings an item read from an older file to its present form, once its kind
+// is known: false, with its note shown, when an old index names no ego-item
+// or artifact.
+bool convert_older_item(Item& item, const OldItemBytes& old);
