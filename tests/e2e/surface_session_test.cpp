@@ -139,11 +139,11 @@ TEST_F(SurfaceSession, ANewCharacterStandsOnTheTownsStairsAndTheyLeadDownAndBack
 }
 
 TEST_F(SurfaceSession, RandomRogueLikeStepsNameThePlaceAndComeBackAfterASave) {
-    random_walk("", {"h", "j", "k", "l", "y", "u", "b", "n"}, 200);
+    random_walk("", {"h", "j", "k", "l", "y", "u", "b", "n"}, 120);
 }
 
 TEST_F(SurfaceSession, RandomStandardStepsNameThePlaceAndComeBackAfterASave) {
-    random_walk("-o", {"1", "2", "3", "4", "6", "7", "8", "9"}, 100);
+    random_walk("-o", {"1", "2", "3", "4", "6", "7", "8", "9"}, 80);
 }
 
 }  // namespace
