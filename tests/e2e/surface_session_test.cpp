@@ -37,6 +37,11 @@ protected:
             if (!std::isalpha(static_cast<unsigned char>(c)) && c != ' ' && c != '\'' && c != '-') return false;
         return true;
     }
+    static bool in_building(const Screen& s) {
+        for (const std::string& row : s.rows)
+            if (row.find("Exit from Building.") != std::string::npos) return true;
+        return false;
+    }
     // Waits for the player after a key, passing what monsters say; whether
     // any screen on the way showed the text.
     bool settle_seeing(const std::string& text) {
@@ -69,9 +74,24 @@ protected:
         for (int step = 0; step < steps && !died; ++step) {
             const Screen before = clear_top();
             if (died) break;
-            Screen after = answer(keys[draw() % keys.size()], before);
+            send(keys[draw() % keys.size()]);
+            Screen after;
+            const bool answered = wait_until(
+                [&before](const Screen& t) {
+                    if (t.more() || t.death_offered() || in_building(t)) return true;
+                    return t.awaiting_command() && (t.x != before.x || t.y != before.y || !t.top().empty());
+                },
+                &after);
+            ASSERT_TRUE(answered) << "no answer\n" << game->tmux().screen();
+            // A step onto an entrance opens the building: out again.
+            for (int tries = 0; tries < 5 && in_building(after); ++tries) {
+                send("Escape");
+                wait_until([](const Screen& t) { return !in_building(t); }, &after, 5000);
+            }
             if (after.more() || after.death_offered()) after = pass_monster_messages();
             if (died) break;
+            wait_for_player();
+            after = screen();
             ASSERT_TRUE(names_a_place(after, true)) << "[" << depth_field(after) << "]\n" << game->tmux().screen();
         }
         if (died) return;
