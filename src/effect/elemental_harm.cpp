@@ -1,12 +1,19 @@
 #include "effect/elemental_harm.h"
 
+#include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "data/item_kind_file.h"
 #include "effect/item_enchanting.h"
 #include "effect/potion_shatter.h"
 #include "game/item_commands.h"
 #include "level/geometry.h"
+#include "level/grid.h"
+#include "monster/monster_list.h"
+#include "monster/monster_names.h"
+#include "monster/monster_placement.h"
+#include "monster/race_selection.h"
 #include "object/inventory.h"
 #include "object/item_flags.h"
 #include "object/item_names.h"
@@ -15,7 +22,11 @@
 #include "object/magic_application.h"
 #include "object/pack.h"
 #include "player/deferred_work.h"
+#include "player/horror.h"
 #include "player/player_record.h"
+#include "player/player_tables.h"
+#include "player/polymorph.h"
+#include "player/timed_effects.h"
 #include "player/virtues.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
@@ -57,6 +68,7 @@ bool lacks_ignore_flag(const Item& item, uint32_t ignore) {
 }
 
 constexpr int ruined_weapon_ego = 126;
+constexpr int polymorph_tries = 1000;
 constexpr int ruined_armour_ego = 127;
 constexpr int artifact_resist_odds = 3;  // resists unless the draw is 0
 
@@ -207,18 +219,73 @@ bool brand_quiver_bolts(int ego) {
     return true;
 }
 
-void reveal_wilderness_area(int radius, int x, int y) {
-    for (int cy = y - radius; cy <= y + radius; ++cy) {
-        for (int cx = x - radius; cx <= x + radius; ++cx) {
-            if (cx < 0 || cy < 0 || cx >= wild_size || cy >= wild_size) continue;
-            const int distance = grid_distance(y, x, cy, cx);
-            if (distance >= radius) continue;
-            if (rng_below(distance) < radius / 2) wild_map_rows[cy][cx].flags |= WILD_KNOWN;
-        }
+int pick_polymorph_race(int race_index) {
+    const MonsterRace& old = monster_races.records[race_index];
+    if (old.flags[0] & (MONSTER1_UNIQUE | MONSTER1_QUESTOR)) return race_index;
+    const int below = (rng_below(20) + 1) / (rng_below(9) + 1);
+    const int above = (rng_below(20) + 1) / (rng_below(9) + 1);
+    const int level = (old.level + player->depth) / 2 + 5;
+    for (int tries = 0; tries < polymorph_tries; ++tries) {
+        const int candidate = pick_monster_race(level);
+        if (candidate == 0) break;
+        const MonsterRace& race = monster_races.records[candidate];
+        if (race.flags[0] & MONSTER1_UNIQUE) continue;
+        if (race.level >= old.level - below - 1 && race.level <= old.level + above + 1) return candidate;
     }
+    return race_index;
 }
 
-// ---- Stand-ins, until elemental harm lands. ----
-bool transform_monster_at(int, int) { return false; }
-void check_visage_horror(int) {}
-// ---- End of stand-ins. ----
+bool transform_monster_at(int y, int x) {
+    const int index = grid_at(y, x).monster;
+    if (index <= 0) return false;
+    player->update |= UPDATE_MONSTER_LIGHTS;
+    const MonsterRecord& monster = monster_list[index];
+    const int old_race = monster.race;
+    const int new_race = pick_polymorph_race(old_race);
+    if (new_race == old_race) return false;
+    const bool friendly = (monster.status & (STATUS_FRIENDLY | STATUS_PET)) != 0;
+    const bool pet = (monster.status & STATUS_PET) != 0;
+    remove_monster(index);
+    if (place_monster_of_race(y, x, new_race, false, false, friendly, pet)) return true;
+    // Whatever the grid, the old monster comes back.
+    monster_placement_checks_terrain = 0;
+    place_monster_of_race(y, x, old_race, false, false, friendly, pet);
+    monster_placement_checks_terrain = 1;
+    return false;
+}
+
+void reveal_wilderness_area(int radius, int x, int y) {
+    for (int cy = std::max(0, y - radius); cy <= y + radius && cy < wild_size; ++cy)
+        for (int cx = std::max(0, x - radius); cx <= x + radius && cx < wild_size; ++cx) {
+            const int distance = grid_distance(y, x, cy, cx);
+            if (distance < radius && rng_below(distance) < radius / 2) wild_map_rows[cy][cx].flags |= WILD_KNOWN;
+        }
+}
+
+void check_visage_horror(int index) {
+    const MonsterRecord& monster = monster_list[index];
+    MonsterRace& race = monster_races.records[monster.race];
+    const int power = horror_power(race);
+    if (!monster.visible || !(race.flags[3] & MONSTER4_ELDRITCH_HORROR)) return;
+    if ((monster.status & STATUS_PET) && rng_below(8) != 0) return;
+    if (horror_throw_passes(power)) return;
+    std::string name;
+    describe_monster(name, monster, 0);
+    if (player->hallucination) {
+        show_message_formatted("You behold the %s visage of %s!", funny_adjective(), name.c_str());
+        laugh_at_horror(race.level);
+        return;
+    }
+    show_message_formatted("You behold the %s visage of %s!", horror_adjective(), name.c_str());
+    learn_race_horror(race);
+    if (player->race_id == RACE_IMP) return;
+    if (undead_player_race() && rng_below(100) < player->level + 25) return;
+    if (horror_throw_passes(power)) {
+        if (forget_knowledge()) show_message("You forget everything in your utmost terror!");
+        player->update |= UPDATE_BONUS;
+        run_pending_updates_and_redraws();
+        return;
+    }
+    if (!player->resist_fear || rng_below(5) == 0) change_fear_timer(player->fear + rng_below(11) + 10);
+    if (!player->resist_chaos) change_hallucination_timer(player->hallucination + rng_below(251) + 150);
+}

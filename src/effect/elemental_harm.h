@@ -33,13 +33,17 @@ bool rustproof_armour_prompt();
 // A pack stack of plain bolts may take the ego's brand; always true.
 bool brand_quiver_bolts(int ego);
 
-// The wilderness cells around the cell (x, y), inside the map and closer than
-// the radius, become known, the nearer the likelier.
+// A race near the old one in level, for a polymorph: uniques and questors
+// stay, and the old race comes back when none is found.
+int pick_polymorph_race(int race);
+// The monster on the grid becomes another race, awake and on the old one's
+// side: whether it changed. A failed placement puts the old race back.
+bool transform_monster_at(int y, int x);
+
+// Wilderness cells round (x, y) within the radius become known, the nearer
+// the likelier.
 void reveal_wilderness_area(int radius, int x, int y);
 
-// ---- Stand-ins, until elemental harm lands. ----
-// The monster on the grid becomes another race: whether it changed (never yet).
-bool transform_monster_at(int y, int x);
-// The sight of an eldritch monster may blast the player's mind: nothing yet.
+// The sight of the monster, when its race is an eldritch horror, may blast
+// the player's mind.
 void check_visage_horror(int index);
-// ---- End of stand-ins. ----

@@ -15,7 +15,6 @@
 #include "level/level_changes.h"
 #include "monster/monster_list.h"
 #include "monster/monster_names.h"
-#include "monster/race_selection.h"
 #include "player/deferred_work.h"
 #include "player/horror.h"
 #include "player/mutations.h"
@@ -31,7 +30,6 @@
 namespace {
 
 constexpr int damage_cap = 1600;
-constexpr int nightmare_level = 128;
 
 // The dodging a nimble player adds, by dexterity index.
 constexpr std::array<int, 38> dodge_bonus = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 4, 4, 4, 4,
@@ -88,13 +86,6 @@ void blast_from_the_past(const std::string& killer) {
         for (int stat = 0; stat < stat_count; ++stat) age_stat(stat);
     }
     player->update |= UPDATE_BONUS;
-}
-
-void nightmare() {
-    show_message("A horrible vision enters your mind.");
-    prepare_monster_selection(race_fits_nightmare, nullptr);
-    nightmare_visage_horror(pick_monster_race(nightmare_level));
-    prepare_monster_selection(nullptr, nullptr);
 }
 
 // Turns the bolt back toward a grid in view next to its caster.
@@ -325,7 +316,7 @@ void apply_type(int source, int dam, int type, const std::string& killer) {
         case GF_OLD_SLEEP:
             if (player->free_action) break;
             blind_says("You fall asleep!");
-            if (option_on(opt::ironman_nightmare)) nightmare();
+            if (option_on(opt::ironman_nightmare)) show_nightmare_vision();
             change_paralysis_timer(player->paralysis + dam);
             break;
         case GF_ROCKET:

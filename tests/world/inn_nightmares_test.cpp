@@ -31,6 +31,14 @@ protected:
         prepare_monster_selection(nullptr, nullptr);
         MonsterTest::TearDown();
     }
+    // The lines of horrors faced: a dream, or a visage beheld.
+    static int horrors_faced() {
+        int faced = 0;
+        for (const std::string& line : messages())
+            faced += line.find(" chases you through your dreams.") != std::string::npos ||
+                     line.rfind("You behold the ", 0) == 0;
+        return faced;
+    }
     static bool said(const std::string& text) {
         for (const std::string& line : messages())
             if (line == text) return true;
@@ -50,9 +58,8 @@ TEST_F(InnNightmares, TheSleeperFacesAtLeastOneHorrorAndTheFilterComesBack) {
     monster_races.records[race_named("fire drake")].flags[3] |= MONSTER4_ELDRITCH_HORROR;
     const MonsterRaceFilter filter = [](int race) { return race % 2 == 1; };
     prepare_monster_selection(filter, nullptr);
-    const int before = nightmare_horror_calls;
     EXPECT_TRUE(sleep());
-    EXPECT_GE(nightmare_horror_calls - before, 1);
+    EXPECT_GE(horrors_faced(), 1);
     EXPECT_EQ(race_hook_first, filter);
     EXPECT_EQ(race_hook_second, nullptr);
     EXPECT_TRUE(said("Horrible visions flit through your mind as you sleep."));
@@ -64,9 +71,8 @@ TEST_F(InnNightmares, TheSleeperFacesAtLeastOneHorrorAndTheFilterComesBack) {
 
 TEST_F(InnNightmares, NoRaceThatFitsFacesNothingAndTheNightStillEnds) {
     prepare_monster_selection(nullptr, nullptr);
-    const int before = nightmare_horror_calls;
     EXPECT_TRUE(sleep());
-    EXPECT_EQ(nightmare_horror_calls, before);
+    EXPECT_EQ(horrors_faced(), 0);
     EXPECT_TRUE(said("You awake screaming."));
     EXPECT_EQ(race_hook_first, nullptr);
 }
