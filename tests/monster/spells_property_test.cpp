@@ -73,6 +73,9 @@ protected:
         field_wipe_all();
         player->y = static_cast<int16_t>(player_y);
         player->x = static_cast<int16_t>(player_x);
+        // The rolls too, or a mutation's count of the hit points afresh would
+        // bring the maximum down to what an earlier test left in them.
+        for (int16_t& roll : player->hp_table) roll = 5000;
         player->hp = player->max_hp = 5000;
         player->leaving = 0;
         player->mana = player->max_mana = 20;
