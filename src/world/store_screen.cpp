@@ -493,7 +493,8 @@ void store_examine_command(int page) {
         show_message("You have no special knowledge about that item.");
         return;
     }
-    show_message_formatted("Examining %s...", name_of(item, 4).text);
+    // The name the list shows: a store's stock is known to its keeper.
+    show_message_formatted("Examining %s...", (in_home() ? name_of(item, 4) : known_name_of(item, 4)).text);
     if (!show_item_information(item)) show_message("You see nothing special.");
 }
 

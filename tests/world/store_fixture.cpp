@@ -1,6 +1,7 @@
 #include "world/store_fixture.h"
 
 #include "data/field_kind_file.h"
+#include "data/item_kind_file.h"
 #include "level/field_pool.h"
 #include "level/level_fixture.h"
 #include "level/level_gen.h"
@@ -62,6 +63,9 @@ void StoreTest::SetUp() {
     set_current_race_and_class(RACE_HUMAN, CLASS_WARRIOR);
     player->y = player_y;
     player->x = player_x;
+    // Stats of 18, so that the bonus update a visit runs keeps charisma's
+    // price row at 15.
+    for (int i = 0; i < stat_count; ++i) player->stat_max[i] = player->stat_cur[i] = 18;
     player->stat_index[STAT_CHR] = 15;
     player->gold = 100000;
     player->skip_more = 1;
@@ -81,6 +85,9 @@ void StoreTest::SetUp() {
     current_store = nullptr;
     current_entrance = 0;
     current_building_flags = 0;
+    // Purchases make kinds aware; the next test starts as this one did.
+    saved_aware_.clear();
+    for (size_t k = 0; k < item_kinds.count; ++k) saved_aware_.push_back(item_kinds.records[k].aware);
     forget_messages();
     sounds.clear();
     kept_control = current_terminal->control_hook;
@@ -93,6 +100,7 @@ void StoreTest::SetUp() {
 void StoreTest::TearDown() {
     if (current_terminal->control_hook == recording_control) current_terminal->control_hook = saved_control_;
     sound_enabled = saved_sound_;
+    for (size_t k = 0; k < item_kinds.count && k < saved_aware_.size(); ++k) item_kinds.records[k].aware = saved_aware_[k];
     empty_stock_cache();
     allocate_towns(0);
     towns = static_cast<TownRecord*>(saved_towns_);

@@ -51,6 +51,7 @@ private:
     static TempLib* lib;
     static OptionSnapshot saved_options;
     RandomState saved_random_{};
+    std::vector<uint8_t> saved_aware_;
     int (*saved_control_)(int, int) = nullptr;
     bool saved_sound_ = false;
     int16_t saved_rating_ = 0;

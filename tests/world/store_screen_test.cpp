@@ -2,6 +2,7 @@
 // screen and its pages, buying, selling, the home, the keys and leaving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "game/game_loop.h"
 #include "level/field_actions.h"
 #include "level/field_pool.h"
+#include "level/grid.h"
 #include "object/inventory.h"
 #include "object/item.h"
 #include "object/item_knowledge.h"
@@ -258,6 +260,240 @@ TEST_F(StoreScreen, RefusedPurchasesChangeNothing) {
         EXPECT_EQ(player->gold, gold);
         EXPECT_EQ(player->pack_count, carried);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class StoreTrade : public StoreScreen {
+protected:
+    // Puts an object straight into a pack or equipment slot.
+    static Item& hold(int slot, const Item& item) {
+        Item& at = inventory[static_cast<size_t>(slot)];
+        at = item;
+        if (slot >= INVEN_WIELD)
+            ++player->equip_count;
+        else
+            ++player->pack_count;
+        return at;
+    }
+    // An object lying on the player's grid.
+    static int lay_here(const Item& item) {
+        const int index = take_item_slot();
+        Item& record = item_list[index];
+        record = item;
+        record.y = static_cast<int16_t>(player_y);
+        record.x = static_cast<int16_t>(player_x);
+        record.next_item = grid_at(player_y, player_x).object_head;
+        grid_at(player_y, player_x).object_head = static_cast<int16_t>(index);
+        return index;
+    }
+};
+
+TEST_F(StoreTrade, AHaggleAtTheListPriceFixesThePriceOfTheRest) {
+    StoreRecord& store = ready(general_store);
+    store.good_buys = 32767;  // the final offer at once
+    Item potion = plain(TV_POTION, 0, 100, 3);
+    stock_with(store, {potion});
+    const int32_t each = store_price_for(potion, current_keeper().min_inflation, false);
+    ASSERT_EQ(visit("pa1\r" + more + "\r").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(player->gold, 100000 - each);
+    EXPECT_NE(store.stock[0].ident & IDENT_FIXED_PRICE, 0);
+    EXPECT_EQ(trimmed(harness->row(6)).substr(68), std::string(9 - std::to_string(each).size(), ' ') + std::to_string(each) + " F");
+    EXPECT_EQ(inventory[0].ident & IDENT_FIXED_PRICE, 0);
+    EXPECT_NE(item_kind(inventory[0]).aware, 0);
+
+    forget_messages();
+    ASSERT_EQ(visit("pa" + more + "1\r").end, RunEnd::WaitingForKey);
+    EXPECT_TRUE(shown("That costs " + std::to_string(each) + " gold per item."));
+    EXPECT_EQ(player->gold, 100000 - 2 * each);
+    for (const std::string& m : messages()) EXPECT_EQ(m.rfind("Buying", 0), std::string::npos) << m;
+}
+
+TEST_F(StoreTrade, ABoughtWandTakesItsShareOfTheCharges) {
+    StoreRecord& store = ready(general_store);
+    set_option(opt::auto_haggle, true);
+    Item wands = plain(TV_WAND, 0, 300, 3);
+    wands.pval = 9;
+    wands.ac = 3;
+    stock_with(store, {wands});
+    ASSERT_EQ(visit("pa1\r" + more + "\r").end, RunEnd::WaitingForKey);
+    ASSERT_EQ(store.stock_count, 1);
+    EXPECT_EQ(std::make_tuple(int{store.stock[0].number}, store.stock[0].pval, store.stock[0].ac),
+              std::make_tuple(2, 6, 0));
+    EXPECT_EQ(std::make_pair(int{inventory[0].number}, int{inventory[0].pval}), std::make_pair(1, 3));
+}
+
+TEST_F(StoreTrade, BuyingUpTheStockBringsNewStock) {
+    StoreRecord& store = ready(general_store);
+    set_option(opt::auto_haggle, true);
+    stock_with(store, {plain(TV_POTION, 0, 100, 1)});
+    ASSERT_EQ(visit("pa" + more + "\r").end, RunEnd::WaitingForKey);
+    EXPECT_TRUE(shown("The shopkeeper brings out new stock.") || shown("The shopkeeper retires."));
+    EXPECT_GT(store.stock_count, 0);
+    EXPECT_EQ(trimmed(at(6, 0, 3)), "a)");
+}
+
+TEST_F(StoreTrade, AWornCursedItemIsNotSoldButACursedOneInThePackIs) {
+    StoreRecord& store = ready(general_store);
+    set_option(opt::auto_haggle, true);
+    // Not yet known, a cursed blade seems worth its kind's price.
+    Item blade = make(TV_SWORD, 4);
+    blade.ident = IDENT_CURSED;
+    item_kinds.records[blade.kind].aware = 1;
+    hold(INVEN_WIELD, blade);
+    // With nothing in the pack the selector opens on the equipment.
+    ASSERT_EQ(visit("sa").end, RunEnd::WaitingForKey);
+    EXPECT_TRUE(shown("Hmmm, it seems to be cursed.")) << testing::PrintToString(messages());
+    EXPECT_EQ(inventory[INVEN_WIELD].kind, blade.kind);
+
+    ASSERT_GT(item_value(blade), 0);
+    hold(0, blade);
+    const int32_t gold = player->gold;
+    forget_messages();
+    ASSERT_EQ(visit("sa" + more + "\r").end, RunEnd::WaitingForKey);
+    EXPECT_GT(player->gold, gold);
+    EXPECT_EQ(inventory[0].kind, 0);
+    EXPECT_EQ(store.stock_count, 0);  // worth nothing once known: the store does not keep it
+    const std::vector<std::string> cries = {"Arrgghh!", "You bastard!", "You hear someone sobbing...",
+                                            "The shopkeeper howls in agony!"};
+    int cried = 0;
+    for (const std::string& c : cries) cried += shown(c);
+    EXPECT_EQ(cried, 1);
+}
+
+TEST_F(StoreTrade, SellingFromTheFloorShrinksOnlyTheFloorObject) {
+    StoreRecord& store = ready(general_store);
+    set_option(opt::auto_haggle, true);
+    Item charges = plain(TV_WAND, 0, 300, 2);
+    charges.pval = 4;
+    charges.ac = 2;
+    charges.timeout = 9;
+    hold(0, plain(TV_FOOD, 35, 3, 5));
+    const int index = lay_here(charges);
+    // A theme that lets a wand in.
+    for (int i = 0; i < 4; ++i) field_list[current_entrance].data[static_cast<size_t>(ENTRANCE_THEME + i)] = 25;
+    ASSERT_EQ(visit("s-1\r" + more + "\r").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(item_list[index].number, 1);
+    EXPECT_EQ(inventory[0].number, 5);
+    ASSERT_EQ(store.stock_count, 1);
+    EXPECT_EQ(store.stock[0].tval, TV_WAND);
+    EXPECT_EQ(std::make_pair(store.stock[0].ac, store.stock[0].timeout), std::make_pair(int16_t{0}, int16_t{0}));
+    bool named = false;
+    for (const std::string& m : messages()) named |= m.rfind("You sold ", 0) == 0;
+    EXPECT_TRUE(named);
+}
+
+TEST_F(StoreTrade, AFullStoreTakesOnlyWhatMerges) {
+    StoreRecord& store = ready(general_store);
+    set_option(opt::auto_haggle, true);
+    const std::vector<Item> items = kinds(STORE_STOCK_SLOTS + 1);
+    stock_with(store, std::vector<Item>(items.begin(), items.end() - 1));
+    for (int i = 0; i < store.stock_count; ++i) ASSERT_TRUE(store_accepts_item(store.stock[i]));
+    hold(0, items.back());
+    ASSERT_EQ(visit("sa1\r").end, RunEnd::WaitingForKey);
+    EXPECT_TRUE(shown("I have not the room in my store to keep it."));
+    EXPECT_EQ(inventory[0].number, 2);
+}
+
+TEST_F(StoreTrade, TheHomeKeepsItsOrderAndRoom) {
+    StoreRecord& home = ready(BUILDING_KIND_HOME, 1);
+    std::vector<Item> held = kinds(13);
+    stock_with(home, held);
+    std::sort(home.stock, home.stock + home.stock_count,
+              [](const Item& a, const Item& b) { return home_item_goes_before(a, b); });
+    // A dagger goes after every potion, scroll and ration: onto page 2.
+    Item dagger = plain(TV_SWORD, 4, 10);
+    hold(0, dagger);
+    ASSERT_EQ(visit("da" + more).end, RunEnd::WaitingForKey);
+    ASSERT_EQ(home.stock_count, 14);
+    EXPECT_TRUE(shown("You drop a Dagger (1d4) (+0,+0) (a).")) << testing::PrintToString(messages());
+    EXPECT_EQ(at(5, 20, 8), "(Page 2)");
+
+    std::vector<Item> full = kinds(STORE_STOCK_SLOTS + 1);
+    stock_with(home, std::vector<Item>(full.begin(), full.end() - 1));
+    hold(0, full.back());
+    forget_messages();
+    ASSERT_EQ(visit("da1\r").end, RunEnd::WaitingForKey);
+    EXPECT_TRUE(shown("Your home is full."));
+    hold(1, full[0]);
+    ASSERT_EQ(visit("db1\r").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(home.stock[0].number, 3);
+}
+
+TEST_F(StoreTrade, AnOverflowingPackFillsTheHomeOrEndsTheVisit) {
+    StoreRecord& home = ready(BUILDING_KIND_HOME, 1);
+    hold(INVEN_OVERFLOW, plain(TV_POTION, 0, 100, 2));
+    ASSERT_EQ(visit("\r").end, RunEnd::WaitingForKey);
+    EXPECT_TRUE(shown("Your pack overflows!"));
+    EXPECT_EQ(inventory[INVEN_OVERFLOW].kind, 0);
+    ASSERT_EQ(home.stock_count, 1);
+
+    stock_with(home, kinds(STORE_STOCK_SLOTS));
+    Item stranger = plain(TV_SWORD, 4, 10);
+    hold(INVEN_OVERFLOW, stranger);
+    forget_messages();
+    ASSERT_EQ(visit("\r\x1b").end, RunEnd::Returned);
+    EXPECT_TRUE(shown("Your pack is so full that you flee your home..."));
+
+    home.x = 0;  // the store's entrance alone lies under the player
+    ready(general_store);
+    forget_messages();
+    ASSERT_EQ(visit("\r\x1b").end, RunEnd::Returned);
+    EXPECT_TRUE(shown("Your pack is so full that you flee the store..."));
+}
+
+TEST_F(StoreTrade, LeavingUsesNoTimeAndASeeksTheMapAgain) {
+    StoreRecord& store = ready(general_store);
+    stock_with(store, kinds(3));
+    player->energy_used = 100;
+    player->update = player->redraw = player->window = 0;
+    ASSERT_EQ(visit("\r z \x1b").end, RunEnd::Returned);
+    EXPECT_EQ(game_turn, now);
+    EXPECT_EQ(player->energy_used, 0);
+    EXPECT_EQ(screen_busy, 0);
+    EXPECT_EQ(player->command_queued, 0);
+    EXPECT_EQ(player->update & 0x1100000u, 0x1100000u);
+    EXPECT_EQ(player->redraw & 0x7000400u, 0x7000400u);
+    EXPECT_EQ(player->window & 0x480u, 0x480u);
+}
+
+TEST_F(StoreTrade, KeysOfTheScreen) {
+    StoreRecord& store = ready(general_store);
+    stock_with(store, kinds(3));
+    struct Case {
+        std::string keys;
+        bool rogue_like;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{{"z", false, "That command does not work in stores."},
+                                           {"l", false, "That command does not work in stores."},
+                                           {"la", true, "You see nothing special."},
+                                           {"\r", false, nullptr}}) {
+        SCOPED_TRACE(c.keys);
+        set_option(opt::rogue_like_commands, c.rogue_like);
+        forget_messages();
+        ASSERT_EQ(visit(c.keys).end, RunEnd::WaitingForKey);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(messages().empty()) << testing::PrintToString(messages());
+        } else {
+            EXPECT_TRUE(shown(c.message)) << testing::PrintToString(messages());
+        }
+    }
+    set_option(opt::rogue_like_commands, false);
+    // The pack list from the dispatcher's table, then the store again.
+    hold(0, plain(TV_FOOD, 35, 3, 5));
+    ASSERT_EQ(visit("i").end, RunEnd::WaitingForKey);
+    EXPECT_NE(harness->row(0).find("Inventory"), std::string::npos) << harness->row(0);
+    ASSERT_EQ(visit("i\x1b").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(at(5, 3, 16), "Item Description");
+    ASSERT_EQ(visit("C").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(harness->row(2).rfind("Name", 0), 0u) << harness->row(2);
+    ASSERT_EQ(visit("C\x1b").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(at(5, 3, 16), "Item Description");
+    ASSERT_EQ(visit("\x12").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(at(5, 3, 16), "Item Description");
 }
 
 }  // namespace

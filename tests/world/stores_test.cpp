@@ -8,6 +8,7 @@
 
 #include "data/alloc_tables.h"
 #include "data/field_kind_file.h"
+#include "data/item_kind_file.h"
 #include "level/field_actions.h"
 #include "level/field_pool.h"
 #include "object/item.h"
@@ -364,6 +365,53 @@ TEST_F(Stock, EntranceKindsNameOnlyKeeperGroupsThatExist) {
         kind.data[ENTRANCE_OWNER_GROUP] = kept;
     }
     EXPECT_EQ(homes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The entrance's two tester passes, with the store's own rules after them.
+TEST_F(Stock, TheEntranceTestersDecideBeforeTheStoreRules) {
+    struct Case {
+        const char* what;
+        int building_kind;
+        const char* handler;
+        int slot;
+        Item item;
+        bool accepted;
+    };
+    Item blessed = make(TV_SWORD, 4);
+    blessed.to_h = 3;  // the temple takes only good items
+    Item plain_blade = blessed;
+    blessed.flags3 |= ITEM3_BLESSED;
+    Item rod = make(TV_ROD, 0);
+    rod.cost = 500;
+    const std::vector<Case> cases = {
+        {"supplies: a rod", general_store, "field_action_issupplies_tester", FIELD_SLOT_STORE_SECOND, rod, true},
+        {"supplies: food", general_store, "field_action_issupplies_tester", FIELD_SLOT_STORE_SECOND,
+         make(TV_FOOD, 35), false},
+        {"temple: a wand", 3, nullptr, 0, make(TV_WAND, 0), false},
+        {"temple: an unblessed sword", 3, nullptr, 0, plain_blade, false},
+        {"temple: a blessed sword", 3, nullptr, 0, blessed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_store(c.building_kind);
+        FieldRecord& entrance = field_list[current_entrance];
+        if (c.handler != nullptr) {
+            for (uint8_t& share : entrance.data) share = 25;
+            entrance.data[ENTRANCE_OWNER_GROUP] = 0;
+            entrance.data[ENTRANCE_FLAGS] = 0;
+            current_building_flags = 0;
+            entrance.actions[static_cast<size_t>(c.slot)] = find_field_action(c.handler)->handler;
+        }
+        Item item = c.item;
+        item.ident &= static_cast<uint8_t>(~(IDENT_WORTHLESS | IDENT_CURSED));
+        if (item.cost == 0) item.cost = 100;
+        ASSERT_GT(item_value(item), 0);
+        EXPECT_EQ(store_accepts_item(item), c.accepted);
+    }
 }
 
 }  // namespace
