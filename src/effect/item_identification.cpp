@@ -147,7 +147,7 @@ bool identify_item_fully_prompt() {
     Item& item = item_record(index);
     identify_item(item);
     mark_item_fully_known(item);
-    if (item.tval == TV_POTION) learn_potion_mixes(item.sval);
+    if (item.tval == TV_POTION) learn_potion_mixes(item);
     run_pending_updates_and_redraws();
     report_identified(index);
     show_item_information(item);

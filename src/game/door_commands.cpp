@@ -1,7 +1,10 @@
 #include "game/door_commands.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 
+#include "effect/ancient_curse.h"
 #include "game/dungeon_commands.h"
 #include "game/movement.h"
 #include "game/targeting.h"
@@ -9,8 +12,12 @@
 #include "level/geometry.h"
 #include "level/grid.h"
 #include "level/level_changes.h"
+#include "level/level_gen.h"
 #include "monster/summoning.h"
 #include "object/item.h"
+#include "object/item_knowledge.h"
+#include "object/item_placement.h"
+#include "object/kind_allocation.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "player/timed_effects.h"
@@ -30,12 +37,6 @@ constexpr int chest_explosion_sound = 64;
 constexpr int trap_set_off_sound = 55;
 constexpr int least_chance = 2;        // out of 100: even the clumsiest may succeed
 constexpr int steady_hand_skill = 5;   // below this a failure always sets the trap off
-
-// ---- Stand-ins until the modules that own these land; each keeps the name
-// ---- its owner will give it.
-// The random summoning round of a chest's smoke.
-void summon_random_round(int, int) {}
-// ---- End of stand-ins.
 
 Item* chest_record(int chest) {
     return chest > 0 && chest < item_list_capacity && item_list[chest].tval == TV_CHEST ? &item_list[chest]
@@ -222,7 +223,7 @@ void spring_chest_trap(int y, int x, int chest) {
         show_message("You are enveloped in a cloud of smoke!");
         for (int n = 3 + rng_below(3); n > 0; --n) {
             if (1 + rng_below(100) < player->depth)
-                summon_random_round(player->y, player->x);
+                summon_random_monsters_near_player();
             else
                 summon_monster_near(0, y, x, player->depth, 0, true, false, false);
         }
@@ -236,10 +237,38 @@ void spring_chest_trap(int y, int x, int chest) {
     }
 }
 
-// ---- Stand-in until objects are made: a chest holds nothing yet, so
-// ---- opening one only empties and reveals it.
-void open_chest(int, int, int chest) {
+// The classes a chest's objects are drawn from; 0 is any class.
+constexpr std::array<uint8_t, 8> chest_themes = {TV_SWORD, TV_BOOTS, TV_RING, TV_STAFF,
+                                                 TV_POTION, TV_CLOAK, TV_ROD, 0};
+constexpr int chest_item_goodness = 15;
+constexpr int largest_small_chest = 3;
+
+void open_chest(int y, int x, int chest) {
     Item* item = chest_record(chest);
+    if (item == nullptr) return;
+    // An emptied chest (exploded, or opened before) holds nothing, and
+    // draws nothing for what it does not hold.
+    if (item->pval == 0) {
+        item->ident |= IDENT_KNOWN;
+        return;
+    }
+    set_kind_filter(chest_themes[static_cast<size_t>(rng_below(8))], ANY_SVAL);
+    kind_hook = kind_filter_hook;
+    prepare_kind_selection();
+    const bool small = item->sval <= largest_small_chest;
+    const int count = 2 * (item->sval % 4);
+    object_level = static_cast<int16_t>(std::abs(item->pval));
+    for (int n = 0; n < count; ++n) {
+        Item made{};
+        const bool gold = small && rng_below(4) == 0;
+        if (gold ? !make_gold_item(made, 0) : !make_random_item(made, chest_item_goodness, nullptr)) continue;
+        drop_item_near(made, -1, y, x);
+    }
+    object_level = base_level;
+    kind_hook = nullptr;
+    prepare_kind_selection();
+    // The drops may have moved the list; the chest is where it was.
+    item = chest_record(chest);
     if (item == nullptr) return;
     item->pval = 0;
     item->ident |= IDENT_KNOWN;

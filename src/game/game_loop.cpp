@@ -109,12 +109,6 @@ constexpr uint32_t seed_limit = 0x10000000;
 constexpr int max_speed_index = 199;
 constexpr int nightmare_speed_bonus = 5;
 
-// ---- Stand-ins until the modules that own these land; each keeps the name
-// ---- its owner will give it.
-// The potion-mixing table: the seed is drawn and kept.
-void build_potion_mix_table() {}
-// ---- End of stand-ins.
-
 
 // A list with fewer than 32 free slots loses 64 entries; one whose live count
 // lies far below its high-water mark only has its holes closed.

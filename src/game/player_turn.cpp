@@ -22,6 +22,8 @@
 #include "game/food_eating.h"
 #include "game/item_commands.h"
 #include "game/missiles.h"
+#include "game/pet_commands.h"
+#include "game/potion_mixing.h"
 #include "game/potion_quaffing.h"
 #include "game/scroll_reading.h"
 #include "game/spell_casting.h"
@@ -221,8 +223,10 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     for (int code : std::initializer_list<int>{ctrl('Q'),
                      '/', 'A',
                      'L',
-                     'p', 'x', '|', '~'})
+                     '|', '~'})
         set(code, command_not_built);
+    set('x', mix_potions_command);
+    set('p', pet_command);
     set('<', command_stairs_up);
     set('>', command_stairs_down);
     set('s', command_search);

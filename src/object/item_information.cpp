@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/item_kind_file.h"
+#include "game/potion_mixing.h"
 #include "game/spell_study.h"
 #include "object/item_flags.h"
 #include "object/item_knowledge.h"
@@ -13,13 +14,6 @@
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
 #include "terminal/terminal.h"
-
-// ---- Stand-in until potion mixing lands; it keeps the name its owner will
-// ---- give it.
-namespace {
-void show_potion_mixes(int) {}
-}  // namespace
-// ---- End of stand-in.
 
 namespace {
 

@@ -15,13 +15,8 @@ static PlayerRecord player_record_storage{};
 PlayerRecord* const player = &player_record_storage;
 
 // ---- Stand-ins, until the modules that own these land. ----
-// The mutation module will own the regeneration percentage, and potion
-// mixing its table of known mixtures.
+// The mutation module will own the regeneration percentage.
 int mutation_regen_percent = 100;
-
-namespace {
-void clear_known_mixtures() {}
-}  // namespace
 // ---- End of stand-ins. ----
 
 namespace {
@@ -65,7 +60,6 @@ void wipe_player_record() {
     clear_inventory();
     for (size_t a = 0; a < artifacts.count; ++a) artifacts.records[a].created = 0;
     forget_all_kinds();
-    clear_known_mixtures();
 
     reset_race_counts();
 

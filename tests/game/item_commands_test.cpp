@@ -995,10 +995,11 @@ TEST_F(ItemCommand, Examining) {
     run(examine_item_command, "a ");
     EXPECT_EQ(messages(), std::vector<std::string>{"Examining " + name_of(make_item(TORCH, 3)) + "..."});
 
-    // A potion is always examined, whatever is known of it.
+    // A potion is always examined, whatever is known of it: its mixtures
+    // wait for a key.
     clear_inventory();
     hold(0, make_item(CURE_LIGHT_WOUNDS));
-    run(examine_item_command, "a");
+    run(examine_item_command, "a ");
     EXPECT_EQ(last_message().rfind("Examining ", 0), 0u) << last_message();
 
     // Fully known, with nothing to say.
