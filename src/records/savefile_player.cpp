@@ -4,6 +4,7 @@
 
 #include "data/quests.h"
 #include "game/game_loop.h"
+#include "game/targeting.h"
 #include "level/level_gen.h"
 #include "player/birth.h"
 #include "player/mutations.h"
@@ -18,9 +19,14 @@ uint8_t loaded_traps_detected = 0;
 
 namespace {
 
+constexpr size_t OLD_RESERVED_ENTRIES = 130;  // the s16 entries a 2.1.2 file keeps after its quest
+
 // One field list drives both directions, so the writer and the reader
-// cannot drift apart. The writer only reads what it is handed.
+// cannot drift apart. The writer only reads what it is handed. Each older
+// form is one question, which the writer always answers with the current
+// form: only the reader takes an older branch.
 struct BlockWriter {
+    static bool older(bool) { return false; }
     void u8(uint8_t& value) { save_put_u8(value); }
     void u16(uint16_t& value) { save_put_u16(value); }
     void s16(int16_t& value) { save_put_s16(value); }
@@ -30,9 +36,12 @@ struct BlockWriter {
     void reserved(size_t count) {
         for (size_t i = 0; i < count; ++i) save_put_u8(0);
     }
+    // Field 27: no reserved s16 entries follow.
+    static void reserved_entries() { save_put_s16(0); }
 };
 
 struct BlockReader {
+    static bool older(bool older_file) { return older_file; }
     void u8(uint8_t& value) { read_savefile_u8(value); }
     void u16(uint16_t& value) { read_savefile_u16(value); }
     void s16(int16_t& value) { read_savefile_s16(value); }
@@ -40,6 +49,19 @@ struct BlockReader {
     void s32(int32_t& value) { read_savefile_s32(value); }
     void text(char* text, size_t capacity) { read_savefile_text(text, capacity); }
     void reserved(size_t count) { skip_savefile_bytes(count); }
+    // Field 27 and the entries it counts, as far as the file holds them;
+    // a count it cannot hold is kept for the note.
+    void reserved_entries() {
+        int16_t count = 0;
+        read_savefile_s16(count);
+        if (savefile_ended_early()) return;
+        if (count < 0 || 2 * static_cast<size_t>(count) > savefile_bytes_left()) {
+            bad_entries = count != 0 ? count : -1;
+            return;
+        }
+        skip_savefile_bytes(2 * static_cast<size_t>(count));
+    }
+    int16_t bad_entries = 0;
 };
 
 template <typename Io, typename Value, size_t N>
@@ -47,7 +69,7 @@ void each_s16(Io& io, Value (&values)[N]) {
     for (Value& value : values) io.s16(value);
 }
 
-// Fields 1 to 26.
+// Fields 1 to 27.
 template <typename Io>
 void identity_fields(Io& io, PlayerRecord& p) {
     io.text(player_name, player_name_size);
@@ -72,13 +94,26 @@ void identity_fields(Io& io, PlayerRecord& p) {
     io.s32(p.exp);
     io.u16(p.exp_fraction);
     io.s16(p.level);
+    if (io.older(savefile_older_than(2, 1, 2))) {
+        p.town_index = 1;
+        p.quest_index = 0;
+        return;
+    }
+    if (io.older(savefile_older_than(2, 1, 3))) {
+        io.reserved(2 + 4);
+        io.s16(p.quest_index);
+        io.reserved(2 + 2 * OLD_RESERVED_ENTRIES);
+        p.town_index = 1;
+        return;
+    }
     io.s16(p.town_index);
     io.reserved(4);
     io.s16(p.quest_index);
     io.reserved(6);
+    io.reserved_entries();
 }
 
-// Fields 28 to 71; the timed counters in their stored order.
+// Fields 28 to 72; the timed counters in their stored order.
 template <typename Io>
 void vital_fields(Io& io, PlayerRecord& p) {
     io.s16(p.max_hp);
@@ -102,18 +137,33 @@ void vital_fields(Io& io, PlayerRecord& p) {
          {&p.haste, &p.slowness, &p.fear, &p.bleeding, &p.stun, &p.poison, &p.hallucination, &p.evil_ward,
           &p.invulnerability, &p.heroism, &p.berserk, &p.stoneskin, &p.blessing, &p.see_invisible, &p.recall_timer,
           &p.infravision_range, &p.infravision, &p.resist_fire, &p.resist_cold, &p.resist_acid,
-          &p.resist_electricity, &p.resist_poison, &p.telepathy, &p.wraith_form})
+          &p.resist_electricity, &p.resist_poison})
         io.s16(*counter);
+    // 2.0.6 stopped here: fields 67 to 74 came later.
+    if (io.older(savefile_version_is(2, 0, 6))) {
+        p.telepathy = p.wraith_form = p.cursed_wound = 0;
+        for (int16_t& counter : p.timed_spare) counter = 0;
+        p.patron = static_cast<int16_t>(derive_patron_index());
+        for (uint32_t& word : p.mutations) word = 0;
+        return;
+    }
+    io.s16(p.telepathy);
+    io.s16(p.wraith_form);
     each_s16(io, p.timed_spare);
     io.s16(p.cursed_wound);
     io.s16(p.patron);
+    for (uint32_t& word : p.mutations) io.u32(word);
 }
 
 // Fields 73 to 90.
 template <typename Io>
 void state_fields(Io& io, PlayerRecord& p) {
-    each_s16(io, p.virtue_values);
-    each_s16(io, p.virtue_ids);
+    if (io.older(savefile_version_is(2, 0, 6) || savefile_revision <= 4)) {
+        assign_starting_virtues();
+    } else {
+        each_s16(io, p.virtue_values);
+        each_s16(io, p.virtue_ids);
+    }
     io.u8(p.confusing_touch);
     io.reserved(3);
     io.u8(p.searching);
@@ -122,6 +172,7 @@ void state_fields(Io& io, PlayerRecord& p) {
     io.reserved(1 + 60);
     io.u32(flavour_seed);
     io.u32(potion_mix_seed);
+    if (io.older(savefile_revision <= 23)) io.reserved(4);
     io.u16(p.panic_saved);
     io.u16(p.has_won);
     io.u16(p.not_scored);
@@ -129,6 +180,15 @@ void state_fields(Io& io, PlayerRecord& p) {
     io.u8(level_feeling);
     io.s32(level_start_turn);
     io.s32(game_turn);
+}
+
+// Fields 91 to 93; the reader keeps the flag aside until the level is in.
+template <typename Io>
+void trap_detection_fields(Io& io, PlayerRecord& p, uint8_t& flag) {
+    if (io.older(savefile_revision <= 17)) return;
+    io.u8(flag);
+    io.s16(p.trap_detect_y);
+    io.s16(p.trap_detect_x);
 }
 
 template <typename Io>
@@ -177,35 +237,24 @@ void save_put_player() {
     BlockWriter io;
     PlayerRecord& p = *player;
     identity_fields(io, p);
-    int16_t no_reserved_entries = 0;
-    io.s16(no_reserved_entries);
     vital_fields(io, p);
-    for (uint32_t& word : p.mutations) io.u32(word);
     state_fields(io, p);
-    io.u8(p.traps_detected);
-    io.s16(p.trap_detect_y);
-    io.s16(p.trap_detect_x);
+    trap_detection_fields(io, p, p.traps_detected);
 }
 
 bool read_player() {
     BlockReader io;
     PlayerRecord& p = *player;
     identity_fields(io, p);
-    int16_t reserved_entries = 0;
-    io.s16(reserved_entries);
     if (savefile_ended_early()) return false;
-    if (reserved_entries < 0 || 2 * static_cast<size_t>(reserved_entries) > savefile_bytes_left())
-        return show_invalid_note("reserved entries", reserved_entries);
-    skip_savefile_bytes(2 * static_cast<size_t>(reserved_entries));
+    if (io.bad_entries != 0) return show_invalid_note("reserved entries", io.bad_entries);
     vital_fields(io, p);
     if (p.max_level < p.level) p.max_level = p.level;
     if (p.max_depth < 0) p.max_depth = 1;
-    for (uint32_t& word : p.mutations) io.u32(word);
     mutation_regen_percent = mutation_regen_factor();
     state_fields(io, p);
-    io.u8(loaded_traps_detected);
-    io.s16(p.trap_detect_y);
-    io.s16(p.trap_detect_x);
+    loaded_traps_detected = 0;
+    trap_detection_fields(io, p, loaded_traps_detected);
     if (savefile_ended_early()) return false;
     return player_indexes_valid(p);
 }

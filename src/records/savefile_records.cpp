@@ -236,8 +236,7 @@ bool read_monster(MonsterRecord& out) {
     read_savefile_u8(monster.confusion);
     read_savefile_u8(monster.fear);
     if (savefile_revision > 1) read_savefile_u8(monster.invulnerability);
-    if (savefile_version.major != 2 || savefile_version.minor != 0 || savefile_version.patch != 6)
-        read_savefile_u32(monster.status);
+    if (!savefile_version_is(2, 0, 6)) read_savefile_u32(monster.status);
     skip_savefile_bytes(1);
     if (savefile_ended_early()) return false;
     if (monster.race < 1 || static_cast<size_t>(monster.race) >= monster_races.count)

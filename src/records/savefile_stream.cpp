@@ -156,9 +156,12 @@ bool savefile_older_than(int major, int minor, int patch) {
     return savefile_version.patch < patch;
 }
 
+bool savefile_version_is(int major, int minor, int patch) {
+    return savefile_version.major == major && savefile_version.minor == minor && savefile_version.patch == patch;
+}
+
 bool savefile_has_revision() {
-    return !savefile_older_than(2, 2, 8) &&
-           !(savefile_version.major == 2 && savefile_version.minor == 3 && savefile_version.patch == 0);
+    return !savefile_older_than(2, 2, 8) && !savefile_version_is(2, 3, 0);
 }
 
 void show_load_note(const char* text) {

@@ -85,6 +85,8 @@ size_t savefile_bytes_left();
 bool savefile_ended_early();
 // Strictly older, compared as a triple.
 bool savefile_older_than(int major, int minor, int patch);
+// The file's version is exactly this one (2.8.1 reads as 2.0.6).
+bool savefile_version_is(int major, int minor, int patch);
 // Whether files of the version being read store a revision field.
 bool savefile_has_revision();
 

@@ -262,3 +262,111 @@ TEST_F(SavefilePlayer, DamagedBlocksFailWithTheirNote) {
 }
 
 }  // namespace
+
+// The block of a character whose texts are fixed in length, cut into the
+// forms older files stored: the byte offsets of the fields follow from the
+// block's table.
+TEST_F(SavefilePlayer, OlderBlocksComeBackInThePresentForm) {
+    draw_character();
+    PlayerRecord& p = *player;
+    std::strcpy(player_name, "Ada");
+    p.death_cause[0] = '\0';
+    for (char* line : p.history) line[0] = '\0';
+    p.race_id = RACE_HUMAN, p.class_id = 0, p.realm1 = p.realm2 = 0;
+    p.town_index = 3, p.quest_index = 2, p.age = 20, p.social_class = 7;
+    p.telepathy = 9, p.patron = 11, p.mutations[1] = 0x40;
+    for (int i = 0; i < virtue_slot_count; ++i) p.virtue_ids[i] = 18, p.virtue_values[i] = 5;
+    p.panic_saved = 1, p.has_won = 1;
+    p.trap_detect_y = 33, p.trap_detect_x = 44;
+    player->traps_detected = 1;
+    // The plain bytes, which the cuts below work on; stored again to be read.
+    const auto plain_of = [](std::vector<uint8_t> b) {
+        for (size_t k = b.size(); k-- > 0;) b[k] ^= k > 0 ? b[k - 1] : 0x21;
+        return b;
+    };
+    const auto stored_of = [](std::vector<uint8_t> b) {
+        for (size_t k = 0; k < b.size(); ++k) b[k] ^= k > 0 ? b[k - 1] : 0x21;
+        return b;
+    };
+    const std::vector<uint8_t> block = plain_of(write(save_put_player));
+    // Where the fields stand in the current block of this character.
+    constexpr size_t town = 88, entries_end = 104, counters_67 = 192, virtues = 228, virtues_end = 260,
+                     after_83 = 336, traps = 352;
+    ASSERT_EQ(block.size(), traps + 5);
+    const PlayerRecord written = *player;
+
+    using Bytes = std::vector<uint8_t>;
+    const auto cut = [](Bytes b, size_t from, size_t to) {
+        b.erase(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(to));
+        return b;
+    };
+    const auto put_in = [](Bytes b, size_t at, Bytes bytes) {
+        b.insert(b.begin() + static_cast<long>(at), bytes.begin(), bytes.end());
+        return b;
+    };
+    // The revision rows, which every file before 2.2.8 takes as revision 0.
+    const auto by_revision = [&](Bytes b, uint32_t revision) {
+        if (revision <= 17) b = cut(b, traps, traps + 5);
+        if (revision <= 23) b = put_in(b, after_83, {0, 0, 0, 0});
+        if (revision <= 4) b = cut(b, virtues, virtues_end);
+        return b;
+    };
+    // The revision rows stand behind field 27, so they are cut first.
+    const Bytes revision_0 = by_revision(block, 0);
+    Bytes middle(2 + 4, 0);
+    middle.push_back(2), middle.push_back(0);  // the quest
+    middle.resize(middle.size() + 2 + 260, 0);
+    const Bytes old_2_1_2 = put_in(cut(revision_0, town, entries_end), town, middle);
+    const Bytes old_2_1_1 = cut(revision_0, town, entries_end);
+    // Fields 67 to 72 (73 and 74 are gone with revision 0), then 23 to 27.
+    const Bytes old_2_0_6 = cut(cut(revision_0, counters_67, virtues), town, entries_end);
+    struct Case {
+        const char* what;
+        SavefileVersion version;
+        uint32_t revision;
+        Bytes bytes;
+        int16_t town, quest;
+        bool counters_kept, virtues_kept, traps_kept;
+    };
+    const Case cases[] = {
+        {"2.1.3", {2, 1, 3}, 0, revision_0, 3, 2, true, false, false},
+        {"2.1.2", {2, 1, 2}, 0, old_2_1_2, 1, 2, true, false, false},
+        {"2.1.1", {2, 1, 1}, 0, old_2_1_1, 1, 0, true, false, false},
+        {"2.0.6", {2, 0, 6}, 0, old_2_0_6, 1, 0, false, false, false},
+        {"revision 4", {3, 1, 0}, 4, by_revision(block, 4), 3, 2, true, false, false},
+        {"revision 5", {3, 1, 0}, 5, by_revision(block, 5), 3, 2, true, true, false},
+        {"revision 17", {3, 1, 0}, 17, by_revision(block, 17), 3, 2, true, true, false},
+        {"revision 18", {3, 1, 0}, 18, by_revision(block, 18), 3, 2, true, true, true},
+        {"revision 23", {3, 1, 0}, 23, by_revision(block, 23), 3, 2, true, true, true},
+        {"revision 24", {3, 1, 0}, 24, by_revision(block, 24), 3, 2, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wipe_player_record();
+        loaded_traps_detected = 0;
+        open(stored_of(c.bytes));
+        savefile_version = c.version;
+        savefile_revision = c.revision;
+        if (!read_player()) {
+            ADD_FAILURE() << note();
+            continue;
+        }
+        EXPECT_EQ(savefile_bytes_left(), 0u);
+        const PlayerRecord& r = *player;
+        EXPECT_STREQ(player_name, "Ada");
+        EXPECT_EQ(std::make_pair(r.town_index, r.quest_index), std::make_pair(c.town, c.quest));
+        EXPECT_EQ(r.max_hp, written.max_hp);
+        EXPECT_EQ(r.resist_poison, written.resist_poison);
+        if (c.counters_kept) {
+            EXPECT_EQ(std::make_tuple(r.telepathy, r.patron, r.mutations[1]), std::make_tuple(int16_t{9}, int16_t{11}, 0x40u));
+        } else {
+            EXPECT_EQ(std::make_tuple(r.telepathy, r.patron, r.mutations[1]), std::make_tuple(int16_t{0}, int16_t{(20 + 7) % 16}, 0u));
+        }
+        // Assigned virtues are drawn anew; the stored ones are all 18 and 5.
+        EXPECT_EQ(r.virtue_ids[7] == 18 && r.virtue_values[7] == 5, c.virtues_kept);
+        EXPECT_EQ(std::make_pair(r.confusing_touch, r.searching), std::make_pair(written.confusing_touch, written.searching));
+        EXPECT_EQ(std::make_tuple(r.panic_saved, r.has_won, r.not_scored), std::make_tuple(uint16_t{1}, uint16_t{1}, written.not_scored));
+        EXPECT_EQ(loaded_traps_detected, c.traps_kept ? 1 : 0);
+        EXPECT_EQ(r.trap_detect_x, c.traps_kept ? 44 : 0);
+    }
+}
