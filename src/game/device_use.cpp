@@ -70,7 +70,10 @@ bool choose_device(int item_class, int* index, const char* prompt, const char* f
 bool device_use_succeeds(int kind_level) {
     int skill = player->skill_device;
     if (player->confusion != 0) skill /= 2;
-    int chance = skill - kind_level / 2;
+    return device_roll_succeeds(skill - kind_level / 2);
+}
+
+bool device_roll_succeeds(int chance) {
     // Even the clumsiest hand gets a small chance.
     if (chance <= 2) {
         if (rng_below(4 - chance) == 0) chance = 3;

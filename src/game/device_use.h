@@ -3,6 +3,10 @@
 // use it.
 #pragma once
 
+// The device roll against a chance: a chance of 2 or less is raised to 3
+// one time in (4 - chance), else fails; above that, a roll of 0..chance - 1
+// fails below 2.
+bool device_roll_succeeds(int chance);
 // The device skill roll against a kind's level; a failure says so with the
 // device's noun, plays its sound and flushes input when asked to.
 bool device_use_succeeds(int kind_level);

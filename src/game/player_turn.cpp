@@ -45,6 +45,7 @@
 #include "records/save_load.h"
 #include "records/text_tables.h"
 #include "records/text_viewer.h"
+#include "game/activation.h"
 #include "game/command_reader.h"
 #include "terminal/key_input.h"
 #include "terminal/message_log.h"
@@ -187,11 +188,11 @@ bool unified_use_key(bool rogue_like) {
     return option_on(opt::use_command) && option_on(opt::rogue_like_commands) == rogue_like;
 }
 void staff_key_command() {
-    if (unified_use_key(false)) command_not_built();  // the unified use command
+    if (unified_use_key(false)) use_item_command();
     else use_staff_command();
 }
 void rod_key_command() {
-    if (unified_use_key(true)) command_not_built();  // the unified use command
+    if (unified_use_key(true)) use_item_command();
     else zap_rod_command();
 }
 
@@ -221,7 +222,7 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
     // Commands whose modules are not built yet.
     for (int code : std::initializer_list<int>{ctrl('Q'),
-                     '/', 'A',
+                     '/',
                      'L',
                      '|', '~'})
         set(code, command_not_built);
@@ -290,6 +291,7 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('M', map_overview_command);
     set('m', magic_command);
     set('U', power_command);
+    set('A', activate_command);
     set(ctrl('E'), eat_corpse_command);
     set('b', browse_book_command);
     set('G', study_command);

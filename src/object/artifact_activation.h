@@ -17,6 +17,11 @@ struct ActivationRecharge {
 inline constexpr int ACTIVATION_RECHARGE_ROWS = 78;
 extern const std::array<ActivationRecharge, ACTIVATION_RECHARGE_ROWS> activation_recharge;
 
+// The effect of the item's activation (1..77 numbered, 128 + n the own
+// effect of fixed artifact n), setting its recharge: false when the player
+// cancelled a prompt it needed, or the number has no effect.
+bool activate_artifact_effect(Item& item);
+
 // The random ability or resistance that particular fixed artifacts gain
 // when they are made; artifact 41 turns on anyone but a Warrior.
 void grant_artifact_extra_power(Item& item, int artifact_index);

@@ -202,7 +202,7 @@ constexpr ScaleBreath scale_breaths[] = {
     {14, "breathe confusion (400) every 50+d50 turns"},
     {16, "breathe sound (430) every 50+d50 turns"},
     {18, "breathe chaos/disenchant (740) every 30+d30 turns"},
-    {20, "breathe balance (850) every 30+d30 turns"},
+    {20, "breathe balance (840) every 30+d30 turns"},
     {30, "breathe the elements (1000) every 30+d30 turns"},
 };
 

@@ -17,7 +17,10 @@
 #include "data/ego_item_file.h"
 #include "data/item_kind_file.h"
 #include "data/record_file_support.h"
+#include "effect/projection_types.h"
+#include "game/activation.h"
 #include "object/item.h"
+#include "object/item_flags.h"
 
 namespace {
 
@@ -348,3 +351,78 @@ TEST_F(ShippedObjects, EgoKindsFitTheirSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The resistance that keeps out a breath's element; 0 for one that none does.
+uint32_t resistance_to(int type) {
+    switch (type) {
+        case GF_ACID: return ITEM2_RES_ACID;
+        case GF_ELEC: return ITEM2_RES_ELEC;
+        case GF_FIRE: return ITEM2_RES_FIRE;
+        case GF_COLD: return ITEM2_RES_COLD;
+        case GF_POIS: return ITEM2_RES_POIS;
+        case GF_SOUND: return ITEM2_RES_SOUND;
+        case GF_CHAOS: return ITEM2_RES_CHAOS;
+        case GF_CONFUSION: return ITEM2_RES_CONF;
+        case GF_DISENCHANT: return ITEM2_RES_DISEN;
+        case GF_SHARDS: return ITEM2_RES_SHARDS;
+        case GF_LITE: return ITEM2_RES_LITE;
+        case GF_DARK: return ITEM2_RES_DARK;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+// Only what the activation command can use carries ACTIVATE: a mail that
+// breathes, one of the three elemental rings, a statue; a kind's own "H:"
+// line would never reach an object, so none has one.
+TEST_F(ShippedObjects, WhatActivatesCanBeActivated) {
+    for (size_t i = 1; i < item_kinds.count; ++i) {
+        const ItemKind& kind = item_kinds.records[i];
+        if (kind.name == 0) continue;
+        EXPECT_EQ(kind.activation, 0) << "kind " << i;
+        if (!(kind.flags[2] & ITEM3_ACTIVATE)) continue;
+        const bool ring = kind.tval == TV_RING && kind.sval >= 17 && kind.sval <= 19;
+        const ScaleMailBreath* breath = kind.tval == TV_DRAG_ARMOR ? scale_mail_breath(kind.sval) : nullptr;
+        EXPECT_TRUE(ring || breath != nullptr || kind.tval == TV_STATUE) << "kind " << i;
+        if (breath == nullptr) continue;
+        // The mail resists what it breathes, where anything resists that.
+        bool resists = false, resistible = false;
+        for (int c = 0; c < breath->choice_count; ++c) {
+            const uint32_t flag = resistance_to(breath->choices[c].type);
+            resistible = resistible || flag != 0;
+            resists = resists || (kind.flags[1] & flag) != 0;
+        }
+        EXPECT_TRUE(resists || !resistible) << "kind " << i << " does not resist its own breath";
+    }
+    parse_artifacts_and_egos();
+    const std::set<int> own_effects = {3, 8, 13, 16, 17, 22, 39, 41, 84, 109, 110, 126};
+    for (size_t i = 1; i < artifacts.count; ++i) {
+        const ArtifactRecord& artifact = artifacts.records[i];
+        if (artifact.name == 0 || !(artifact.flags[2] & ITEM3_ACTIVATE)) continue;
+        EXPECT_TRUE(artifact.activation != 0 || own_effects.count(static_cast<int>(i)))
+            << "artifact " << i << " activates to nothing";
+    }
+    artifacts.release();
+    ego_item_kinds.release();
+}
+
+// The item screen says what each mail's breath does and how long it takes.
+TEST(ScaleMailBreaths, TheItemScreenAgreesWithTheBreaths) {
+    for (int sval = 0; sval < 32; ++sval) {
+        const ScaleMailBreath* breath = scale_mail_breath(sval);
+        if (breath == nullptr) continue;
+        Item mail{};
+        mail.tval = TV_DRAG_ARMOR;
+        mail.sval = static_cast<uint8_t>(sval);
+        mail.flags3 = ITEM3_ACTIVATE;
+        const std::string text = describe_activation(mail);
+        EXPECT_NE(text.find("(" + std::to_string(breath->damage) + ")"), std::string::npos) << sval << ": " << text;
+        EXPECT_NE(text.find("every " + std::to_string(breath->recharge_base) + "+d" +
+                            std::to_string(breath->recharge_spread) + " turns"),
+                  std::string::npos)
+            << sval << ": " << text;
+    }
+}

@@ -159,7 +159,7 @@ TEST_F(PlayerTurn, UnknownCodesAndTheQuietKeysUseNoEnergy) {
         EXPECT_TRUE(top == "Type '?' for help." || (count_messages() == 1 && top == last_message()))
             << code << ": " << top;
     }
-    for (int code : std::initializer_list<int>{'\r', 27, ' ', 'A'}) {
+    for (int code : std::initializer_list<int>{'\r', 27, ' ', 'L'}) {
         restart();
         dispatch(code);
         EXPECT_EQ(player->energy_used, 0) << code;
@@ -272,8 +272,8 @@ TEST_F(PlayerTurn, TheUseCommandOptionTakesOneDeviceKeyPerKeySet) {
     const Case cases[] = {
         {false, false, staff, rod},
         {false, true, staff, rod},
-        {true, false, "", rod},
-        {true, true, staff, ""},
+        {true, false, "You have nothing to use.", rod},
+        {true, true, staff, "You have nothing to use."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.use_command) + " " + std::to_string(c.rogue_like));
