@@ -46,6 +46,7 @@ constexpr uint16_t MODE_FIRST_CHEAT = 0x0100;
 constexpr int reserved_block3_words = 2;
 constexpr int reserved_options_bytes = 16;
 constexpr int ghost_spare_bytes = 60;
+constexpr int16_t old_pet_follow_distance = 6;  // "follow me"
 constexpr const char* ghost_name = "Broken Ghost";
 constexpr size_t ghost_name_capacity = 64;
 constexpr size_t message_capacity = 128;
@@ -222,18 +223,29 @@ int read_generator() {
 
 void take_masked_bits(uint32_t& target, uint32_t value, uint32_t mask) { target = (target & ~mask) | (value & mask); }
 
+}  // namespace
+
 int read_options() {
     skip_savefile_bytes(reserved_options_bytes);
     uint8_t delay, warning;
     read_savefile_u8(delay);
     read_savefile_u8(warning);
-    read_savefile_u8(panel_scroll_x);
-    read_savefile_u8(panel_scroll_y);
+    // Version 2 files kept no scroll settings, and those before 2.1.0 no
+    // autosave: what they lack stays as it is, the autosave off.
+    if (savefile_version.major != 2) {
+        read_savefile_u8(panel_scroll_x);
+        read_savefile_u8(panel_scroll_y);
+    }
     uint16_t mode;
     read_savefile_u16(mode);
-    read_savefile_u8(autosave_l);
-    read_savefile_u8(autosave_t);
-    read_savefile_s16(autosave_frequency);
+    if (savefile_older_than(2, 1, 0)) {
+        autosave_l = autosave_t = 0;
+        autosave_frequency = 0;
+    } else {
+        read_savefile_u8(autosave_l);
+        read_savefile_u8(autosave_t);
+        read_savefile_s16(autosave_frequency);
+    }
     uint32_t words[OPTION_MASK_WORDS], masks[OPTION_MASK_WORDS];
     uint32_t flags[WINDOW_COUNT], flag_masks[WINDOW_COUNT];
     for (uint32_t* block : {words, masks})
@@ -270,8 +282,8 @@ int read_messages() {
     char text[message_capacity];
     for (int i = 0; i < count; ++i) {
         read_savefile_text(text, sizeof text);
-        uint8_t colour;
-        read_savefile_u8(colour);
+        uint8_t colour = 1;  // before revision 11 every message was white
+        if (savefile_revision >= 11) read_savefile_u8(colour);
         if (int code = ended_early()) return code;
         append_message(text, colour);
     }
@@ -307,10 +319,14 @@ int read_quests_and_wilderness() {
     uint16_t town_limit, quests;
     read_savefile_u16(town_limit);
     if (int code = ended_early()) return code;
-    if (town_limit > array_limits.town_count) return too_many("Too many (%u) towns!", town_limit, SAVEFILE_TOO_MANY_TOWNS);
+    // Files before 2.2.3 counted towns and quests by other rules: their
+    // capacity is lowered to the limit, and quests beyond ours are skipped.
+    const bool old_counts = savefile_older_than(2, 2, 3);
+    if (town_limit > array_limits.town_count && !old_counts)
+        return too_many("Too many (%u) towns!", town_limit, SAVEFILE_TOO_MANY_TOWNS);
     read_savefile_u16(quests);
     if (int code = ended_early()) return code;
-    if (quests > quest_records.size()) return too_many("Too many (%u) quests!", quests, SAVEFILE_TOO_MANY_TOWNS);
+    if (quests > quest_records.size() && !old_counts) return too_many("Too many (%u) quests!", quests, SAVEFILE_TOO_MANY_TOWNS);
     for (int quest = 0; quest < quests; ++quest)
         if (!read_quest(quest)) return SAVEFILE_DAMAGED;
     fiddle_note("Loaded Quests");
@@ -341,6 +357,8 @@ int read_quests_and_wilderness() {
     wild_size = width;
     return 0;
 }
+
+namespace {
 
 int read_artifacts() {
     uint16_t count;
@@ -429,10 +447,25 @@ int read_towns() {
     return 0;
 }
 
+}  // namespace
+
 int read_pets_and_mixing() {
-    read_savefile_s16(player->pet_follow_distance);
-    read_savefile_u8(player->pet_flags);
-    read_savefile_u8(player->pet_spare);
+    if (savefile_revision > 2) {
+        read_savefile_s16(player->pet_follow_distance);
+    } else if (!savefile_older_than(2, 2, 3)) {
+        uint8_t distance = 0;
+        read_savefile_u8(distance);
+        player->pet_follow_distance = distance;
+    } else {
+        // Before 2.2.3 the pets followed and had no settings.
+        player->pet_follow_distance = old_pet_follow_distance;
+        player->pet_flags = 0;
+        player->pet_spare = 0;
+    }
+    if (savefile_revision > 2 || !savefile_older_than(2, 2, 3)) {
+        read_savefile_u8(player->pet_flags);
+        read_savefile_u8(player->pet_spare);
+    }
     uint16_t side;
     read_savefile_u16(side);
     if (int code = ended_early()) return code;
@@ -441,6 +474,8 @@ int read_pets_and_mixing() {
         for (int j = 0; j < i; ++j) PotionMixKnown[i][j] = PotionMixKnown[j][i] = read_savefile_byte();
     return ended_early();
 }
+
+namespace {
 
 int read_level_and_ghost() {
     show_load_note("Restoring Dungeon...");
@@ -451,6 +486,7 @@ int read_level_and_ghost() {
     char ghost[ghost_name_capacity];
     read_savefile_text(ghost, sizeof ghost);
     skip_savefile_bytes(ghost_spare_bytes);
+    if (savefile_older_than(2, 2, 4)) return ended_early();
     int32_t spare;
     read_savefile_s32(spare);
     if (int code = ended_early()) return code;
@@ -525,8 +561,11 @@ int read_savefile() {
                 savefile_version.patch);
     show_load_note(text);
     using Block = int (*)();
-    for (Block block : {read_header_and_counters, read_generator, read_options, read_messages, read_lore_and_kinds,
-                        read_quests_and_wilderness, read_artifacts})
+    for (Block block : {read_header_and_counters, read_generator, read_options})
+        if (int code = block()) return code;
+    // Files before 2.2.7 were made with streams through every level.
+    if (savefile_older_than(2, 2, 7)) option_byte(opt::terrain_streams) = 1;
+    for (Block block : {read_messages, read_lore_and_kinds, read_quests_and_wilderness, read_artifacts})
         if (int code = block()) return code;
 
     if (!read_player()) return SAVEFILE_DAMAGED;

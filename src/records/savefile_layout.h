@@ -40,3 +40,11 @@ void recount_inventory();
 // Reads a whole game from the open read stream; 0, or a code above with its
 // note on the screen.
 int read_savefile();
+
+// Blocks of read_savefile that older files store in their own forms, each
+// read from the open stream: 0, or a code above.
+int read_options();
+int read_messages();
+int read_lore_and_kinds();
+int read_quests_and_wilderness();
+int read_pets_and_mixing();

@@ -484,3 +484,119 @@ TEST_F(SavefileLayout, LoadNotesAndTheFiddleModesNotes) {
 }
 
 }  // namespace
+
+// Blocks that older files stored in their own forms, written here as each
+// version and revision stored them and read with the file's version set.
+class SavefileOlderBlocks : public SavefileGameTest {
+protected:
+    void TearDown() override {
+        savefile_version = saved_version;
+        savefile_revision = saved_revision;
+        SavefileGameTest::TearDown();
+    }
+    static void open_as(uint8_t major, uint8_t minor, uint8_t patch, uint32_t revision, const std::function<void()>& writer) {
+        open_save_stream();
+        save_put_header(0x5C);
+        writer();
+        open_load_stream(save_stream.bytes);
+        read_savefile_header();
+        savefile_version = {major, minor, patch};
+        savefile_revision = revision;
+    }
+    SavefileVersion saved_version = savefile_version;
+    uint32_t saved_revision = savefile_revision;
+};
+
+TEST_F(SavefileOlderBlocks, OptionsMessagesPetsAndCountsOfOlderFiles) {
+    // Options: no scroll settings in 2.x, no autosave before 2.1.0.
+    struct OptionCase {
+        uint8_t major, minor, patch;
+        bool scroll, autosave;
+    };
+    for (const OptionCase& c : {OptionCase{3, 1, 0, true, true}, OptionCase{2, 2, 8, false, true},
+                                OptionCase{2, 1, 0, false, true}, OptionCase{2, 0, 9, false, false}}) {
+        SCOPED_TRACE(testing::Message() << int(c.major) << "." << int(c.minor) << "." << int(c.patch));
+        panel_scroll_x = panel_scroll_y = 7;
+        autosave_l = autosave_t = 1;
+        autosave_frequency = 50;
+        player->wizard = 0;
+        open_as(c.major, c.minor, c.patch, c.major == 3 ? 25 : 0, [&] {
+            for (int k = 0; k < 16; ++k) save_put_u8(0);
+            save_put_u8(3), save_put_u8(4);
+            if (c.scroll) save_put_u8(1), save_put_u8(2);
+            save_put_u16(0x0002);  // wizard mode
+            if (c.autosave) save_put_u8(1), save_put_u8(0), save_put_s16(25);
+            for (int k = 0; k < 2 * OPTION_MASK_WORDS + 2 * WINDOW_COUNT; ++k) save_put_u32(0);
+        });
+        ASSERT_EQ(read_options(), 0) << last_note();
+        EXPECT_EQ(savefile_bytes_left(), 0u);
+        EXPECT_EQ(std::make_pair(delay_factor, hitpoint_warning), std::make_pair(uint8_t{3}, uint8_t{4}));
+        EXPECT_EQ(std::make_pair(panel_scroll_x, panel_scroll_y),
+                  c.scroll ? std::make_pair(uint8_t{1}, uint8_t{2}) : std::make_pair(uint8_t{7}, uint8_t{7}));
+        EXPECT_EQ(player->wizard, 1);
+        EXPECT_EQ(std::make_tuple(autosave_l, autosave_t, autosave_frequency),
+                  c.autosave ? std::make_tuple(uint8_t{1}, uint8_t{0}, int16_t{25}) : std::make_tuple(uint8_t{0}, uint8_t{0}, int16_t{0}));
+    }
+
+    // Messages: no colour byte below revision 11, and then white.
+    for (uint32_t revision : {10u, 11u}) {
+        SCOPED_TRACE(revision);
+        clear_message_log();
+        open_as(3, 1, 0, revision, [&] {
+            save_put_s16(2);
+            for (const char* text : {"The old mill burns.", "You feel lucky."}) {
+                save_put_text(text);
+                if (revision >= 11) save_put_u8(13);
+            }
+        });
+        ASSERT_EQ(read_messages(), 0) << last_note();
+        EXPECT_EQ(savefile_bytes_left(), 0u);
+        EXPECT_STREQ(message_text_by_age(0), "You feel lucky.");
+        EXPECT_EQ(message_colour_by_age(1), revision >= 11 ? 13 : 1);
+    }
+
+    // Pets: a u8 distance up to revision 2 from 2.2.3 on, no block before.
+    struct PetCase {
+        uint8_t minor, patch;
+        uint32_t revision;
+        int16_t distance;
+        uint8_t flags;
+    };
+    for (const PetCase& c : {PetCase{2, 2, 0, 6, 0}, PetCase{2, 3, 0, 25, 5}, PetCase{2, 8, 2, 25, 5}, PetCase{2, 8, 3, -10, 5}}) {
+        SCOPED_TRACE(testing::Message() << "2." << int(c.minor) << "." << int(c.patch) << " r" << c.revision);
+        player->pet_follow_distance = 1, player->pet_flags = 7;
+        const bool block = c.revision > 2 || !(c.minor < 2 || (c.minor == 2 && c.patch < 3));
+        open_as(2, c.minor, c.patch, c.revision, [&] {
+            if (c.revision > 2)
+                save_put_s16(c.distance);
+            else if (block)
+                save_put_u8(static_cast<uint8_t>(c.distance));
+            if (block) save_put_u8(5), save_put_u8(0);
+            save_put_u16(0);  // an empty mixing table
+        });
+        ASSERT_EQ(read_pets_and_mixing(), 0) << last_note();
+        EXPECT_EQ(savefile_bytes_left(), 0u);
+        EXPECT_EQ(std::make_pair(player->pet_follow_distance, player->pet_flags), std::make_pair(c.distance, c.flags));
+    }
+
+    // Before 2.2.3 a town capacity above the limit is lowered, and quests
+    // beyond the game's are read past.
+    const uint16_t towns_limit = array_limits.town_count;
+    const uint16_t quests_held = static_cast<uint16_t>(quest_records.size());
+    for (const uint8_t patch : {2, 3}) {
+        SCOPED_TRACE(int(patch));
+        open_as(2, 2, patch, 0, [&] {
+            save_put_u16(static_cast<uint16_t>(towns_limit + 1));
+            save_put_u16(static_cast<uint16_t>(quests_held + 1));
+            for (int q = 0; q <= quests_held; ++q) save_put_s16(0), save_put_s16(0);
+            save_put_s32(0), save_put_s32(0), save_put_s32(0), save_put_s32(0);
+        });
+        if (patch == 2) {
+            EXPECT_EQ(read_quests_and_wilderness(), 0) << last_note();
+            EXPECT_EQ(savefile_bytes_left(), 0u);
+        } else {
+            EXPECT_EQ(read_quests_and_wilderness(), SAVEFILE_TOO_MANY_TOWNS);
+            EXPECT_EQ(last_note(), "Too many (" + std::to_string(towns_limit + 1) + ") towns!");
+        }
+    }
+}
