@@ -7,16 +7,28 @@
 #include <string>
 
 #include "data/lib_paths.h"
+#include "data/edit_file.h"
+#include "data/monster_race_file.h"
 #include "data/pref_file.h"
+#include "data/quests.h"
 #include "game/game_loop.h"
+#include "game/knowledge_browsers.h"
+#include "game/map_panel.h"
 #include "game/version.h"
+#include "game/world_upkeep.h"
 #include "level/level_gen.h"
+#include "monster/monster_list.h"
+#include "monster/monster_names.h"
+#include "player/mutations.h"
 #include "player/player_record.h"
+#include "player/virtues.h"
 #include "records/notes_file.h"
+#include "records/text_viewer.h"
 #include "terminal/colours.h"
 #include "terminal/file_io.h"
 #include "terminal/message_log.h"
 #include "terminal/format.h"
+#include "terminal/key_input.h"
 #include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
@@ -195,6 +207,145 @@ void time_of_day_command() {
     const std::string flavour = pick_time_flavour(file, clock.hour * 100 + clock.minute);
     close_text_file(file);
     show_message(flavour.c_str());
+}
+
+namespace {
+
+constexpr uint8_t quest_flag_silent = 0x01;  // a quest the quest page leaves out
+constexpr int quest_status_taken = 1;
+constexpr int quest_status_unrewarded = 2;
+
+// A page written into a temporary file by the writer, shown with the
+// caption and removed on every way out; false when no file could be made.
+template <typename Writer>
+void show_page(const char* caption, Writer write) {
+    char name[file_path_size];
+    if (make_temp_path(name, sizeof name) != 0) return;
+    FILE* file = open_text_file(name, "w");
+    if (file) {
+        write(file);
+        close_text_file(file);
+        browse_text_file(name, caption, 0, 0);
+    }
+    remove_file(name);
+}
+
+// The quest's own text lines, as "q_info.txt" gives them with the quest as
+// the player's current one.
+void load_quest_text(int quest) {
+    const int16_t current = player->quest_index;
+    player->quest_index = static_cast<int16_t>(quest);
+    quest_text_lines = 0;
+    process_edit_file("q_info.txt", 1);
+    player->quest_index = current;
+}
+
+}  // namespace
+
+void show_pet_list() {
+    show_page("Current Pets", [](FILE* file) {
+        int count = 0;
+        int level_sum = 0;
+        for (int i = monster_top - 1; i >= 1; --i) {
+            const MonsterRecord& monster = monster_list[i];
+            if (monster.race == 0 || !(monster.status & STATUS_PET)) continue;
+            std::string name;
+            describe_monster(name, monster, DESC_INDEFINITE_ARTICLE | DESC_ASSUME_VISIBLE);
+            std::fprintf(file, "%s (%s)\n", name.c_str(), describe_monster_health(i));
+            ++count;
+            level_sum += monster_races.records[monster.race].level;
+        }
+        std::fputs("----------------------------------------------\n", file);
+        std::fprintf(file, "   Total: %d pet%s.\n", count, count == 1 ? "" : "s");
+        std::fprintf(file, "   Upkeep: %d%% mana.\n", pet_upkeep_percent(count, level_sum));
+    });
+}
+
+void show_quest_status() {
+    show_page("Quest status", [](FILE* file) {
+        std::string kill_line;
+        int lowest_kill_level = 100;
+        for (size_t i = 1; i < quest_records.size(); ++i) {
+            const QuestRecord& quest = quest_records[i];
+            if (quest.flags & quest_flag_silent) continue;
+            if (quest.status == quest_status_taken && quest.type != quest_type_random) {
+                load_quest_text(static_cast<int>(i));
+                std::fprintf(file, "%s (Danger level: %d)\n", quest.name, quest.level);
+                for (int line = 0; line < quest_text_lines; ++line) std::fprintf(file, "  %s\n", quest_text[line]);
+            } else if (quest.status == quest_status_taken) {
+                // One kill quest at most: the shallowest that the character has reached.
+                if (quest.level >= lowest_kill_level) continue;
+                lowest_kill_level = quest.level;
+                if (player->max_depth < quest.level) continue;
+                const char* race = monster_races.name_of(monster_races.records[quest.race]);
+                char line[256];
+                if (quest.maximum_count == 1)
+                    format_into(line, sizeof line, "%s (Dungeon level: %d)\n  Kill %s.\n", quest.name, quest.level, race);
+                else
+                    format_into(line, sizeof line, "%s (Dungeon level: %d)\n  Kill %d %s, have killed %d.\n", quest.name,
+                                quest.level, quest.maximum_count, pluralize_monster_name(race).c_str(),
+                                quest.current_count);
+                kill_line = line;
+            } else if (quest.status == quest_status_unrewarded) {
+                std::fputs("Quest Completed - Unrewarded\n", file);
+            }
+        }
+        std::fputs(kill_line.c_str(), file);
+    });
+}
+
+void quest_status_command() {
+    push_screen();
+    show_quest_status();
+    pop_screen();
+}
+
+void show_virtue_list() {
+    show_page("Virtues", [](FILE* file) { (void)write_virtue_report(file); });
+}
+
+void show_notes_file() { browse_text_file(notes_file_path(), "Notes", 0, 0); }
+
+namespace {
+
+const char* const knowledge_lines[] = {
+    "(1) Display known monsters", "(2) Display known objects", nullptr, "(4) Display mutations",
+    "(5) Display current pets",   "(6) Display current quests", "(7) Display virtues", "(8) Display notes",
+    "(9) Display alchemy knowledge",
+};
+
+}  // namespace
+
+void knowledge_command() {
+    push_screen();
+    for (;;) {
+        terminal_blank_all();
+        put_text("Display current knowledge", 2, 0);
+        for (int i = 0; i < 9; ++i) {
+            if (!knowledge_lines[i] || (i == 7 && !option_on(opt::take_notes))) continue;
+            put_text(knowledge_lines[i], 4 + i, 5);
+        }
+        put_text("Command: ", 14, 0);
+        player->skip_more = 0;
+        const uint8_t key = read_key();
+        if (key == key_escape) break;
+        switch (key) {
+            case '1': browse_known_monsters(); break;
+            case '2': browse_known_objects(); break;
+            case '4': show_mutation_list(); break;
+            case '5': show_pet_list(); break;
+            case '6': show_quest_status(); break;
+            case '7': show_virtue_list(); break;
+            case '8':
+                if (option_on(opt::take_notes)) show_notes_file();
+                else ring_alert_bell();
+                break;
+            case '9': browse_alchemy_knowledge(); break;
+            default: ring_alert_bell(); break;
+        }
+        show_message(nullptr);
+    }
+    pop_screen();
 }
 
 namespace {

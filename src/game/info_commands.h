@@ -31,5 +31,14 @@ GameClock game_clock(int32_t turn);
 // others, or the line for a time no window holds.
 std::string pick_time_flavour(FILE* file, int hhmm);
 
+// The knowledge menu and its pages, each shown through the text viewer.
+void knowledge_command();
+// The quest page over a saved screen.
+void quest_status_command();
+void show_pet_list();
+void show_quest_status();
+void show_virtue_list();
+void show_notes_file();
+
 // The English plural of a monster name.
 std::string pluralize_monster_name(const std::string& name);

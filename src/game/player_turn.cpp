@@ -221,11 +221,7 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     auto set = [&t](int code, CommandHandler handler) { t[static_cast<size_t>(code)] = handler; };
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
     // Commands whose modules are not built yet.
-    for (int code : std::initializer_list<int>{ctrl('Q'),
-                     '/',
-                     'L',
-                     '|', '~'})
-        set(code, command_not_built);
+    for (int code : std::initializer_list<int>{'/', 'L'}) set(code, command_not_built);
     set('x', mix_potions_command);
     set('p', pet_command);
     set('<', command_stairs_up);
@@ -268,6 +264,9 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set(ctrl('P'), message_history_command);
     set('"', enter_pref_line_command);
     set(ctrl('F'), show_level_feeling);
+    set(ctrl('Q'), quest_status_command);
+    set('~', knowledge_command);
+    set('|', knowledge_command);
     set(ctrl('T'), time_of_day_command);
     set(':', take_note_command);
     set('V', show_version_command);

@@ -252,7 +252,7 @@ void regenerate(UpkeepPass& pass) {
     else if (player->regeneration)
         rate *= 2;
     if (player->searching || player->resting) rate *= 2;
-    const int upkeep = pet_upkeep_percent();
+    const int upkeep = pet_upkeep_percent(pet_count, pet_level_total);
     if (player->mana < player->max_mana) regenerate_spell_points(upkeep ? rate * (100 - upkeep) / 100 : rate);
     if (player->poison || player->bleeding || pass.no_regeneration) rate = 0;
     if (player->hp < player->max_hp) regenerate_hit_points(rate * mutation_regen_percent / 100);
@@ -519,10 +519,10 @@ void run_world_upkeep() {
     keep_world_every_tenth_turn();
 }
 
-int pet_upkeep_percent() {
+int pet_upkeep_percent(int count, int level_sum) {
     const int factor = std::max<int>(current_class->pet_upkeep, 1);
-    if (pet_count <= player->level / factor + 1) return 0;
-    return std::clamp(pet_level_total, 5, 95);
+    if (count <= player->level / factor + 1) return 0;
+    return std::clamp(level_sum, 5, 95);
 }
 
 void regenerate_hit_points(int percent) {

@@ -9,9 +9,10 @@ void run_world_upkeep();
 // The first half of every day of 100000 game turns.
 bool by_day();
 
-// The share of spell-point regeneration the pets take, 0 when the character
-// can keep them for free, else held to 5..95 percent.
-int pet_upkeep_percent();
+// The share of spell-point regeneration that count pets whose races' levels
+// sum to level_sum take: 0 when the character can keep them for free, else
+// held to 5..95 percent.
+int pet_upkeep_percent(int count, int level_sum);
 
 // Regeneration at the given rate (a percentage of the maximum, in 1/65536ths).
 void regenerate_hit_points(int percent);
