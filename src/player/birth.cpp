@@ -30,6 +30,7 @@
 #include "records/character_sheet.h"
 #include "records/notes_file.h"
 #include "records/player_name.h"
+#include "player/quest_file.h"
 #include "records/text_viewer.h"
 #include "terminal/colours.h"
 #include "terminal/format.h"
@@ -169,12 +170,6 @@ int read_quest_count() {
     }
 }
 
-void read_quest_file(int index) {
-    player->quest_index = static_cast<int16_t>(index);
-    process_edit_file("q_info.txt", 2);
-    player->quest_index = 0;
-}
-
 // Gives the quest its race and count; false when no race could be found.
 // Its foe is drawn through the random-quest race filter, which the draw
 // itself keeps to races that are no other quest's foe.
@@ -237,10 +232,7 @@ void take_quests(int extra) {
         if (!pick_quest_monster(*quest, extra)) quest->status = 0;
     }
     prepare_monster_selection(nullptr, nullptr);
-    for (int index : {8, 9}) {
-        read_quest_file(index);
-        if (QuestRecord* quest = quest_by_index(index)) quest->status = 1;
-    }
+    take_fixed_quests();
 }
 
 // One stat row of the auto-roller's minimum table.

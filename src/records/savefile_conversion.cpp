@@ -1,6 +1,9 @@
 #include "records/savefile_conversion.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "data/artifact_file.h"
 #include "data/ego_item_file.h"
@@ -9,8 +12,21 @@
 #include "object/item_names.h"
 #include "object/item_value.h"
 #include "object/magic_application.h"
+#include "data/monster_race_file.h"
+#include "data/quests.h"
+#include "monster/race_selection.h"
+#include "player/quest_file.h"
 #include "records/savefile_stream.h"
+#include "records/text_viewer.h"
+#include "terminal/format.h"
+#include "terminal/key_input.h"
+#include "terminal/message_log.h"
+#include "terminal/option_table.h"
+#include "terminal/prompts.h"
+#include "terminal/quit.h"
+#include "terminal/rng.h"
 #include "terminal/string_pool.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -88,7 +104,130 @@ void take_feeling_from_inscription(Item& item) {
     }
 }
 
+constexpr int EXTRA_QUEST_LIMIT = 50;
+constexpr int FIRST_RANDOM_QUEST = 40;
+constexpr int RACE_DRAWS = 100;
+constexpr int QUESTION_ROW = 20;
+
+void clear_conversion_rows() {
+    for (int row = 14; row <= QUESTION_ROW; ++row) put_line("", row, 0);
+}
+
+// How many random quests to take: a decimal number of at most two digits,
+// Escape or a negative number for none, asked again until below the limit.
+int ask_extra_quests() {
+    put_text("You can input yourself the number of quest you'd like to", 15, 5);
+    put_text("perform next to two obligatory ones ( Oberon and the Serpent of Chaos )", 16, 5);
+    put_text("In case you do not want any additional quest, just enter 0", 17, 5);
+    for (;;) {
+        char prompt[80];
+        format_into(prompt, sizeof prompt, "Number of additional quest? (<%u) ", static_cast<unsigned>(EXTRA_QUEST_LIMIT));
+        put_line(prompt, QUESTION_ROW, 2);
+        char answer[4] = "20";
+        place_cursor(QUESTION_ROW, 37);
+        if (!edit_input_line(answer, 2)) return 0;
+        const int count = std::max(std::atoi(answer), 0);
+        if (count < EXTRA_QUEST_LIMIT) return count;
+    }
+}
+
+// The quest's foe from the races fit for random quests; false when none of
+// the draws found one deeper than the quest.
+bool draw_old_quest_monster(QuestRecord& quest) {
+    for (int tries = 0; tries < RACE_DRAWS; ++tries) {
+        const int race_index = pick_monster_race(4 + quest.level + rng_below(7));
+        if (race_index <= 0) continue;
+        MonsterRace& race = monster_races.records[race_index];
+        if (race.level <= quest.level) continue;
+        quest.race = static_cast<int16_t>(race_index);
+        if (race.flags[0] & MONSTER1_UNIQUE) {
+            race.flags[0] |= MONSTER1_QUESTOR;
+            quest.maximum_count = 1;
+        } else {
+            quest.maximum_count = static_cast<int16_t>(5 + rng_below(quest.level / 3 + 6));
+        }
+        return true;
+    }
+    return false;
+}
+
+// Files before 2.2.0 kept no quests worth reading: they are all cleared and
+// taken again as the player chooses.
+void take_old_quests() {
+    for (QuestRecord& quest : quest_records) {
+        quest.status = quest.type = quest.level = quest.race = 0;
+        quest.current_count = quest.maximum_count = 0;
+    }
+    const int extra = ask_extra_quests();
+    read_quest_file(FIRST_RANDOM_QUEST);
+    prepare_monster_selection(race_fits_random_quest, nullptr);
+    for (int index = FIRST_RANDOM_QUEST - 1 + extra; index >= FIRST_RANDOM_QUEST; --index) {
+        QuestRecord* quest = quest_by_index(index);
+        if (quest == nullptr) continue;
+        quest->status = 1;
+        if (!draw_old_quest_monster(*quest)) quest->status = 0;
+    }
+    prepare_monster_selection(nullptr, nullptr);
+    take_fixed_quests();
+}
+
+enum class Answer { yes, no, abandon };
+
+// A question with its explanation from row 14: 'y', 'n' or Escape, '*' at
+// random, '?' the birth help, 'Q' quits and 'S' abandons the load.
+Answer ask_old_option(std::initializer_list<const char*> lines, const char* question) {
+    int row = 14;
+    for (const char* line : lines) put_line(line, row++, 2);
+    for (;;) {
+        put_line(question, QUESTION_ROW, 2);
+        const uint8_t key = read_key();
+        switch (key) {
+        case 'y': return Answer::yes;
+        case 'n':
+        case key_escape: return Answer::no;
+        case '*': return rng_below(2) == 0 ? Answer::yes : Answer::no;
+        case '?':
+            push_screen();
+            browse_text_file("birth.txt", nullptr, 0, 0);
+            pop_screen();
+            break;
+        case 'Q': quit_with_message(nullptr); break;
+        case 'S': return Answer::abandon;
+        default: ring_alert_bell(); break;
+        }
+    }
+}
+
 }  // namespace
+
+bool convert_old_quests_and_options() {
+    if (savefile_older_than(2, 2, 0)) {
+        take_old_quests();
+        clear_conversion_rows();
+    }
+    if (savefile_older_than(2, 2, 1)) {
+        const Answer hard = ask_old_option({"Using 'hard quests' mode makes the random quests harder, because",
+                                            "you have to kill all monsters at the same visit to the quest level.",
+                                            "If you leave the level while some quest monsters are still alive,",
+                                            "then all killed quest monsters are revived on your next visit",
+                                            "to this level."},
+                                           "Use 'Hard quests'? (y/n/*) ");
+        clear_conversion_rows();
+        if (hard == Answer::abandon) return false;
+        option_byte(opt::ironman_hard_quests) = hard == Answer::yes ? 1 : 0;
+    }
+    if (savefile_older_than(2, 1, 2)) {
+        const Answer wild = ask_old_option({"'Wilderness' mode enables the extended wilderness of Kestrune",
+                                            "giving you a wilderness and several new towns to explore.",
+                                            "Switching off 'wilderness' mode is recommended for slower computers,",
+                                            "because the wilderness slows down the system a bit."},
+                                           "Use 'wilderness'? (y/n/*) ");
+        clear_conversion_rows();
+        if (wild == Answer::abandon) return false;
+        option_byte(opt::vanilla_town) = wild == Answer::yes ? 0 : 1;
+    }
+    return true;
+}
 
 bool dropped_by_older_file(const Item& item) { return savefile_revision <= 14 && item.tval == OLD_DROPPED_CLASS; }
 

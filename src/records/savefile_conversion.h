@@ -21,3 +21,8 @@ bool dropped_by_older_file(const Item& item);
 // is known: false, with its note shown, when an old index names no ego-item
 // or artifact.
 bool convert_older_item(Item& item, const OldItemBytes& old);
+
+// After the quest entries of a file older than 2.2.0, 2.2.1 or 2.1.2: the
+// questions such files ask, in that order, on rows 14 to 20 (cleared
+// afterwards). False when the player abandoned the load ('S').
+bool convert_old_quests_and_options();

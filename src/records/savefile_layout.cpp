@@ -16,6 +16,7 @@
 #include "object/inventory.h"
 #include "player/player_record.h"
 #include "records/save_state.h"
+#include "records/savefile_conversion.h"
 #include "records/savefile_level.h"
 #include "records/savefile_player.h"
 #include "records/savefile_records.h"
@@ -329,6 +330,16 @@ int read_quests_and_wilderness() {
     if (quests > quest_records.size() && !old_counts) return too_many("Too many (%u) quests!", quests, SAVEFILE_TOO_MANY_TOWNS);
     for (int quest = 0; quest < quests; ++quest)
         if (!read_quest(quest)) return SAVEFILE_DAMAGED;
+    // 2.2.1 and 2.2.2 kept the answers of two later questions of birth.
+    if (savefile_version_is(2, 2, 1) || savefile_version_is(2, 2, 2)) {
+        uint8_t hard_quests = 0, wilderness = 0;
+        read_savefile_u8(hard_quests);
+        read_savefile_u8(wilderness);
+        if (int code = ended_early()) return code;
+        option_byte(opt::ironman_hard_quests) = hard_quests;
+        option_byte(opt::vanilla_town) = wilderness == 0 ? 1 : 0;
+    }
+    if (!convert_old_quests_and_options()) return SAVEFILE_ABANDONED;
     fiddle_note("Loaded Quests");
 
     int32_t wild_x, wild_y, width, height;
@@ -565,8 +576,12 @@ int read_savefile() {
         if (int code = block()) return code;
     // Files before 2.2.7 were made with streams through every level.
     if (savefile_older_than(2, 2, 7)) option_byte(opt::terrain_streams) = 1;
-    for (Block block : {read_messages, read_lore_and_kinds, read_quests_and_wilderness, read_artifacts})
-        if (int code = block()) return code;
+    for (Block block : {read_messages, read_lore_and_kinds, read_quests_and_wilderness, read_artifacts}) {
+        const int code = block();
+        // An abandoned conversion reads as a file without a game turn.
+        if (code == SAVEFILE_ABANDONED) return 0;
+        if (code != 0) return code;
+    }
 
     if (!read_player()) return SAVEFILE_DAMAGED;
     // Read after the player block, whose bits it would otherwise lose.

@@ -17,6 +17,9 @@ inline constexpr int SAVEFILE_BAD_LEVEL = 34;
 // Every other damage: a value outside its range, an early end, a wrong
 // checksum, a layout this reader does not know.
 inline constexpr int SAVEFILE_DAMAGED = 35;
+// The player abandoned the conversion of a very old file: the reader stops
+// there with success, and the load fails for the game turn it lacks.
+inline constexpr int SAVEFILE_ABANDONED = -2;
 
 // A compressed savefile keeps this many of the newest messages.
 inline constexpr int compressed_message_count = 40;

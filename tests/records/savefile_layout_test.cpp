@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "monster/race_selection.h"
 #include "records/savefile_game_fixture.h"
 
 namespace {
@@ -580,7 +583,7 @@ TEST_F(SavefileOlderBlocks, OptionsMessagesPetsAndCountsOfOlderFiles) {
     }
 
     // Before 2.2.3 a town capacity above the limit is lowered, and quests
-    // beyond the game's are read past.
+    // beyond the game's are read past; 2.2.2 keeps two birth answers.
     const uint16_t towns_limit = array_limits.town_count;
     const uint16_t quests_held = static_cast<uint16_t>(quest_records.size());
     for (const uint8_t patch : {2, 3}) {
@@ -589,14 +592,139 @@ TEST_F(SavefileOlderBlocks, OptionsMessagesPetsAndCountsOfOlderFiles) {
             save_put_u16(static_cast<uint16_t>(towns_limit + 1));
             save_put_u16(static_cast<uint16_t>(quests_held + 1));
             for (int q = 0; q <= quests_held; ++q) save_put_s16(0), save_put_s16(0);
+            if (patch == 2) save_put_u8(1), save_put_u8(1);  // the answers 2.2.1 and 2.2.2 kept
             save_put_s32(0), save_put_s32(0), save_put_s32(0), save_put_s32(0);
         });
+        option_byte(opt::ironman_hard_quests) = 0;
+        option_byte(opt::vanilla_town) = 1;
         if (patch == 2) {
             EXPECT_EQ(read_quests_and_wilderness(), 0) << last_note();
             EXPECT_EQ(savefile_bytes_left(), 0u);
+            EXPECT_EQ(std::make_pair(option_byte(opt::ironman_hard_quests), option_byte(opt::vanilla_town)),
+                      std::make_pair(uint8_t{1}, uint8_t{0}));
         } else {
             EXPECT_EQ(read_quests_and_wilderness(), SAVEFILE_TOO_MANY_TOWNS);
             EXPECT_EQ(last_note(), "Too many (" + std::to_string(towns_limit + 1) + ") towns!");
         }
     }
+}
+
+// The questions of very old files, asked inside the quest block on the
+// memory port: the quest block of a file of that version with no entries.
+class SavefileOldQuestions : public SavefileOlderBlocks {
+protected:
+    void SetUp() override {
+        SavefileOlderBlocks::SetUp();
+        saved_quests = quest_records;
+        option_byte(opt::ring_bell) = 1;
+    }
+    void TearDown() override {
+        prepare_monster_selection(nullptr, nullptr);
+        for (size_t race = 0; race < monster_races.count; ++race) monster_races.records[race].flags[0] &= ~MONSTER1_QUESTOR;
+        quest_records = saved_quests;
+        SavefileOlderBlocks::TearDown();
+    }
+    // The block read with the keys typed; what the run came to.
+    RunOutcome answer(uint8_t minor, uint8_t patch, const std::string& keys) {
+        clear_notes();
+        open_as(2, minor, patch, 0, [] {
+            save_put_u16(array_limits.town_count);
+            save_put_u16(0);
+            for (int k = 0; k < 4; ++k) save_put_s32(0);
+        });
+        harness->type(keys, 1);
+        return harness->run([this] { code = read_quests_and_wilderness(); });
+    }
+    std::vector<int> taken() const {
+        std::vector<int> out;
+        for (size_t q = 0; q < quest_records.size(); ++q)
+            if (quest_records[q].status == 1) out.push_back(static_cast<int>(q));
+        return out;
+    }
+    // What the terminal shows once its last changes are out.
+    std::string row(int y) const {
+        terminal_refresh();
+        return SavefileGameTest::row(y);
+    }
+    int code = -1;
+    std::vector<QuestRecord> saved_quests;
+};
+
+TEST_F(SavefileOldQuestions, AFileBefore220AsksForTheQuestsAndThenForHardQuests) {
+    // The extra-quest question first, its answer field at column 37 from "20".
+    ASSERT_EQ(answer(1, 3, "").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(row(15), "     You can input yourself the number of quest you'd like to");
+    EXPECT_EQ(row(16), "     perform next to two obligatory ones ( Oberon and the Serpent of Chaos )");
+    EXPECT_EQ(row(17), "     In case you do not want any additional quest, just enter 0");
+    EXPECT_EQ(row(20).substr(0, 36), "  Number of additional quest? (<50) ");
+    EXPECT_EQ(row(20).substr(37, 2), "20");
+
+    struct Case {
+        const char* keys;
+        std::vector<int> quests;
+    };
+    const Case cases[] = {
+        {"\b\b5\rn", {8, 9, 40, 41, 42, 43, 44}},
+        {"\b\b50\r\b\b\x1bn", {8, 9}},  // 50 is asked again, Escape takes none
+        {"\x1bn", {8, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        quest_records = saved_quests;
+        quest_records[12].status = 1;  // a quest of the file is forgotten
+        ASSERT_EQ(answer(1, 3, c.keys).end, RunEnd::Returned) << row(20);
+        EXPECT_EQ(code, 0) << last_note();
+        EXPECT_EQ(taken(), c.quests);
+        for (int q : c.quests)
+            if (q >= 40) {
+                EXPECT_GT(quest_records[static_cast<size_t>(q)].race, 0) << q;
+                EXPECT_GT(quest_records[static_cast<size_t>(q)].maximum_count, 0) << q;
+            }
+        EXPECT_EQ(option_byte(opt::ironman_hard_quests), 0);
+        for (int r = 14; r <= 20; ++r) EXPECT_EQ(row(r), "") << r;
+    }
+}
+
+TEST_F(SavefileOldQuestions, TheOptionQuestionsTakeTheirKeys) {
+    // 2.2.0 asks only for hard quests, under its five lines.
+    ASSERT_EQ(answer(2, 0, "").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(row(14).substr(2), "Using 'hard quests' mode makes the random quests harder, because");
+    EXPECT_EQ(row(18).substr(2), "to this level.");
+    EXPECT_EQ(row(20), "  Use 'Hard quests'? (y/n/*)");
+    // 2.1.0 asks for the wilderness after it.
+    ASSERT_EQ(answer(1, 0, "\x1bn").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(row(14).substr(2), "'Wilderness' mode enables the extended wilderness of Kestrune");
+    EXPECT_EQ(row(17).substr(2), "because the wilderness slows down the system a bit.");
+    EXPECT_EQ(row(20), "  Use 'wilderness'? (y/n/*)");
+
+    struct Case {
+        const char* keys;  // after the extra quests' Escape
+        int hard, vanilla, bells;
+    };
+    const Case cases[] = {
+        {"yy", 1, 0, 0}, {"nn", 0, 1, 0}, {"\x1b\x1b", 0, 1, 0}, {"xy\x1b", 1, 1, 1}, {"?\x1bny", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ASSERT_EQ(answer(1, 0, std::string("\x1b") + c.keys).end, RunEnd::Returned) << row(20);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(std::make_pair(int{option_byte(opt::ironman_hard_quests)}, int{option_byte(opt::vanilla_town)}),
+                  std::make_pair(c.hard, c.vanilla));
+        EXPECT_EQ(harness->port().bells(), c.bells) << "each run on a port of its own";
+        for (int r = 14; r <= 20; ++r) EXPECT_EQ(row(r), "") << r;
+    }
+    // '*' answers at random: both answers come over a few seeds.
+    std::set<int> drawn;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        rng_seed(seed);
+        ASSERT_EQ(answer(2, 0, "*").end, RunEnd::Returned);
+        drawn.insert(option_byte(opt::ironman_hard_quests));
+    }
+    EXPECT_EQ(drawn, (std::set<int>{0, 1}));
+    // 'S' abandons the load, 'Q' ends the program.
+    ASSERT_EQ(answer(1, 0, "\x1bS").end, RunEnd::Returned);
+    EXPECT_EQ(code, SAVEFILE_ABANDONED);
+    const RunOutcome quit = answer(1, 0, "\x1bnQ");
+    EXPECT_EQ(quit.end, RunEnd::Quit);
+    EXPECT_EQ(quit.quit_text, "");
 }
