@@ -616,11 +616,13 @@ protected:
     void SetUp() override {
         SavefileOlderBlocks::SetUp();
         saved_quests = quest_records;
+        for (size_t race = 0; race < monster_races.count; ++race) saved_race_flags.push_back(monster_races.records[race].flags);
         option_byte(opt::ring_bell) = 1;
     }
     void TearDown() override {
         prepare_monster_selection(nullptr, nullptr);
-        for (size_t race = 0; race < monster_races.count; ++race) monster_races.records[race].flags[0] &= ~MONSTER1_QUESTOR;
+        // The quests' foes became questors.
+        for (size_t race = 0; race < saved_race_flags.size(); ++race) monster_races.records[race].flags = saved_race_flags[race];
         quest_records = saved_quests;
         SavefileOlderBlocks::TearDown();
     }
@@ -648,6 +650,7 @@ protected:
     }
     int code = -1;
     std::vector<QuestRecord> saved_quests;
+    std::vector<std::array<uint32_t, MONSTER_FLAG_WORDS>> saved_race_flags;
 };
 
 TEST_F(SavefileOldQuestions, AFileBefore220AsksForTheQuestsAndThenForHardQuests) {
