@@ -44,12 +44,7 @@ test: test-plain test-asan fuzz
 TERMINAL_SUITES := PlaySession InterfaceSession SaveSession DungeonSession EndSession ItemSession TerminalSession ScoreListTest MonsterSession DebugSession
 empty :=
 space := $(empty) $(empty)
-# Tests that still read what an earlier test in the same process left behind
-# (a terrain table released, the coin ring turned, a generator state): they
-# pass in a process of their own, as ctest runs them, and stay out of the
-# shuffled pass until their fixtures put everything back.
-ORDER_BOUND_TESTS := SpellsInPlay.* ItemTransforms.* RngTest.CoinRing BuilderGolden.* SavefileGeneratedLevel.* LevelGolden.*
-TERMINAL_FILTER := -$(subst $(space),:,$(addsuffix .*,$(TERMINAL_SUITES)) $(ORDER_BOUND_TESTS))
+TERMINAL_FILTER := -$(subst $(space),:,$(addsuffix .*,$(TERMINAL_SUITES)))
 CTEST_RUN = ctest -j $(JOBS) --output-on-failure
 
 test-plain: build

@@ -22,6 +22,7 @@
 #include "player/player_record.h"
 #include "records/player_name.h"
 #include "support/option_snapshot.h"
+#include "support/surface_snapshot.h"
 #include "terminal/key_input.h"
 #include "terminal/keymaps.h"
 #include "terminal/message_log.h"
@@ -384,6 +385,7 @@ namespace {
 // Start-up reads the four files; a failing line is reported and start-up
 // goes on with the next file.
 TEST_F(PrefFile, StartUpReportsAFailingLineAndGoesOn) {
+    const SurfaceKept kept;  // start-up sizes the wilderness map
     array_limits = ArrayLimits{};
     lib.copy_fixture("startup_lib", "");
     lib.copy_fixture("records", "edit");

@@ -100,6 +100,8 @@ TEST_F(ItemTransforms, NexusRollsTeleportsAShiftOrAScrambleUnlessSaved) {
     player->skill_save = 0;
     bool scrambled = false;
     for (int i = 0; i < 200 && !scrambled; ++i) {
+        // A shift may have gone up to the surface: every roll starts on the level.
+        player->depth = static_cast<int16_t>(depth);
         player->leaving = 0;
         act([] { roll_nexus_effect(0); });
         for (const std::string& line : messages()) scrambled |= line == "Your body starts to scramble...";

@@ -6,11 +6,16 @@
 #include "level/grid.h"
 #include "object/item.h"
 #include "support/option_snapshot.h"
+#include "support/surface_snapshot.h"
 #include "world/towns.h"
 #include "world/wild_blocks.h"
 
-// The allocation syncs the option table into the stores.
-class GameArrays : public OptionsKeptTest {};
+// The allocation syncs the option table into the stores and sizes the
+// wilderness map.
+class GameArrays : public OptionsKeptTest {
+protected:
+    SurfaceKept kept_surface;
+};
 
 TEST_F(GameArrays, SizedFromTheLimits) {
     array_limits.wilderness_size = 12;

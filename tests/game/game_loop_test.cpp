@@ -25,9 +25,11 @@
 #include "records/save_state.h"
 #include "records/savefile_layout.h"
 #include "records/savefile_stream.h"
+#include "support/generator_snapshot.h"
 #include "support/savefile_games.h"
 #include "support/option_snapshot.h"
 #include "support/shipped_game_data.h"
+#include "support/surface_snapshot.h"
 #include "terminal/quit.h"
 #include "terminal/rng.h"
 #include "world/block_cache.h"
@@ -266,20 +268,18 @@ protected:
         savefile_base_name[0] = '\0';
         savefile_path[0] = '\0';  // a new game each time, saved into the copy
         wizard_requested = false;
+        saved_generator = GeneratorSnapshot::take();
         random_state = RandomState{};
+        saved_surface = SurfaceSnapshot::take();
         saved_turn = game_turn;
-        saved_coins = coin_ring;
-        saved_coin_index = coin_index;
     }
     void TearDown() override {
         harness.reset();
         reset_terminal_modules();
         seed_clock = saved_clock;
         wizard_requested = false;
-        random_state = RandomState{};
+        saved_generator.restore();
         game_turn = saved_turn;
-        coin_ring = saved_coins;
-        coin_index = saved_coin_index;
         leaving_quest = 0;
         level_ready = 0;
         wipe_player_record();
@@ -289,6 +289,8 @@ protected:
         // A started game loads the field kinds and list; other suites start without them.
         allocate_field_kinds(0);
         allocate_field_list(0);
+        // A game ends where it stood, often on the surface.
+        saved_surface.restore();
     }
 
     static void wipe_level_lists() {
@@ -321,8 +323,8 @@ protected:
     std::unique_ptr<GameHarness> harness;
     ClockSource saved_clock = nullptr;
     int32_t saved_turn = 0;
-    std::array<uint8_t, coin_ring_size> saved_coins{};
-    uint8_t saved_coin_index = 0;
+    GeneratorSnapshot saved_generator{};
+    SurfaceSnapshot saved_surface{};
 };
 TempLib* GameRun::lib = nullptr;
 OptionSnapshot GameRun::saved;

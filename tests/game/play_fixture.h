@@ -15,6 +15,7 @@
 #include "level/grid.h"
 #include "level/level_fixture.h"
 #include "level/level_gen.h"
+#include "support/generator_snapshot.h"
 #include "monster/monster_list.h"
 #include "monster/monster_visibility.h"
 #include "object/inventory.h"
@@ -25,27 +26,41 @@
 #include "terminal/rng.h"
 #include "terminal/screen_fixture.h"
 
+// Every terrain kind of 256 in colour 1, '#' where bit 0x20 makes it wall-like
+// and '.' elsewhere, in place of the loaded table until restore().
+struct PlainTerrainTable {
+    void install() {
+        saved = terrain_kinds;
+        kinds.assign(256, TerrainKind{});
+        for (size_t f = 0; f < kinds.size(); ++f) {
+            kinds[f].display_colour = 1;
+            kinds[f].display_symbol = static_cast<uint8_t>((f & 0x20) ? '#' : '.');
+        }
+        terrain_kinds.records = kinds.data();
+        terrain_kinds.count = kinds.size();
+    }
+    void restore() { terrain_kinds = saved; }
+    TerrainKind& operator[](size_t kind) { return kinds[kind]; }
+    TerrainKind* data() { return kinds.data(); }
+    size_t size() const { return kinds.size(); }
+
+    InfoArray<TerrainKind> saved{};
+    std::vector<TerrainKind> kinds;
+};
+
 class PlayTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
         // Draws come from the additive generator and a seed of the fixture's
         // own, whatever ran before; the generator is given back afterwards.
-        saved_random_state = random_state;
-        random_state.rng_quick_mode = 0;
-        rng_seed(5113);
+        saved_generator = GeneratorSnapshot::take();
+        seed_generator_afresh(5113);
         saved_player = *player;
-        saved_terrain = terrain_kinds;
         saved_races = monster_races;
         // Monsters left on the list count off against the races they were placed with.
         if (monster_list != nullptr) wipe_monster_list();
-        terrain.assign(256, TerrainKind{});
-        for (size_t f = 0; f < terrain.size(); ++f) {
-            terrain[f].display_colour = 1;
-            terrain[f].display_symbol = static_cast<uint8_t>((f & 0x20) ? '#' : '.');
-        }
-        terrain_kinds.records = terrain.data();
-        terrain_kinds.count = terrain.size();
+        terrain.install();
         races.assign(4, MonsterRace{});
         races[0].display_colour = 1;
         races[0].display_symbol = '@';
@@ -75,17 +90,12 @@ protected:
         player->hp = player->max_hp = 20;
         // Well fed, so that the world upkeep of a game turn does not starve it.
         player->food = default_food;
-        saved_coins = coin_ring;
-        saved_coin_index = coin_index;
         player->skill_perception = 0;
         player->skill_search = 0;
         place_player(33, 99);
     }
 
     void TearDown() override {
-        // The upkeep refreshes the coin ring, which other tests read from its start.
-        coin_ring = saved_coins;
-        coin_index = saved_coin_index;
         for (int i = 1; i < monster_list_capacity; ++i) monster_list[i] = MonsterRecord{};
         monster_top = 1;
         monster_live_count = 0;
@@ -94,13 +104,14 @@ protected:
         item_high_water = 1;
         field_wipe_all();
         level_ready = 0;
-        terrain_kinds = saved_terrain;
+        terrain.restore();
         monster_races = saved_races;
         const PlayerRecord kept = *player;
         *player = saved_player;
         std::copy(std::begin(kept.options), std::end(kept.options), std::begin(player->options));
         std::copy(std::begin(kept.birth_options), std::end(kept.birth_options), std::begin(player->birth_options));
-        random_state = saved_random_state;
+        // The upkeep refreshes the coin ring, which other tests read from its start.
+        saved_generator.restore();
         ScreenTest::TearDown();
     }
 
@@ -219,12 +230,9 @@ protected:
     }
 
     PlayerRecord saved_player{};
-    RandomState saved_random_state{};
-    std::array<uint8_t, coin_ring_size> saved_coins{};
-    uint8_t saved_coin_index = 0;
-    InfoArray<TerrainKind> saved_terrain{};
+    GeneratorSnapshot saved_generator{};
     InfoArray<MonsterRace> saved_races{};
-    std::vector<TerrainKind> terrain;
+    PlainTerrainTable terrain;
     std::vector<MonsterRace> races;
     std::vector<char> race_names = std::vector<char>(256, '\0');
 };

@@ -18,6 +18,7 @@
 #include "platform/ibm_display.h"
 #include "support/game_harness.h"
 #include "support/option_snapshot.h"
+#include "support/surface_snapshot.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
 #include "terminal/quit.h"
@@ -67,6 +68,7 @@ protected:
 
     TempLib lib;
     std::unique_ptr<GameHarness> harness;
+    SurfaceKept kept_surface;  // the loaded limits size the wilderness map
 };
 
 TEST_F(Startup, LoadsTheLibAndShowsNewsAndStatus) {

@@ -12,11 +12,10 @@
 
 void FieldTest::SetUp() {
     ScreenTest::SetUp();
-    saved_random_ = random_state;
+    saved_generator_ = GeneratorSnapshot::take();
     // Draws come from the additive generator and a seed of the fixture's
     // own, whatever ran before.
-    random_state.rng_quick_mode = 0;
-    rng_seed(6007);
+    seed_generator_afresh(6007);
     for (int row = 0; row < option_row_count; ++row) saved_options_[row] = option_byte(row);
     for (int row : {opt::disturb_state, opt::disturb_minor, opt::flush_disturb, opt::ironman_nightmare})
         set_option(row, false);
@@ -45,7 +44,7 @@ void FieldTest::TearDown() {
     clear_inventory();
     for (int row = 0; row < option_row_count; ++row) option_byte(row) = saved_options_[row];
     autosave_l = 0;
-    random_state = saved_random_;
+    saved_generator_.restore();
     saved_paths_.restore();
     array_limits = saved_limits_;
     ScreenTest::TearDown();

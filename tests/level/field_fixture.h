@@ -12,6 +12,7 @@
 #include "terminal/rng.h"
 #include "terminal/screen_fixture.h"
 #include "data/array_limits.h"
+#include "support/generator_snapshot.h"
 #include "support/lib_paths_snapshot.h"
 
 class FieldTest : public ScreenTest {
@@ -42,7 +43,7 @@ public:
 
 private:
     std::array<uint8_t, 256> saved_options_{};
-    RandomState saved_random_{};
+    GeneratorSnapshot saved_generator_{};
     LibPathsSnapshot saved_paths_;
     ArrayLimits saved_limits_{};
 };

@@ -12,6 +12,7 @@
 #include "level/level_gen.h"
 #include "player/deferred_work.h"
 #include "player/player_record.h"
+#include "support/surface_snapshot.h"
 #include "terminal/rng.h"
 
 namespace {
@@ -82,6 +83,7 @@ protected:
         level_min_x = 0;
         level_max_x = DUNGEON_COLUMNS;
         level_ready = 0;
+        saved_turn = game_turn;
         game_turn = 0;
         player->y = 1;
         player->x = 1;
@@ -113,7 +115,10 @@ protected:
         allocate_field_kinds(0);
         allocate_field_list(0);
         level_ready = 0;
+        game_turn = saved_turn;
     }
+    SurfaceKept kept_surface;  // the fixture reads the dungeon's grids
+    int32_t saved_turn = 0;
 
     static FieldKind& make_kind(int index, uint8_t priority, uint8_t type, uint16_t info = 0, int16_t counter = 0) {
         FieldKind& kind = field_kinds[index];

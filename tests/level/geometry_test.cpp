@@ -16,6 +16,7 @@
 #include "monster/monster_list.h"
 #include "object/item.h"
 #include "player/player_record.h"
+#include "support/generator_snapshot.h"
 #include "terminal/rng.h"
 
 namespace {
@@ -36,8 +37,7 @@ protected:
     }
 
     void SetUp() override {
-        saved_ring = coin_ring;
-        saved_random = random_state;
+        saved_generator = GeneratorSnapshot::take();
         clear_level();
     }
 
@@ -52,8 +52,7 @@ protected:
     }
 
     void TearDown() override {
-        coin_ring = saved_ring;
-        random_state = saved_random;
+        saved_generator.restore();
         player->blindness = 0;
         set_bounds(0, DUNGEON_ROWS, 0, DUNGEON_COLUMNS);
     }
@@ -81,8 +80,7 @@ protected:
         return grids;
     }
 
-    std::array<uint8_t, coin_ring_size> saved_ring{};
-    RandomState saved_random{};
+    GeneratorSnapshot saved_generator{};
 };
 
 TEST(Directions, OrderedStepsAreTheKeypadStepsOfTheirDigits) {

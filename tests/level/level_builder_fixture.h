@@ -19,9 +19,7 @@ class BuilderLevel : public LevelGenFixture {
 protected:
     void SetUp() override {
         LevelGenFixture::SetUp();
-        random_state.rng_quick_mode = 0;
-        random_state.rng_index = 0;
-        rng_seed(2929);
+        seed_generator_afresh(2929);
         player->depth = 30;
         base_level = monster_level = object_level = 30;
         make_level(DUNGEON_ROWS, DUNGEON_COLUMNS, FEAT_GRANITE);

@@ -137,9 +137,7 @@ void LevelGenFixture::TearDownTestSuite() {
 }
 
 void LevelGenFixture::SetUp() {
-    saved_random_ = random_state;
-    saved_coins_ = coin_ring;
-    saved_coin_index_ = coin_index;
+    saved_generator_ = GeneratorSnapshot::take();
     // Sight through see-through walls draws from the coin ring: start it
     // where the stored maps were made, wherever earlier sight left it.
     coin_index = 0;
@@ -184,9 +182,7 @@ void LevelGenFixture::TearDown() {
     cheat_xtra = saved_cheats_[3];
     quest_records = saved_quests_;
     *player = saved_player_;
-    random_state = saved_random_;
-    coin_ring = saved_coins_;
-    coin_index = saved_coin_index_;
+    saved_generator_.restore();
     game_turn = saved_turn_;
     log_hook = saved_log_hook_;
     current_terminal = saved_terminal_;
@@ -200,10 +196,7 @@ void LevelGenFixture::generate_at(uint32_t seed, int depth) {
     wipe_item_list();
     wipe_monster_list();
     for (size_t i = 0; i < artifacts.count; ++i) artifacts.records[i].created = 0;
-    // The seeding warm-up starts from the current index: fix it too.
-    random_state.rng_quick_mode = 0;
-    random_state.rng_index = 0;
-    rng_seed(seed);
+    seed_generator_afresh(seed);
     for (int i = 0; i < coin_ring_size; ++i) coin_ring[i] = static_cast<uint8_t>(i & 1);
     coin_index = 0;
     player->depth = static_cast<int16_t>(depth);

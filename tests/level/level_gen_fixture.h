@@ -15,6 +15,7 @@
 #include "data/quests.h"
 #include "level/grid.h"
 #include "player/player_record.h"
+#include "support/generator_snapshot.h"
 #include "terminal/rng.h"
 #include "terminal/terminal.h"
 
@@ -80,9 +81,7 @@ private:
     PlayerRecord saved_player_{};
     std::array<uint8_t, 4> saved_cheats_{};
     // Generation draws from the generator and the coin ring: give them back.
-    RandomState saved_random_{};
-    std::array<uint8_t, coin_ring_size> saved_coins_{};
-    uint8_t saved_coin_index_ = 0;
+    GeneratorSnapshot saved_generator_{};
     int32_t saved_turn_ = 0;
     void (*saved_log_hook_)(const char*) = nullptr;
     Terminal* saved_terminal_ = nullptr;

@@ -142,9 +142,7 @@ TEST_F(TrapTests, TheTrapDrawsBeforeTheSave) {
     player->skill_save = 40;
     // Seeding starts where the generator stands: both runs start afresh.
     const auto seed_afresh = [](uint32_t seed) {
-        random_state = RandomState{};
-        random_state.rng_quick_mode = 0;
-        rng_seed(seed);
+        seed_generator_afresh(seed);
     };
     for (uint32_t seed = 1; seed <= 200; ++seed) {
         seed_afresh(seed);

@@ -16,6 +16,7 @@
 #include "monster/monster_list.h"
 #include "object/item.h"
 #include "player/player_record.h"
+#include "support/generator_snapshot.h"
 #include "terminal/rng.h"
 #include "terminal/screen_fixture.h"
 
@@ -32,7 +33,7 @@ protected:
 
     void SetUp() override {
         ScreenTest::SetUp();
-        saved_random = random_state;
+        saved_generator = GeneratorSnapshot::take();
         saved_races = monster_races;
         saved_kinds = item_kinds;
         saved_artifacts = artifacts;
@@ -74,9 +75,7 @@ protected:
         player->depth = 1;
         level_ready = 0;
         option_byte(opt::preserve_mode) = 0;
-        random_state.rng_quick_mode = 0;
-        random_state.rng_index = 0;
-        rng_seed(1234);
+        seed_generator_afresh(1234);
     }
 
     void TearDown() override {
@@ -90,7 +89,7 @@ protected:
         artifacts = saved_artifacts;
         item_kinds = saved_kinds;
         monster_races = saved_races;
-        random_state = saved_random;
+        saved_generator.restore();
         ScreenTest::TearDown();
     }
 
@@ -214,7 +213,7 @@ protected:
     std::vector<ArtifactRecord> artifact_records;
 
 private:
-    RandomState saved_random;
+    GeneratorSnapshot saved_generator;
     InfoArray<MonsterRace> saved_races;
     InfoArray<ItemKind> saved_kinds;
     InfoArray<ArtifactRecord> saved_artifacts;

@@ -160,9 +160,7 @@ void RaceTableTest::TearDown() {
 void RaceTableTest::use_races(uint32_t seed, std::initializer_list<const char*> names) {
     // Seeding starts its warm-up where the generator stands: start it afresh,
     // so that the seed alone decides the draws.
-    random_state = RandomState{};
-    random_state.rng_quick_mode = 0;
-    rng_seed(seed);
+    seed_generator_afresh(seed);
     races.assign(names.size() + 1, MonsterRace{});
     races[0].display_symbol = '@';
     monster_races.records = races.data();

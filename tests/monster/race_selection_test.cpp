@@ -55,9 +55,7 @@ TEST_F(RaceSelection, KeptWeightsDrawWhatTheWalkDraws) {
     const int brak = race_named("Brak, the test warden");
     const auto run = [&](bool keep) {
         keep_selection_weights(keep);
-        random_state = RandomState{};
-        random_state.rng_quick_mode = 0;
-        rng_seed(17);
+        seed_generator_afresh(17);
         game_turn = 1;
         monster_races.records[brak].now_alive = 0;
         std::vector<int> races;

@@ -23,7 +23,14 @@ protected:
         SpellTest::SetUp();
         project_for_real();
         set_option(opt::rogue_like_commands, true);
+        // The look at the drake reads the grids' terrain kinds.
+        terrain.install();
     }
+    void TearDown() override {
+        terrain.restore();
+        SpellTest::TearDown();
+    }
+    PlainTerrainTable terrain;
     // The screen's rows in one line, runs of blanks folded to one.
     std::string screen_text() {
         std::string folded;

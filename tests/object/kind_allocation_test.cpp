@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "object/object_fixture.h"
+#include "support/generator_snapshot.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ std::map<int, int> working_by_kind() {
 TEST_F(KindAllocation, KeptThemeDrawsWhatTheWalkDraws) {
     const auto run = [](bool keep) {
         keep_theme_weights(keep);
-        random_state = RandomState{};
-        random_state.rng_quick_mode = 0;
-        rng_seed(23);
+        seed_generator_afresh(23);
         std::vector<int> kinds;
         for (int i = 0; i < 400; ++i) {
             set_item_theme(i < 200 ? 0x14141414u : 0x0A28140Au);

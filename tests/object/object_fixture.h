@@ -28,6 +28,7 @@
 #include "terminal/option_table.h"
 #include "terminal/rng.h"
 #include "terminal/string_pool.h"
+#include "support/generator_snapshot.h"
 
 enum FixtureKind : int16_t {
     CURE_LIGHT_WOUNDS = 1,
@@ -101,8 +102,7 @@ public:
         kind_hook = nullptr;
 
         for (int row : option_rows) option_byte(row) = 0;
-        rng_seed(1234);
-        random_state.rng_quick_mode = 0;
+        seed_generator_afresh(1234);
         wipe_player_record();
         clear_inventory();
         flavour_seed = 77;

@@ -22,6 +22,7 @@
 #include "support/shipped_game_data.h"
 #include "terminal/rng.h"
 #include "terminal/string_pool.h"
+#include "support/generator_snapshot.h"
 
 namespace {
 
@@ -65,9 +66,7 @@ protected:
     }
 
     static void seed(uint32_t value) {
-        random_state = RandomState{};
-        random_state.rng_quick_mode = 0;
-        rng_seed(value);
+        seed_generator_afresh(value);
         for (size_t i = 0; i < artifacts.count; ++i) artifacts.records[i].created = 0;
     }
     // The fully known name at detail 3 and the three flag words.

@@ -21,6 +21,7 @@
 #include "data/vault_file.h"
 #include "data/wilderness_kind_file.h"
 #include "game/game_arrays.h"
+#include "game/game_loop.h"
 #include "game/program_entry.h"
 #include "level/field_pool.h"
 #include "level/level_gen.h"
@@ -30,9 +31,11 @@
 #include "records/save_state.h"
 #include "records/savefile_records.h"
 #include "records/savefile_stream.h"
+#include "support/generator_snapshot.h"
 #include "support/option_snapshot.h"
 #include "support/savefile_games.h"
 #include "support/shipped_game_data.h"
+#include "support/surface_snapshot.h"
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
 #include "world/towns.h"
@@ -121,7 +124,10 @@ protected:
                          autosave_frequency};
         std::copy(std::begin(window_flags), std::end(window_flags), saved_windows);
         saved_limits = array_limits;
-        saved_random = random_state;
+        // A loaded game brings its turn, generator and surface.
+        saved_generator = GeneratorSnapshot::take();
+        saved_surface = SurfaceSnapshot::take();
+        saved_turn = game_turn;
     }
     void TearDown() override {
         wipe_savefile_game();
@@ -133,10 +139,12 @@ protected:
                  autosave_frequency) = saved_numbers;
         std::copy(std::begin(saved_windows), std::end(saved_windows), window_flags);
         array_limits = saved_limits;
-        random_state = saved_random;
+        saved_generator.restore();
+        game_turn = saved_turn;
         for (int cheat = 0; cheat < cheat_option_count; ++cheat) *cheat_options[cheat].flag = 0;
         fiddle_requested = false;
         switch_level_bounds(1);
+        saved_surface.restore();
         loaded_options.restore();
     }
 
@@ -195,5 +203,7 @@ protected:
     std::tuple<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, int16_t> saved_numbers;
     uint32_t saved_windows[WINDOW_COUNT]{};
     ArrayLimits saved_limits{};
-    RandomState saved_random{};
+    GeneratorSnapshot saved_generator{};
+    SurfaceSnapshot saved_surface{};
+    int32_t saved_turn = 0;
 };

@@ -48,6 +48,7 @@
 #include "world/stores.h"
 #include "world/towns.h"
 #include "world/wild_blocks.h"
+#include "support/generator_snapshot.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ protected:
         clock = save_clock;
         seed = chain_seed_source;
         world = {wild_size, town_count, grid_at};
+        saved_turn = game_turn;
+        // The level written is the dungeon's, whatever an earlier game left.
+        grid_at = grid_in_dungeon;
         // The map's kinds 1..3 are built by a generator the game knows.
         saved_kinds = wild_gen_records;
         for (WildGenRecord& kind : kinds) kind.generator = WILD_GEN_PLASMA;
@@ -114,6 +118,7 @@ protected:
         save_clock = clock;
         chain_seed_source = seed;
         std::tie(wild_size, town_count, grid_at) = world;
+        game_turn = saved_turn;
         wild_gen_records = saved_kinds;
         for (int y = 0, i = 0; y < MAP_SIDE; ++y)
             for (int x = 0; x < MAP_SIDE; ++x) wild_map_rows[y][x] = cells[size_t(i++)];
@@ -173,9 +178,7 @@ protected:
         wild_block_cache.y_offset = wild_block_cache.x_offset = 0, wild_block_spare = 0;
         wild_seed = 0x00C0FFEE, flavour_seed = 77, potion_mix_seed = 88;
         autosave_l = 1, autosave_t = 0, autosave_frequency = 100;
-        random_state = RandomState{};
-        rng_seed(20261227);
-        random_state.rng_quick_mode = 0;
+        seed_generator_afresh(20261227);
         for (const char* text : {"Welcome to the moor.", "You feel watched.", "The door is locked."})
             append_message(text, 1 + int(std::strlen(text) % 14));
 
@@ -264,6 +267,7 @@ protected:
     SaveClock clock = nullptr;
     ChainSeedSource seed = nullptr;
     std::tuple<int32_t, uint16_t, GridAccessor> world;
+    int32_t saved_turn = 0;
     std::array<WildGenRecord, 4> kinds{};
     WildGenRecord* saved_kinds = nullptr;
     std::string name;

@@ -32,6 +32,7 @@
 #include "world/town_buildings.h"
 #include "world/towns.h"
 #include "world/wild_blocks.h"
+#include "support/generator_snapshot.h"
 
 namespace {
 
@@ -235,9 +236,7 @@ void clear_play_bits() {
 std::string build_savefile_game(GameHarness& harness, uint32_t seed, SavefileGameKind kind) {
     Rng rng(seed);
     wipe_savefile_game();
-    random_state = RandomState{};
-    rng_seed(seed);
-    random_state.rng_quick_mode = 0;
+    seed_generator_afresh(seed);
     const std::string name = "Saver" + std::to_string(seed % 1000);
     // A random sex and race, a warrior (no realm menus), no extra quests,
     // the first roll.

@@ -31,27 +31,6 @@ protected:
     void SetUp() override {
         WildernessFixture::SetUp();
         ASSERT_TRUE(make_map(31));
-        saved_cache = wild_block_cache;
-        saved_bounds = {level_min_y, level_max_y, level_min_x, level_max_x};
-        saved_surface = {surface_min_y, surface_max_y, surface_min_x, surface_max_x};
-        saved_accessor = grid_at;
-    }
-    void TearDown() override {
-        field_wipe_all();
-        wild_block_cache = saved_cache;
-        reset_wild_cache();
-        level_min_y = saved_bounds[0];
-        level_max_y = saved_bounds[1];
-        level_min_x = saved_bounds[2];
-        level_max_x = saved_bounds[3];
-        // The window put the accessor on the surface: a later game that
-        // writes its dungeon level must read the dungeon's rows.
-        surface_min_y = saved_surface[0];
-        surface_max_y = saved_surface[1];
-        surface_min_x = saved_surface[2];
-        surface_max_x = saved_surface[3];
-        grid_at = saved_accessor;
-        WildernessFixture::TearDown();
     }
     // The window with its top-left block on wilderness cell (x, y), the
     // accessor on the surface, and every block empty.
@@ -72,11 +51,6 @@ protected:
     static WildernessBlock& block_of(int x, int y) {
         return *wild_block_cache.blocks[(y - wild_block_cache.y_offset) * WINDOW_BLOCKS + (x - wild_block_cache.x_offset)];
     }
-
-    BlockCache saved_cache{};
-    std::array<int16_t, 4> saved_bounds{};
-    std::array<uint16_t, 4> saved_surface{};
-    GridAccessor saved_accessor = nullptr;
 };
 
 TEST_F(TownPlans, EveryBuildingHasItsDoorAndTheGatesTheirLocks) {

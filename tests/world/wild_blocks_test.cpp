@@ -11,11 +11,13 @@
 #include "level/field_pool.h"
 #include "level/view.h"
 #include "monster/list_fixture.h"
+#include "support/surface_snapshot.h"
 #include "world/stores.h"
 #include "world/town_plans.h"
 #include "world/towns.h"
 
 TEST(WildBlocks, SurfaceAccessorFindsTheCachedBlock) {
+    const SurfaceKept kept;
     allocate_wild_blocks(20);
     wild_block_cache.x_offset = 3;
     wild_block_cache.y_offset = 5;
@@ -32,7 +34,6 @@ TEST(WildBlocks, SurfaceAccessorFindsTheCachedBlock) {
     std::swap(wild_block_cache.blocks[0], wild_block_cache.blocks[80]);
     EXPECT_EQ(&grid_at(5 * 16, 3 * 16), &wild_block_pool[80].rows[0][0]);
     std::swap(wild_block_cache.blocks[0], wild_block_cache.blocks[80]);
-    grid_at = grid_in_dungeon;
 }
 
 namespace {
@@ -43,9 +44,8 @@ class SurfaceSwitch : public ListTest {
 protected:
     void SetUp() override {
         ListTest::SetUp();
+        saved_surface = SurfaceSnapshot::take();
         if (wild_map_capacity < 20) allocate_wild_blocks(20);
-        saved_cache = wild_block_cache;
-        saved_surface = {surface_min_y, surface_max_y, surface_min_x, surface_max_x};
         for (int b = 0; b < WINDOW_BLOCK_COUNT; ++b) wild_block_cache.blocks[b] = &wild_block_pool[b];
         clear_all_blocks();
         allocate_field_list(32);
@@ -63,11 +63,7 @@ protected:
         wipe_item_list();
         field_wipe_all();
         clear_all_blocks();
-        wild_block_cache = saved_cache;
-        surface_min_y = saved_surface[0];
-        surface_max_y = saved_surface[1];
-        surface_min_x = saved_surface[2];
-        surface_max_x = saved_surface[3];
+        saved_surface.restore();
         plan_town = 0;
         ListTest::TearDown();
     }
@@ -82,8 +78,7 @@ protected:
         switch_level_bounds(0);
     }
 
-    BlockCache saved_cache{};
-    std::array<uint16_t, 4> saved_surface{};
+    SurfaceSnapshot saved_surface{};
 };
 
 TEST_F(SurfaceSwitch, TheDungeonTakesItsFixedBoundsAndForgetsTheTownPlan) {

@@ -64,11 +64,9 @@ void WildernessFixture::TearDownTestSuite() {
 }
 
 void WildernessFixture::SetUp() {
-    saved_random_ = random_state;
+    saved_generator_ = GeneratorSnapshot::take();
     saved_player_ = *player;
-    saved_size_ = wild_size;
-    saved_cache_ = wild_block_cache;
-    saved_surface_ = {surface_min_y, surface_max_y, surface_min_x, surface_max_x};
+    saved_surface_ = SurfaceSnapshot::take();
     saved_terminal_ = current_terminal;
     current_terminal = nullptr;
     saved_log_hook_ = log_hook;
@@ -82,11 +80,6 @@ void WildernessFixture::TearDown() {
     wipe_monster_list();
     wipe_item_list();
     field_wipe_all();
-    wild_block_cache = saved_cache_;
-    surface_min_y = saved_surface_[0];
-    surface_max_y = saved_surface_[1];
-    surface_min_x = saved_surface_[2];
-    surface_max_x = saved_surface_[3];
     switch_level_bounds(1);
     // The plans leave field kinds where a level keeps its field lists.
     for (GridCell* row : dungeon_rows) std::fill(row, row + DUNGEON_COLUMNS, GridCell{});
@@ -94,9 +87,9 @@ void WildernessFixture::TearDown() {
     plan_window = 0;
     allocate_towns(town_capacity);
     for (int y = 0; y < wild_map_capacity; ++y) std::fill(wild_map_rows[y], wild_map_rows[y] + wild_map_capacity, WildernessCell{});
-    wild_size = saved_size_;
+    saved_surface_.restore();
     *player = saved_player_;
-    random_state = saved_random_;
+    saved_generator_.restore();
     log_hook = saved_log_hook_;
     current_terminal = saved_terminal_;
     option_byte(opt::vanilla_town) = 0;
@@ -105,9 +98,7 @@ void WildernessFixture::TearDown() {
 
 bool WildernessFixture::make_map(uint32_t seed, bool vanilla) {
     option_byte(opt::vanilla_town) = vanilla ? 1 : 0;
-    random_state = RandomState{};
-    rng_seed(seed);
-    random_state.rng_quick_mode = 0;
+    seed_generator_afresh(seed);
     return create_wilderness();
 }
 

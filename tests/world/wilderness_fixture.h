@@ -12,7 +12,9 @@
 
 #include "data/temp_lib.h"
 #include "player/player_record.h"
+#include "support/generator_snapshot.h"
 #include "support/option_snapshot.h"
+#include "support/surface_snapshot.h"
 #include "terminal/rng.h"
 #include "terminal/terminal.h"
 #include "world/towns.h"
@@ -44,11 +46,9 @@ protected:
     static inline OptionSnapshot saved_options;
 
 private:
-    RandomState saved_random_{};
+    GeneratorSnapshot saved_generator_{};
     PlayerRecord saved_player_{};
     void (*saved_log_hook_)(const char*) = nullptr;
     Terminal* saved_terminal_ = nullptr;
-    int32_t saved_size_ = 0;
-    BlockCache saved_cache_{};
-    std::array<uint16_t, 4> saved_surface_{};
+    SurfaceSnapshot saved_surface_{};
 };

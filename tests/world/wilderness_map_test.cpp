@@ -238,9 +238,7 @@ TEST_F(WildernessMap, AMapWithoutLawStillGetsAStartTown) {
     start_wild_generation();
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) wild_gen_cell(x, y) = WildGenCell{200, 255, 0, 0, 0, 0};
-    random_state = RandomState{};
-    rng_seed(5);
-    random_state.rng_quick_mode = 0;
+    seed_generator_afresh(5);
     place_towns(-1, -1);
     ASSERT_GT(town_count, 1);
     const int start = start_town();
@@ -252,17 +250,13 @@ TEST_F(WildernessMap, AMapWithoutLawStillGetsAStartTown) {
 TEST_F(WildernessMap, AMapWithoutRoomEndsItsTries) {
     wild_size = 64;
     start_wild_generation();
-    random_state = RandomState{};
-    rng_seed(5);
-    random_state.rng_quick_mode = 0;
+    seed_generator_afresh(5);
     place_towns(-1, -1);
     EXPECT_EQ(town_count, 1);
 }
 
 TEST_F(WildernessMap, BuildingKindsFollowTheTownsSize) {
-    random_state = RandomState{};
-    rng_seed(9);
-    random_state.rng_quick_mode = 0;
+    seed_generator_afresh(9);
     std::array<uint8_t, BUILDING_KIND_COUNT> counts{};
     EXPECT_EQ(choose_building_kind(100, 100, 100, counts, 8), BUILDING_KIND_DUNGEON_ENTRANCE);
     counts[BUILDING_KIND_DUNGEON_ENTRANCE] = 1;
