@@ -422,10 +422,23 @@ TEST_F(Activation, TheOwnEffectsOfFixedArtifacts) {
         }
         EXPECT_EQ(item.timeout, 35);
     }
-    seed_draw(13, 12);
-    player->leaving = 0;
-    effect(item, "y");
-    EXPECT_EQ(player->leaving, 1);
+    // Stairs on ten and eleven; the question on twelve.
+    for (int draw : {10, 11}) {
+        SCOPED_TRACE(draw);
+        place_player(33, 99);
+        at(33, 99).feature = FEAT_FLOOR;
+        seed_draw(13, draw);
+        effect(item);
+        EXPECT_TRUE(at(33, 99).feature == FEAT_UP_STAIRS || at(33, 99).feature == FEAT_DOWN_STAIRS) << int{at(33, 99).feature};
+        at(33, 99).feature = FEAT_FLOOR;
+    }
+    for (const char* answer : {"n", "y"}) {
+        seed_draw(13, 12);
+        player->leaving = 0;
+        effect(item, answer);
+        EXPECT_EQ(player->leaving, answer[0] == 'y' ? 1 : 0);
+        EXPECT_EQ(item.timeout, 35);
+    }
     player->leaving = 0;
 }
 

@@ -403,3 +403,35 @@ TEST_F(MagicApplication, AnArtifactWithoutRoomIsMadeAgainUnderPreserveMode) {
 }
 
 }  // namespace
+
+namespace {
+
+using ArtifactSpawn = MagicApplication;
+
+// A fixed artifact made at a spot lies near it, made once; one without a
+// name or a kind is not made and stays free to appear.
+TEST_F(ArtifactSpawn, ItLiesNearTheGridOrIsNotMadeAtAll) {
+    const int y = player->y, x = player->x;
+    only_artifact_left(13);
+    EXPECT_TRUE(spawn_fixed_artifact(13, y, x));
+    EXPECT_EQ(artifacts.records[13].created, 1);
+    int lying = 0;
+    for (int i = 1; i < item_list_capacity; ++i) {
+        const Item& item = item_list[i];
+        if (item.kind == 0 || item.activate != ACTIVATE_FIXED_ARTIFACT + 13) continue;
+        ++lying;
+        EXPECT_LE(std::max(std::abs(item.y - y), std::abs(item.x - x)), 3);
+        EXPECT_EQ(item.cost, 5000 + fixture_kind(DAGGER).cost);
+    }
+    EXPECT_EQ(lying, 1);
+    for (int index : {50, 0, -3, 100000}) {
+        SCOPED_TRACE(index);
+        if (index == 50) artifacts.records[50].created = 0;
+        EXPECT_FALSE(spawn_fixed_artifact(index, y, x));
+        if (index == 50) {
+            EXPECT_EQ(artifacts.records[50].created, 0);
+        }
+    }
+}
+
+}  // namespace
