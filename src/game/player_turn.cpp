@@ -14,6 +14,7 @@
 #include "game/movement.h"
 #include "game/options_menu.h"
 #include "game/running.h"
+#include "game/symbol_commands.h"
 #include "game/targeting.h"
 #include "level/level_changes.h"
 #include "level/map_display.h"
@@ -62,11 +63,6 @@ constexpr int knocked_out_stun = 100;
 constexpr int unknown_key_sound = 54;
 constexpr int overflow_drop_all = 255;
 
-// ---- Stand-ins until the modules that own these land; each keeps the name
-// ---- its owner will give it.
-// Every command of the table whose module is not built: no time, no answer.
-void command_not_built() {}
-// ---- End of stand-ins.
 
 // Monsters of many colours are drawn afresh after each command that took
 // time; the flag stays up while any is on the level.
@@ -220,8 +216,6 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     std::array<CommandHandler, command_table_size> t{};
     auto set = [&t](int code, CommandHandler handler) { t[static_cast<size_t>(code)] = handler; };
     for (int code : {int{'\r'}, 27, int{' '}}) set(code, do_nothing_command);
-    // Commands whose modules are not built yet.
-    for (int code : std::initializer_list<int>{'/', 'L'}) set(code, command_not_built);
     set('x', mix_potions_command);
     set('p', pet_command);
     set('<', command_stairs_up);
@@ -265,6 +259,8 @@ const std::array<CommandHandler, command_table_size> command_table = [] {
     set('"', enter_pref_line_command);
     set(ctrl('F'), show_level_feeling);
     set(ctrl('Q'), quest_status_command);
+    set('/', identify_symbol_command);
+    set('L', locate_command);
     set('~', knowledge_command);
     set('|', knowledge_command);
     set(ctrl('T'), time_of_day_command);

@@ -159,4 +159,37 @@ TEST_F(InterfaceSession, ResizingRepaintsAtOnceAndBelowTheSizeWaits) {
     for (size_t y = 1; y < 24; ++y) EXPECT_EQ(row_of(screen(), y), row_of(before, y)) << y;
 }
 
+TEST_F(InterfaceSession, InformationKnowledgeSymbolsAndLocate) {
+    start();
+    if (died) return;
+    back_to_map();
+    expect_row("V", 0, "You are playing Pavrik 2.6.0.");
+    back_to_map();
+    expect_row("C-t", 0, "This is day 1. The time is ");
+    back_to_map();
+    expect_row("'~'", 2, "Display current knowledge");
+    EXPECT_EQ(row_of(screen(), 4), "     (1) Display known monsters");
+    EXPECT_EQ(row_of(screen(), 14), "Command:");
+    expect_row("1", 2, "Knowledge - Monsters");
+    EXPECT_EQ(row_of(screen(), 5), std::string(78, '='));
+    EXPECT_EQ(row_of(screen(), 6).rfind("  Uniques", 0), 0u);
+    EXPECT_EQ(row_of(screen(), 23), "<dir>, 'r' to recall, ESC");
+    expect_row("Escape", 14, "Command:");
+    expect_row("5", 0, "Current Pets");
+    back_to_map();
+    expect_row("/", 0, "Enter character to be identified:");
+    expect_row("N", 0, "N - Unknown Symbol.");
+    back_to_map();
+    expect_row("/", 0, "Enter character to be identified:");
+    expect_row("@", 0, "@ - You.");
+    back_to_map();
+    const Screen before = screen();
+    expect_row("W", 0, "which is your sector.  Direction?");
+    expect_row("l", 0, "which is East of your sector.  Direction?");
+    send("Escape");
+    EXPECT_TRUE(wait_for_player()) << game->tmux().screen();
+    EXPECT_EQ(screen().x, before.x);
+    EXPECT_EQ(screen().y, before.y);
+}
+
 }  // namespace

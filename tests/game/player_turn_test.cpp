@@ -159,7 +159,7 @@ TEST_F(PlayerTurn, UnknownCodesAndTheQuietKeysUseNoEnergy) {
         EXPECT_TRUE(top == "Type '?' for help." || (count_messages() == 1 && top == last_message()))
             << code << ": " << top;
     }
-    for (int code : std::initializer_list<int>{'\r', 27, ' ', 'L'}) {
+    for (int code : std::initializer_list<int>{'\r', 27, ' '}) {
         restart();
         dispatch(code);
         EXPECT_EQ(player->energy_used, 0) << code;

@@ -178,7 +178,8 @@ TEST_F(BuildingHandlers, TheRechargerIdentifiesEverythingCarried) {
 
 TEST_F(BuildingHandlers, TheLibraryChargesOnlyForARecallShown) {
     entrance(1);
-    EXPECT_EQ(press(field_action_library2, 100, 'R'), BUILDING_KEY_HANDLED);
+    // The player escapes at the symbol question: no recall, no charge.
+    EXPECT_EQ(press(field_action_library2, 100, 'R', "\x1b"), BUILDING_KEY_HANDLED);
     EXPECT_EQ(player->gold, 500);
 }
 
