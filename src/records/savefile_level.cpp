@@ -53,6 +53,15 @@ uint8_t layer_value(const GridCell& cell, int layer) {
     return 0;
 }
 
+// Up to revision 16 some terrain features had numbers of their own.
+uint8_t renumbered_old_terrain(uint8_t feature) {
+    if (feature == 2 || feature == 3 || (feature >= 16 && feature <= 31) || feature == 64 || feature == 90 ||
+        feature == 91)
+        return FEAT_FLOOR;
+    if (feature >= 33 && feature <= 47) return FEAT_CLOSED_DOOR;
+    return feature;
+}
+
 // The window that the cache offsets give, inside the map.
 bool window_matches_offsets() {
     const int y = wild_block_cache.y_offset;
@@ -103,10 +112,20 @@ bool read_wilderness() {
         for (int y = 0; y < wild_size; ++y) {
             WildernessCell& cell = wild_map_rows[y][x];
             read_savefile_u16(cell.terrain);
-            read_savefile_u8(cell.town);
-            read_savefile_u8(cell.flags);
-            read_savefile_u8(cell.danger);
-            read_savefile_u8(cell.population_level);
+            if (savefile_revision <= 7) {
+                // Six bytes in another order: a wide town, no population level.
+                uint16_t town = 0;
+                read_savefile_u16(town);
+                cell.town = static_cast<uint8_t>(town);
+                read_savefile_u8(cell.flags);
+                read_savefile_u8(cell.danger);
+                cell.population_level = 0;
+            } else {
+                read_savefile_u8(cell.town);
+                read_savefile_u8(cell.flags);
+                read_savefile_u8(cell.danger);
+                read_savefile_u8(cell.population_level);
+            }
             if (savefile_ended_early()) return false;
             if (cell.terrain >= array_limits.wild_kind_count && cell.terrain < WILD_SEA_FIRST)
                 return show_invalid_note("wilderness terrain", cell.terrain);
@@ -156,13 +175,16 @@ void save_put_grid_layers(int bottom, int top, int right, int left) {
 
 bool read_grid_layers(int bottom, int top, int right, int left) {
     if (top >= bottom || left >= right) return true;
-    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+    // Files before 2.1.3 have no layer of zeros.
+    const int layers = savefile_older_than(2, 1, 3) ? LAYER_COUNT - 1 : LAYER_COUNT;
+    for (int layer = 0; layer < layers; ++layer) {
         int y = top, x = left;
         while (y < bottom) {
             uint8_t count, value;
             read_savefile_u8(count);
             read_savefile_u8(value);
             if (savefile_ended_early()) return false;
+            if (layer == 1 && savefile_revision <= 16) value = renumbered_old_terrain(value);
             if (layer == 1 && count > 0 && value >= terrain_kinds.count) return show_invalid_note("terrain", value);
             for (int i = 0; i < count && y < bottom; ++i) {
                 GridCell& cell = grid_at(y, x);
@@ -170,6 +192,23 @@ bool read_grid_layers(int bottom, int top, int right, int left) {
                 if (layer == 1) cell.feature = value;
                 if (++x == right) x = left, ++y;
             }
+        }
+    }
+    if (!savefile_older_than(2, 1, 3) && savefile_revision <= 14) return read_old_field_layer(bottom, top, right, left);
+    return true;
+}
+
+bool read_old_field_layer(int bottom, int top, int right, int left) {
+    int y = top, x = left;
+    while (y < bottom) {
+        uint8_t count;
+        uint16_t value;
+        read_savefile_u8(count);
+        read_savefile_u16(value);
+        if (savefile_ended_early()) return false;
+        for (int i = 0; i < count && y < bottom; ++i) {
+            grid_at(y, x).field_head = 0;
+            if (++x == right) x = left, ++y;
         }
     }
     return true;

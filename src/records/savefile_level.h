@@ -41,3 +41,7 @@ void save_put_grid_layers(int bottom, int top, int right, int left);
 // Clears the info bits that play works out again, refuses a terrain that does
 // not exist, and cuts a run at the rectangle's end.
 bool read_grid_layers(int bottom, int top, int right, int left);
+// The fourth layer of files of 2.1.3 and later up to revision 14: runs of a
+// count and a 16-bit value over the rectangle, each clearing the cells'
+// field lists. False at the file's end.
+bool read_old_field_layer(int bottom, int top, int right, int left);

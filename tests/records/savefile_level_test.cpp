@@ -272,6 +272,101 @@ TEST_F(SavefileLevel, WildernessComesBackAsWritten) {
     EXPECT_EQ(write(save_put_wilderness), stored);
 }
 
+// Layers and wilderness cells as older files stored them, read with the
+// file's version and revision set.
+class SavefileOlderLevel : public SavefileLevel {
+protected:
+    void TearDown() override {
+        savefile_version = saved_version;
+        savefile_revision = saved_revision;
+        SavefileLevel::TearDown();
+    }
+    static void open_as(const std::vector<uint8_t>& plain, SavefileVersion version, uint32_t revision) {
+        open(plain);
+        savefile_version = version;
+        savefile_revision = revision;
+    }
+    SavefileVersion saved_version = savefile_version;
+    uint32_t saved_revision = savefile_revision;
+};
+
+TEST_F(SavefileOlderLevel, OlderLayersRenumberTheTerrainAndClearTheFieldLists) {
+    // Two rows of three: plain info, the features 2, 2, 33, 33, 48, 48, zeros,
+    // and (where the file has it) the fourth layer of one run.
+    const std::vector<uint8_t> info = {6, 0}, terrain = {2, 2, 2, 33, 2, 48}, zeros = {6, 0}, fourth = {6, 0x34, 0x12};
+    const auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> out;
+        for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        SavefileVersion version;
+        uint32_t revision;
+        std::vector<uint8_t> plain;
+        std::vector<uint8_t> features;
+        bool fields_cleared;
+    };
+    const Case cases[] = {
+        {"renumbered, revision 16", {3, 1, 0}, 16, join({info, terrain, zeros}), {1, 1, 32, 32, 48, 48}, false},
+        {"as stored, revision 17", {3, 1, 0}, 17, join({info, terrain, zeros}), {2, 2, 33, 33, 48, 48}, false},
+        {"a fourth layer, revision 14", {3, 1, 0}, 14, join({info, terrain, zeros, fourth}), {1, 1, 32, 32, 48, 48}, true},
+        {"three layers, revision 15", {3, 1, 0}, 15, join({info, terrain, zeros}), {1, 1, 32, 32, 48, 48}, false},
+        {"two layers before 2.1.3", {2, 1, 2}, 0, join({info, terrain}), {1, 1, 32, 32, 48, 48}, false},
+        {"four layers in 2.1.3", {2, 1, 3}, 0, join({info, terrain, zeros, {2, 0, 0, 4, 1, 0}}), {1, 1, 32, 32, 48, 48}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_dungeon();
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) grid_at(y, x).field_head = 5;
+        open_as(c.plain, c.version, c.revision);
+        ASSERT_TRUE(read_grid_layers(2, 0, 3, 0)) << note();
+        EXPECT_EQ(savefile_bytes_left(), 0u);
+        std::vector<uint8_t> features;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                features.push_back(grid_at(y, x).feature);
+                EXPECT_EQ(grid_at(y, x).field_head, c.fields_cleared ? 0 : 5);
+            }
+        EXPECT_EQ(features, c.features);
+    }
+    // The fourth layer of nothing but empty runs ends with the file.
+    clear_dungeon();
+    open_as(join({info, terrain, zeros, {0, 0, 0, 0, 0, 0, 0}}), {3, 1, 0}, 14);
+    EXPECT_FALSE(read_grid_layers(2, 0, 3, 0));
+    EXPECT_EQ(note(), "Savefile ends too early!");
+}
+
+TEST_F(SavefileOlderLevel, CellsOfRevision7HoldAWideTownAndNoPopulation) {
+    for (uint32_t revision : {7u, 8u}) {
+        SCOPED_TRACE(revision);
+        player->depth = 3;
+        open_as(plain_of(write([revision] {
+                    for (int k = 0; k < 4; ++k) save_put_u16(0);  // no window yet
+                    save_put_u8(0), save_put_u8(0), save_put_u8(0), save_put_u32(77);
+                    for (int x = 0; x < MAP_SIDE; ++x)
+                        for (int y = 0; y < MAP_SIDE; ++y) {
+                            const bool marked = x == 2 && y == 3;
+                            save_put_u16(marked ? 5 : 0);
+                            if (revision <= 7) {
+                                save_put_u16(marked ? 0x0301 : 0);  // the high byte is dropped
+                            } else {
+                                save_put_u8(marked ? 1 : 0);
+                            }
+                            save_put_u8(marked ? WILD_WATER : 0), save_put_u8(marked ? 9 : 0);
+                            if (revision > 7) save_put_u8(marked ? 4 : 0);
+                        }
+                })),
+                {3, 1, 0}, revision);
+        ASSERT_TRUE(read_wilderness()) << note();
+        EXPECT_EQ(savefile_bytes_left(), 0u);
+        const WildernessCell& cell = wild_map_rows[3][2];
+        EXPECT_EQ(std::make_tuple(cell.terrain, cell.town, cell.flags, cell.danger, cell.population_level),
+                  std::make_tuple(uint16_t{5}, uint8_t{1}, WILD_WATER, uint8_t{9}, static_cast<uint8_t>(revision > 7 ? 4 : 0)));
+    }
+}
+
 TEST_F(SavefileLevel, DamagedBlocksFailWithTheirNote) {
     // The wilderness block of a map of plain cells with the window at its
     // corner, then changed.
