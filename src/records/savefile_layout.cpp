@@ -442,10 +442,21 @@ int read_inventory() {
     return 0;
 }
 
+}  // namespace
+
 int read_towns() {
     uint16_t count;
     read_savefile_u16(count);
     if (int code = ended_early()) return code;
+    if (savefile_revision <= 7) {
+        // Towns had no records then, and their stores are not told apart:
+        // each is read and checked, and the towns are made anew.
+        for (int store = 0; store < count; ++store) {
+            StoreRecord scratch{};
+            if (!read_store_record(scratch, false)) return SAVEFILE_DAMAGED;
+        }
+        return 0;
+    }
     if (count > array_limits.town_count || count > town_capacity) {
         show_load_note("Error - increase number of towns in misc.txt");
         return SAVEFILE_TOWN_LIMIT;
@@ -457,8 +468,6 @@ int read_towns() {
     if (player->town_index < 0 || player->town_index >= town_count) return invalid("current town", player->town_index);
     return 0;
 }
-
-}  // namespace
 
 int read_pets_and_mixing() {
     if (savefile_revision > 2) {

@@ -50,4 +50,5 @@ int read_options();
 int read_messages();
 int read_lore_and_kinds();
 int read_quests_and_wilderness();
+int read_towns();
 int read_pets_and_mixing();

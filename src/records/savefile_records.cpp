@@ -394,6 +394,10 @@ bool read_store(int town_index, int index) {
     if (town_index < 1 || town_index >= town_capacity) return show_invalid_note("town", town_index);
     TownRecord& town = towns[town_index];
     if (index < 0 || index >= town.store_count) return show_invalid_note("store", index);
+    return read_store_record(town.stores[index], true);
+}
+
+bool read_store_record(StoreRecord& store, bool keep_stock) {
     int32_t closed_until, last_visit;
     int16_t insults, good_buys, bad_buys;
     uint8_t owner, stocked, kind;
@@ -422,12 +426,11 @@ bool read_store(int town_index, int index) {
     if (y >= TOWN_GRIDS) return show_invalid_note("store position", y);
     // The stock cache holds no more stores: a further one would push out
     // stock read moments before. Homes keep their stock outside it.
-    if (stocked > 0 && kind != BUILDING_KIND_HOME && stock_cache_count >= STOCK_CACHE_SIZE)
+    if (keep_stock && stocked > 0 && kind != BUILDING_KIND_HOME && stock_cache_count >= STOCK_CACHE_SIZE)
         return show_invalid_note("stores with stock", stock_cache_count + 1);
 
     // What a fresh store record starts with, without the random owner that
     // the stored one replaces: a load leaves the generator as the file has it.
-    StoreRecord& store = town.stores[index];
     release_store_stock(store);
     store = StoreRecord{.kind = kind,
                         .owner = owner,
@@ -441,7 +444,7 @@ bool read_store(int town_index, int index) {
                         .stock = nullptr,
                         .x = x,
                         .y = y};
-    if (stocked > 0) attach_store_stock(store);
+    if (keep_stock && stocked > 0) attach_store_stock(store);
     for (int i = 0; i < stocked; ++i) {
         Item item{};
         if (!read_item(item)) return false;

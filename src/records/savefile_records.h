@@ -48,3 +48,6 @@ bool read_town(int town);
 void save_put_store(const StoreRecord& store);
 // Into slot `store` of the town; the generator is left as it was.
 bool read_store(int town, int store);
+// One store record and its stock into the record, checked alike; with
+// keep_stock false the stock is read and dropped and no stock array taken.
+bool read_store_record(StoreRecord& store, bool keep_stock);

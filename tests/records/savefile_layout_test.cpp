@@ -6,6 +6,7 @@
 
 #include "monster/race_selection.h"
 #include "records/savefile_game_fixture.h"
+#include "world/stores.h"
 
 namespace {
 
@@ -730,4 +731,31 @@ TEST_F(SavefileOldQuestions, TheOptionQuestionsTakeTheirKeys) {
     const RunOutcome quit = answer(1, 0, "\x1bnQ");
     EXPECT_EQ(quit.end, RunEnd::Quit);
     EXPECT_EQ(quit.quit_text, "");
+}
+
+// Revision 7 and lower kept no town records: one count of stores for all
+// towns, each store read and checked and nothing kept.
+TEST_F(SavefileOlderBlocks, StoresOfRevision7AreReadAndCheckedAndLeftOut) {
+    build(11);
+    const uint16_t towns_before = town_count;
+    const std::string first_name = towns[1].name;
+    const int cached = stock_cache_count;
+    const auto stores = [](uint8_t owner) {
+        return [owner] {
+            save_put_u16(3);
+            for (int k = 0; k < 3; ++k) {
+                save_put_s32(0), save_put_s16(0), save_put_u8(k == 2 ? owner : 1), save_put_u8(0);
+                save_put_s16(0), save_put_s16(0), save_put_s32(5);
+            }
+        };
+    };
+    open_as(3, 1, 0, 7, stores(2));
+    ASSERT_EQ(read_towns(), 0) << last_note();
+    EXPECT_EQ(savefile_bytes_left(), 0u);
+    EXPECT_EQ(town_count, towns_before);
+    EXPECT_EQ(towns[1].name, first_name);
+    EXPECT_EQ(stock_cache_count, cached);
+    open_as(3, 1, 0, 7, stores(200));
+    EXPECT_EQ(read_towns(), SAVEFILE_DAMAGED);
+    EXPECT_EQ(last_note(), "Invalid store owner (200)!");
 }
