@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,14 @@ protected:
             random_state = kept;
             if (drawn == value) return;
         }
+    }
+    // Keys left over by a case that asked less than it was given go.
+    void restart_keys() {
+        const auto held = inventory;
+        const PlayerRecord before = *player;
+        restart();
+        inventory = held;
+        *player = before;
     }
     ProjectionRoutines saved_routines{};
     uint8_t saved_flush = 0;
@@ -484,6 +493,54 @@ TEST_F(Activation, TheRandomAuraByItsDraw) {
         EXPECT_EQ(player->exp, 750);
         EXPECT_EQ(player->max_exp, 1000 - 750 / 4);
         for (int stat = 0; stat < stat_count; ++stat) EXPECT_LT(player->stat_max[stat], 118) << stat;
+    }
+}
+
+// Every numbered activation with each prompt cancelled: those that need a
+// direction, an item or a destination end without a recharge, every other
+// sets its row's recharge.
+TEST_F(Activation, EveryNumberCancelledOrRecharged) {
+    const std::set<int> cancellable = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                       17, 18, 20, 22, 24, 26, 30, 34, 35, 36, 63, 64, 65, 70, 73, 77};
+    Item& item = wear(INVEN_NECK, SLOW_DIGESTION_AMULET, TV_AMULET, 0);
+    for (int number = 1; number < ACTIVATION_RECHARGE_ROWS; ++number) {
+        SCOPED_TRACE(number);
+        reset_character();
+        place_player(33, 99);
+        item.activate = static_cast<uint8_t>(number);
+        item.recharge_base = static_cast<int16_t>(activation_recharge[static_cast<size_t>(number)].base);
+        item.recharge_dice = static_cast<int16_t>(activation_recharge[static_cast<size_t>(number)].dice);
+        item.timeout = 0;
+        restart_keys();
+        const bool done = effect(item, std::string(4, '\x1b'));
+        EXPECT_EQ(done, !cancellable.count(number));
+        if (done) {
+            EXPECT_GE(item.timeout, item.recharge_base);
+            EXPECT_LE(item.timeout, item.recharge_base + std::max<int>(item.recharge_dice - 1, 0));
+        } else {
+            EXPECT_EQ(item.timeout, 0);
+        }
+    }
+}
+
+// The unified use hands each class to its own worker.
+TEST_F(Activation, TheUnifiedUseUsesEachClassByItsWorker) {
+    struct Case {
+        int kind;
+        uint8_t tval, sval;
+    };
+    for (const Case& c : {Case{RATION, TV_FOOD, SV_FOOD_RATION}, Case{CURE_LIGHT_WOUNDS, TV_POTION, 0},
+                          Case{LIGHT_SCROLL, TV_SCROLL, 0}}) {
+        SCOPED_TRACE(c.tval);
+        reset_character();
+        player->depth = 1;
+        Item& held = carry_one(c.kind, c.tval, c.sval);
+        held.number = 2;
+        run(use_item_command, "a");
+        EXPECT_EQ(inventory[0].number, 1) << "one of them used up";
+        EXPECT_TRUE(kind_tried(c.kind) || kind_aware(c.kind));
+        EXPECT_GT(player->energy_used, 0);
+        clear_slot(0);
     }
 }
 
