@@ -698,6 +698,35 @@ int put_stairs_under_player(int) {
     return 0;
 }
 
+// A game saved below and loaded again knows no town plan: going up copies
+// the town blocks again, entrances and gate locks with them.
+TEST_F(GameRun, ADungeonSaveLoadedAndLeftUpwardsHasItsTownsEntrances) {
+    ASSERT_EQ(play("\x18\x1b").end, RunEnd::Quit);
+    const int town_fields = town_fields_in_window();
+    ASSERT_GT(town_fields, 0);
+    TearDown();
+    SetUp();
+    stair_case = {FEAT_DOWN_STAIRS, true, false, false, false};
+    terminal_windows[0]->user_hook = put_stairs_under_player;
+    const RunOutcome down = play("!>\x1b\x18\x1b");
+    ASSERT_EQ(down.end, RunEnd::Quit) << row(0);
+    ASSERT_EQ(player->depth, 1);
+    const std::string path = savefile_path;
+    TearDown();
+    SetUp();
+    std::snprintf(savefile_path, sizeof savefile_path, "%s", path.c_str());
+    stair_case = {FEAT_UP_STAIRS, true, false, false, false};
+    terminal_windows[0]->user_hook = put_stairs_under_player;
+    harness->type("!<\x1b\x1bl", 1);
+    const RunOutcome up = harness->run([] { run_game(false); });
+    ASSERT_EQ(up.end, RunEnd::WaitingForKey) << up.quit_text << row(0);
+    EXPECT_TRUE(logged("You enter a maze of up staircases."));
+    EXPECT_EQ(player->depth, 0);
+    EXPECT_EQ(town_fields_in_window(), town_fields);
+    EXPECT_EQ(grid_at(player->y, player->x).feature, FEAT_DOWN_STAIRS);
+    option_byte(opt::dungeon_stair) = 0;
+}
+
 TEST_F(GameRun, StairsLeadToANewLevelWithAConnectedStaircaseUnderThePlayer) {
     struct Case {
         StairCase stairs;
