@@ -146,14 +146,7 @@ void cheat_death() {
     player->hp_fraction = 0;
     player->mana = player->max_mana;
     player->mana_fraction = 0;
-    change_blindness_timer(0);
-    change_confusion_timer(0);
-    change_poison_timer(0);
-    change_fear_timer(0);
-    change_paralysis_timer(0);
-    change_hallucination_timer(0);
-    change_stun_level(0);
-    change_bleeding_level(0);
+    end_ailments();
     change_food_level(15000);
     if (player->recall_timer != 0) {
         show_message("A tension leaves the air around you...");

@@ -302,3 +302,14 @@ bool change_food_level(int value) {
     if (!seen) return false;
     return noticed(UPDATE_BONUS, REDRAW_HUNGER, 0);
 }
+
+void end_ailments() {
+    change_blindness_timer(0);
+    change_confusion_timer(0);
+    change_poison_timer(0);
+    change_fear_timer(0);
+    change_paralysis_timer(0);
+    change_hallucination_timer(0);
+    change_stun_level(0);
+    change_bleeding_level(0);
+}

@@ -38,6 +38,10 @@ bool change_stun_level(int value);
 bool change_bleeding_level(int value);
 bool change_food_level(int value);
 
+// Ends blindness, confusion, poison, fear, paralysis, hallucination, stun and
+// bleeding, as a cure of everything does.
+void end_ailments();
+
 // Stun: 0 none, 1 stunned, 2 heavily stunned, 3 knocked out.
 int stun_grade(int value);
 // Bleeding: 0 none, 1 graze .. 7 mortal wound.
