@@ -1,12 +1,15 @@
 #include "world/store_fixture.h"
 
+#include "data/artifact_file.h"
 #include "data/field_kind_file.h"
 #include "data/item_kind_file.h"
+#include "game/game_loop.h"
 #include "level/field_pool.h"
 #include "level/level_fixture.h"
 #include "level/level_gen.h"
 #include "object/item.h"
 #include "object/item_knowledge.h"
+#include "object/object_kinds.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "support/shipped_game_data.h"
@@ -36,6 +39,8 @@ void StoreTest::SetUpTestSuite() {
     RunOutcome outcome{};
     lib = load_shipped_game_data(&outcome);
     ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
+    // The glyphs the stock lines show, as a new game has them.
+    reset_visuals();
 }
 
 void StoreTest::TearDownTestSuite() {
@@ -51,6 +56,9 @@ void StoreTest::SetUp() {
     reset_terminal_modules();
     saved_random_ = random_state;
     saved_rating_ = level_rating;
+    // A game well under way: a store closed until turn 0 is open.
+    saved_game_turn_ = game_turn;
+    game_turn = 100000;
     random_state = RandomState{};
     random_state.rng_quick_mode = 0;
     rng_seed(4321);
@@ -88,6 +96,9 @@ void StoreTest::SetUp() {
     // Purchases make kinds aware; the next test starts as this one did.
     saved_aware_.clear();
     for (size_t k = 0; k < item_kinds.count; ++k) saved_aware_.push_back(item_kinds.records[k].aware);
+    // New stock may make an artifact.
+    saved_created_.clear();
+    for (size_t a = 0; a < artifacts.count; ++a) saved_created_.push_back(artifacts.records[a].created);
     forget_messages();
     sounds.clear();
     kept_control = current_terminal->control_hook;
@@ -101,6 +112,7 @@ void StoreTest::TearDown() {
     if (current_terminal->control_hook == recording_control) current_terminal->control_hook = saved_control_;
     sound_enabled = saved_sound_;
     for (size_t k = 0; k < item_kinds.count && k < saved_aware_.size(); ++k) item_kinds.records[k].aware = saved_aware_[k];
+    for (size_t a = 0; a < artifacts.count && a < saved_created_.size(); ++a) artifacts.records[a].created = saved_created_[a];
     empty_stock_cache();
     allocate_towns(0);
     towns = static_cast<TownRecord*>(saved_towns_);
@@ -114,6 +126,7 @@ void StoreTest::TearDown() {
     clear_inventory();
     random_state = saved_random_;
     level_rating = saved_rating_;
+    game_turn = saved_game_turn_;
     cheat_peek = 0;
     saved_options.restore();
     harness.reset();

@@ -52,9 +52,11 @@ private:
     static OptionSnapshot saved_options;
     RandomState saved_random_{};
     std::vector<uint8_t> saved_aware_;
+    std::vector<uint8_t> saved_created_;
     int (*saved_control_)(int, int) = nullptr;
     bool saved_sound_ = false;
     int16_t saved_rating_ = 0;
+    int32_t saved_game_turn_ = 0;
     void* saved_towns_ = nullptr;
     uint16_t saved_town_capacity_ = 0;
     uint16_t saved_town_count_ = 0;
