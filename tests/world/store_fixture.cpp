@@ -59,6 +59,10 @@ void StoreTest::SetUp() {
     // A game well under way: a store closed until turn 0 is open.
     saved_game_turn_ = game_turn;
     game_turn = 100000;
+    // The town's object level: figurines drawn for new stock read it.
+    saved_object_level_ = object_level;
+    saved_special_artifact_ = special_artifact_flag;
+    object_level = 0;
     random_state = RandomState{};
     random_state.rng_quick_mode = 0;
     rng_seed(4321);
@@ -127,6 +131,8 @@ void StoreTest::TearDown() {
     random_state = saved_random_;
     level_rating = saved_rating_;
     game_turn = saved_game_turn_;
+    object_level = saved_object_level_;
+    special_artifact_flag = saved_special_artifact_;
     cheat_peek = 0;
     saved_options.restore();
     harness.reset();

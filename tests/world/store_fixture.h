@@ -57,6 +57,8 @@ private:
     bool saved_sound_ = false;
     int16_t saved_rating_ = 0;
     int32_t saved_game_turn_ = 0;
+    int16_t saved_object_level_ = 0;
+    uint8_t saved_special_artifact_ = 0;
     void* saved_towns_ = nullptr;
     uint16_t saved_town_capacity_ = 0;
     uint16_t saved_town_count_ = 0;
