@@ -1,6 +1,9 @@
-// Feeds the savefile's record readers, the player's blocks and the level
-// block (a small level with lists of small capacity). The first byte picks the record kind;
-// the rest are plain bytes, chained behind a header as the writer would
+// Feeds the savefile's record readers, the player's blocks, the towns of
+// the oldest files and the level block (a small level with lists of small
+// capacity). The first byte picks the record kind and, above the kinds'
+// count, the version and revision the bytes are read as, so that every
+// older form is reached (a first byte below the count reads the current
+// form); the rest are plain bytes, chained behind a header as the writer would
 // store them, and read record after record until a reader fails or the bytes
 // run out. Every reader must end with a result, stay inside its input and
 // its arrays and the grid, and never hang.
@@ -10,6 +13,7 @@
 
 #include "data/array_limits.h"
 #include "data/artifact_file.h"
+#include "data/ego_item_file.h"
 #include "data/field_kind_file.h"
 #include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
@@ -19,6 +23,7 @@
 #include "level/field_pool.h"
 #include "monster/monster_list.h"
 #include "object/item.h"
+#include "records/savefile_layout.h"
 #include "records/savefile_level.h"
 #include "records/savefile_player.h"
 #include "records/savefile_records.h"
@@ -43,6 +48,7 @@ void set_up_tables() {
     monster_races.records[2].flags[0] = MONSTER1_UNIQUE;
     monster_races.records[3].flags = {0xFFFFFFFF, 0x0F0F0F0F, 0, 1, 2, 3, 0, 0, 0};
     artifacts.allocate(3);
+    ego_item_kinds.allocate(4);
     allocate_field_kinds(6);
     quest_records.assign(3, QuestRecord{});
     allocate_towns(3);
@@ -80,6 +86,19 @@ const Reader readers[] = {
     read_player,
     read_previous_character,
     read_level,
+    [] { return read_towns() == 0; },
+};
+
+// The versions and revisions whose forms differ, the current one first.
+struct Form {
+    SavefileVersion version;
+    uint32_t revision;
+};
+const Form forms[] = {
+    {{3, 1, 0}, 25}, {{2, 0, 6}, 0},  {{2, 1, 0}, 0},  {{2, 1, 2}, 0},  {{2, 1, 3}, 0},  {{2, 2, 0}, 0},
+    {{2, 2, 2}, 0},  {{2, 2, 3}, 0},  {{2, 2, 4}, 0},  {{2, 2, 8}, 2},  {{3, 1, 0}, 4},  {{3, 1, 0}, 6},
+    {{3, 1, 0}, 7},  {{3, 1, 0}, 11}, {{3, 1, 0}, 14}, {{3, 1, 0}, 16}, {{3, 1, 0}, 18}, {{3, 1, 0}, 20},
+    {{3, 1, 0}, 22}, {{3, 1, 0}, 24},
 };
 
 }  // namespace
@@ -88,12 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (set_up_tables(), true);
     (void)ready;
     if (size == 0) return 0;
-    const Reader read = readers[data[0] % (sizeof readers / sizeof readers[0])];
+    constexpr size_t reader_count = sizeof readers / sizeof readers[0];
+    const Reader read = readers[data[0] % reader_count];
+    const Form& form = forms[(data[0] / reader_count) % (sizeof forms / sizeof forms[0])];
 
     std::vector<uint8_t> file = {SAVEFILE_MAJOR, SAVEFILE_MINOR, SAVEFILE_PATCH, 0x3D};
     for (size_t i = 1; i < size; ++i) file.push_back(static_cast<uint8_t>(data[i] ^ file.back()));
     open_load_stream(file);
     read_savefile_header();
+    savefile_version = form.version;
+    savefile_revision = form.revision;
     empty_stock_cache();
     while (read() && savefile_bytes_left() > 0) {
     }

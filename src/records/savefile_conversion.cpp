@@ -1,6 +1,8 @@
 #include "records/savefile_conversion.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -80,7 +82,9 @@ bool convert_indexed_item(Item& item, const OldItemBytes& old) {
         } else if (item.name != 0) {
             item.activate = old.extra[1];
             item.flags3 |= ITEM3_INSTA_ART;
-            item.cost = item_flags_value(item, item.pval) + kind.cost;
+            // A stored pval and flags may be worth the most a price holds.
+            const int64_t cost = int64_t{item_flags_value(item, item.pval)} + kind.cost;
+            item.cost = static_cast<int32_t>(std::min<int64_t>(cost, INT32_MAX));
         }
     }
     if (item.ident & IDENT_FULLY_KNOWN) {

@@ -229,6 +229,9 @@ TEST_F(OlderRecords, ItemsOfEachOlderFormComeBackAsTheyAreNow) {
     named.pval = 2;
     named.flags[0] = 0x1;  // a stat bonus
     named.extra[1] = 12;
+    OldItem priceless = named;
+    priceless.pval = 32767;
+    priceless.flags[0] = 0xFFFFFFFF, priceless.flags[1] = 0xFFFFFFFF;
     OldItem known = sword();
     known.ego = 1;
     known.ident = IDENT_FULLY_KNOWN;
@@ -290,6 +293,12 @@ TEST_F(OlderRecords, ItemsOfEachOlderFormComeBackAsTheyAreNow) {
              EXPECT_EQ(i.activate, 12);
              EXPECT_NE(i.flags3 & ITEM3_INSTA_ART, 0u);
              EXPECT_EQ(i.cost, item_flags_value(i, i.pval) + sword_cost);
+         }},
+        {"a named item worth more than a price holds", at(18), priceless,
+         [&](const Item& i) {
+             const int64_t worth = int64_t{item_flags_value(i, i.pval)} + sword_cost;
+             EXPECT_EQ(i.cost, std::min<int64_t>(worth, INT32_MAX));
+             EXPECT_GT(worth, INT32_MAX - sword_cost) << "the case reaches the largest price";
          }},
         {"fully known", at(18), known,
          [](const Item& i) {
