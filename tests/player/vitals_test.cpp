@@ -12,7 +12,7 @@
 #include <string>
 
 #include "game/info_commands.h"
-#include "player/patron_rewards.h"
+#include "player/chaos_patrons.h"
 #include "player/vitals_fixture.h"
 #include "records/notes_file.h"
 #include "terminal/file_io.h"
@@ -431,13 +431,18 @@ TEST_F(Vitals, NewLevelsBringTheirRewardsOnce) {
     set_option(opt::auto_notes, true);
     fresh(RACE_HUMAN, CLASS_CHAOS_WARRIOR);
     player->exp_factor = 100;
-    int rewards = patron_reward_calls;
+    player->patron = 3;
+    // A generator state at which the patron turns away: one reward's line,
+    // after the first welcome, for the three levels.
+    random_state = RandomState{};
+    random_state.rng_quick_mode = 0;
+    rng_seed(2);
     add_experience(45);  // level 4
     EXPECT_EQ(player->level, 4);
     EXPECT_EQ(player->max_level, 4);
-    EXPECT_EQ(messages(), (Texts{"Welcome to level 2.", "Welcome to level 3.", "Welcome to level 4."}));
+    const std::string ignored = std::string(chaos_patron_name(3)) + " ignores you.";
+    EXPECT_EQ(messages(), (Texts{"Welcome to level 2.", ignored, "Welcome to level 3.", "Welcome to level 4."}));
     for (int k = 0; k < virtue_slot_count; ++k) EXPECT_EQ(player->virtue_values[k], 3);
-    EXPECT_EQ(patron_reward_calls, rewards + 1);
     std::ifstream notes(notes_file_path());
     std::stringstream written;
     written << notes.rdbuf();
@@ -453,7 +458,6 @@ TEST_F(Vitals, NewLevelsBringTheirRewardsOnce) {
     add_experience(40);
     EXPECT_EQ(messages(), (Texts{"Welcome to level 2.", "Welcome to level 3.", "Welcome to level 4."}));
     for (int k = 0; k < virtue_slot_count; ++k) EXPECT_EQ(player->virtue_values[k], 3);
-    EXPECT_EQ(patron_reward_calls, rewards + 1);
 
     // The first experience ever redraws the title, later gains only the experience.
     fresh(RACE_HUMAN, CLASS_WARRIOR);
