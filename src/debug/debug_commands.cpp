@@ -9,6 +9,7 @@
 #include "data/quests.h"
 #include "debug/character_edits.h"
 #include "debug/debug_input.h"
+#include "debug/spoiler_files.h"
 #include "effect/detection.h"
 #include "effect/item_identification.h"
 #include "effect/item_transforms.h"
@@ -153,7 +154,7 @@ using DebugAction = void (*)();
 const std::array<DebugAction, 256> debug_keys = [] {
     std::array<DebugAction, 256> t{};
     auto set = [&t](uint8_t key, DebugAction action) { t[key] = action; };
-    set('"', debug_action_not_built);  // the spoiler menu
+    set('"', spoiler_menu);
     set('?', debug_help);
     set('a', debug_cure_all);
     set('A', [] { show_message_formatted("Your alignment is %d.", static_cast<int>(player->alignment)); });

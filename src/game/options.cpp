@@ -27,5 +27,5 @@ int write_option_dump() {
     begin_file_access();
     const int result = file.finish(path, false);
     end_file_access();
-    return result;
+    return result == 0 ? 0 : -1;
 }

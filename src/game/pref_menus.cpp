@@ -49,7 +49,7 @@ int append_to_user_file(const char* name, WholeTextFile& text) {
     begin_file_access();
     const int result = text.finish(path, true);
     end_file_access();
-    return result;
+    return result == 0 ? 0 : -1;
 }
 
 // A preference line the reader can take back: its text fits a line buffer.

@@ -312,7 +312,7 @@ int write_file_whole(const char* name, const void* bytes, size_t count, bool app
     ok = ok && rename_file(fresh, path) == 0;
     if (!ok) {
         remove_file(fresh);
-        return -1;
+        return -2;
     }
     // The rename is done: the file stands even if the directory sync fails.
     sync_directory(directory);
@@ -327,11 +327,11 @@ WholeTextFile::~WholeTextFile() {
 }
 
 int WholeTextFile::finish(const char* name, bool append) {
-    if (!stream_) return -1;
+    if (!stream_) return -2;
     const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
-    if (!written || !closed) return -1;
+    if (!written || !closed) return -2;
     return write_file_whole(name, text_, length_, append);
 }
 

@@ -74,7 +74,9 @@ int set_handle_permissions(int handle, int mode);
 // into a fresh file of the same directory (after the old file's own bytes
 // when appending), which is synced, given the old file's permission bits
 // (0644 for a new one), closed and renamed over the name. Any failure removes
-// the fresh file and leaves the old one as it was. 0, or -1.
+// the fresh file and leaves the old one as it was. 0; -1 when the fresh file
+// could not be made (or the name does not fit), so that nothing was touched;
+// -2 when a later step failed.
 [[nodiscard]] int write_file_whole(const char* name, const void* bytes, size_t count, bool append);
 
 // Text gathered in memory through a stream, then put in place by
@@ -88,7 +90,7 @@ public:
     // Null when no memory could be had; finish then fails.
     FILE* stream() const { return stream_; }
     // 0 when the file holds the text (the old bytes first when appending);
-    // -1 when a write to the stream or any step of the file failed.
+    // else as write_file_whole, a failed write to the stream giving -2.
     [[nodiscard]] int finish(const char* name, bool append);
 
 private:

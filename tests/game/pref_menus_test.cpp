@@ -28,34 +28,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PrefMenus : public ScreenTest {
+class PrefMenus : public ShippedDataSuite {
 protected:
-    static void SetUpTestSuite() {
-        saved_options = new OptionSnapshot(OptionSnapshot::take());
-        RunOutcome outcome{};
-        shipped = load_shipped_game_data(&outcome);
-        ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
-        // A game loads its field kinds as it starts.
-        load_field_kinds();
-    }
-    static void TearDownTestSuite() {
-        delete shipped;
-        shipped = nullptr;
-        allocate_field_kinds(0);
-        saved_options->restore();
-        delete saved_options;
-    }
     void SetUp() override {
         lib_dir = shipped->root();
         saved_colours = colour_table;
         std::memcpy(saved_base_name, savefile_base_name, sizeof saved_base_name);
         std::memcpy(savefile_base_name, "Tester", 7);
         saved_action = action_buffer;
-        ScreenTest::SetUp();
+        ShippedDataSuite::SetUp();
         clean_user_directory();
     }
     void TearDown() override {
-        ScreenTest::TearDown();
+        ShippedDataSuite::TearDown();
         reset_visuals();
         colour_table = saved_colours;
         action_buffer = saved_action;
@@ -103,8 +88,6 @@ protected:
         harness->type(keys.substr(from));
     }
 
-    static inline TempLib* shipped = nullptr;
-    static inline OptionSnapshot* saved_options = nullptr;
     std::array<ColourEntry, colour_table_size> saved_colours{};
     std::array<char, action_buffer_size> saved_action{};
     char saved_base_name[sizeof savefile_base_name]{};

@@ -2,9 +2,11 @@
 // suite, for tests that run birth or the game in-process.
 #pragma once
 
+#include "data/field_kind_file.h"
 #include "data/temp_lib.h"
 #include "game/startup.h"
 #include "support/game_harness.h"
+#include "support/option_snapshot.h"
 #include "terminal/screen_fixture.h"
 
 // The copy, owned by the caller; how the loading ended goes to *outcome.
@@ -16,3 +18,29 @@ inline TempLib* load_shipped_game_data(RunOutcome* outcome) {
     *outcome = loader.run(init_game_data);
     return lib;
 }
+
+// A suite on the screen over one copy of the shipped data, the field kinds
+// too: loaded before its first test with the options kept, and released,
+// the options put back, after its last.
+class ShippedDataSuite : public ScreenTest {
+protected:
+    static void SetUpTestSuite() {
+        saved_options = new OptionSnapshot(OptionSnapshot::take());
+        RunOutcome outcome{};
+        shipped = load_shipped_game_data(&outcome);
+        ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
+        // A game loads its field kinds as it starts.
+        load_field_kinds();
+    }
+    static void TearDownTestSuite() {
+        delete shipped;
+        shipped = nullptr;
+        allocate_field_kinds(0);
+        saved_options->restore();
+        delete saved_options;
+        saved_options = nullptr;
+    }
+
+    static inline TempLib* shipped = nullptr;
+    static inline OptionSnapshot* saved_options = nullptr;
+};

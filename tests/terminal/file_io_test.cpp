@@ -431,7 +431,8 @@ TEST_F(FileIoTest, AWholeFileThatFailsLeavesTheOldOne) {
         for (FileOperation step : steps) {
             write_raw("dump.prf", "old\n");
             fail_file_operation(step, 1);
-            EXPECT_EQ(write_file_whole(name.c_str(), "new\n", 4, append), -1);
+            // Only a fresh file that could not be made leaves everything untouched.
+            EXPECT_EQ(write_file_whole(name.c_str(), "new\n", 4, append), step == FileOperation::create ? -1 : -2);
             fail_file_operation(step, 0);
             EXPECT_EQ(read_all(name), "old\n") << static_cast<int>(step) << append;
             EXPECT_EQ(entries_in(dir), 1u) << static_cast<int>(step) << append;

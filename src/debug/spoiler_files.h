@@ -1,0 +1,32 @@
+// Spoiler files: plain-text lists written from the game's own data into the
+// user directory, each whole or not at all, and the menu that writes them.
+#pragma once
+
+#include <cstdio>
+
+// The menu of the six files; returns at Escape, having used no game time.
+void spoiler_menu();
+
+// The object list "obj-desc.spo" under the name given.
+void write_basic_items_spoiler(const char* name);
+
+// "xxx" for 0, the short colour names for 1 to 15, "Icky" for the rest.
+const char* spoiler_colour_name(int colour);
+
+// The spoiler file being written: every helper writes through it. Null
+// while no writer runs.
+extern FILE* spoiler_file;
+// The character n times (nothing for n of 0 or less).
+void write_spoiler_chars(int n, char ch);
+void write_spoiler_blank_lines(int n);
+// The text and a newline, then as many '-' as it has characters.
+void write_spoiler_heading(const char* text);
+
+// ---- Stand-ins, until the other spoilers land: each writes nothing and
+// ---- says nothing.
+void write_artifact_spoiler(const char* name);
+void write_monster_brief_spoiler(const char* name);
+void write_monster_full_spoiler(const char* name);
+void write_mutation_spoiler(const char* name);
+void write_racial_power_spoiler(const char* name);
+// ---- End of stand-ins.
