@@ -9,6 +9,7 @@
 #include "data/quests.h"
 #include "debug/character_edits.h"
 #include "debug/debug_input.h"
+#include "debug/object_workshop.h"
 #include "debug/spoiler_files.h"
 #include "effect/detection.h"
 #include "effect/item_identification.h"
@@ -159,7 +160,7 @@ const std::array<DebugAction, 256> debug_keys = [] {
     set('a', debug_cure_all);
     set('A', [] { show_message_formatted("Your alignment is %d.", static_cast<int>(player->alignment)); });
     set('b', debug_teleport_to_target);
-    set('c', debug_action_not_built);  // create an object
+    set('c', debug_create_object);
     set('C', [] { debug_make_artifact(debug_count); });
     set('d', [] { sense_everything_nearby(); });
     set('e', debug_edit_character);

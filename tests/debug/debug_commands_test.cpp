@@ -10,6 +10,7 @@
 #include "data/item_kind_file.h"
 #include "data/quests.h"
 #include "debug/character_edits.h"
+#include "debug/object_workshop.h"
 #include "game/game_loop.h"
 #include "game/targeting.h"
 #include "level/grid.h"
@@ -288,6 +289,69 @@ TEST_F(DebugCommands, OnTheSurfaceTheWholeWildernessBecomesKnown) {
     debug('w');
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) EXPECT_NE(wild_map_rows[y][x].flags & WILD_KNOWN, 0) << y << "," << x;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebugCommands, CreatedArrowsComeAsAStackOfFiveAtThePlayersFeet) {
+    // The class menu: "[4] Arrows" at row 6; the kinds of the class from "[0]".
+    restart();
+    character_in_play = 1;
+    harness->type("c4");
+    run_to_wait(run_debug_command);
+    EXPECT_EQ(row(0).rfind("What Kind of Arrows?", 0), 0u) << row(0);
+    char first[80];
+    int arrow = 0;
+    for (size_t kind = 1; kind < item_kinds.count && arrow == 0; ++kind)
+        if (item_kinds.records[kind].tval == 17) arrow = static_cast<int>(kind);
+    ASSERT_NE(arrow, 0);
+    kind_plain_name(first, sizeof first, arrow);
+    EXPECT_EQ(row(2).rfind(std::string("[0] ") + first, 0), 0u) << row(2);
+    EXPECT_EQ(std::string(first).find_first_of("&~"), std::string::npos) << first;
+
+    debug('c', 0, "40");
+    const int index = grid_at(player_y, player_x).object_head;
+    ASSERT_NE(index, 0);
+    EXPECT_EQ(item_list[index].kind, arrow);
+    EXPECT_EQ(item_list[index].number, 5);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back(), "Allocated.");
+}
+
+TEST_F(DebugCommands, TheClassMenuListsItsClassesAndEscapeMakesNothing) {
+    restart();
+    character_in_play = 1;
+    harness->type("c");
+    run_to_wait(run_debug_command);
+    EXPECT_EQ(row(0).rfind("Get what type of object?", 0), 0u) << row(0);
+    EXPECT_EQ(row(6).rfind("[4] Arrows", 0), 0u) << row(6);
+    EXPECT_EQ(row(2).find("[k] Scroll"), 30u) << row(2);
+    EXPECT_EQ(row(15), "[d] Dragon Scale Mail         [x] Chest") << "entry 13 and entry 33";
+    for (const char* keys : {"\x1b", "~", "c4\x1b", "c4~"}) {
+        debug('c', 0, keys[0] == 'c' ? keys + 1 : keys);
+        EXPECT_EQ(grid_at(player_y, player_x).object_head, 0) << keys;
+        EXPECT_TRUE(messages().empty()) << keys;
+    }
+}
+
+TEST_F(DebugCommands, AnArtifactKindWithoutItsArtifactDropsThePlainObject) {
+    int kind = 0;
+    for (size_t k = 1; k < item_kinds.count && kind == 0; ++k)
+        if (item_kinds.records[k].flags[2] & ITEM3_INSTA_ART) kind = static_cast<int>(k);
+    ASSERT_NE(kind, 0);
+    // Put the kind first in the class menu's sword row, alone.
+    ItemKind& record = item_kinds.records[kind];
+    for (size_t k = 1; k < item_kinds.count; ++k)
+        if (item_kinds.records[k].tval == 23) item_kinds.records[k].tval = 0;
+    record.tval = 23;
+    debug('c', 0, "00");
+    const int index = grid_at(player_y, player_x).object_head;
+    ASSERT_NE(index, 0);
+    EXPECT_EQ(item_list[index].kind, kind);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back(), "Allocated.");
 }
 
 }  // namespace
