@@ -8,6 +8,7 @@
 #include "data/item_kind_file.h"
 #include "data/lib_paths.h"
 #include "data/pref_file.h"
+#include "debug/power_spoilers.h"
 #include "game/version.h"
 #include "object/item.h"
 #include "object/item_names.h"
@@ -41,10 +42,11 @@ void write_spoiler_heading(const char* text) {
 
 namespace {
 
+}  // namespace
+
 // Gathers the file through the spoiler stream and puts it in place whole:
 // the old file stays as it was on any failure, and the player is told.
-template <typename Writer>
-void write_spoiler(const char* name, Writer write) {
+void write_spoiler_file(const char* name, const std::function<void()>& write) {
     char path[file_path_size];
     const char* user = lib_dir_path(LibDir::User);
     // A cut path could name another file.
@@ -61,6 +63,8 @@ void write_spoiler(const char* name, Writer write) {
     else if (result != 0) show_message("Cannot close spoiler file.");
     else show_message("Successfully created a spoiler file.");
 }
+
+namespace {
 
 struct GroupRow {
     uint8_t tval;
@@ -154,7 +158,7 @@ void write_kind_lines(std::vector<KindLine>& lines) {
 }  // namespace
 
 void write_basic_items_spoiler(const char* name) {
-    write_spoiler(name, [] {
+    write_spoiler_file(name, [] {
         std::fprintf(spoiler_file, "Spoiler File -- Basic Items (%s %s)\n\n\n", game_version_name, game_version);
         std::fprintf(spoiler_file, "%-45s     %8s%7s%5s%9s\n", "Description", "Dam/AC", "Wgt", "Lev", "Cost");
         std::fprintf(spoiler_file, "%-45s     %8s%7s%5s%9s\n", "----------------------------------------", "------",
@@ -180,8 +184,6 @@ void write_basic_items_spoiler(const char* name) {
 void write_artifact_spoiler(const char*) {}
 void write_monster_brief_spoiler(const char*) {}
 void write_monster_full_spoiler(const char*) {}
-void write_mutation_spoiler(const char*) {}
-void write_racial_power_spoiler(const char*) {}
 // ---- End of stand-ins.
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 // The menu of the six files; returns at Escape, having used no game time.
 void spoiler_menu();
@@ -22,11 +23,14 @@ void write_spoiler_blank_lines(int n);
 // The text and a newline, then as many '-' as it has characters.
 void write_spoiler_heading(const char* text);
 
+// Runs the writer with the spoiler file open on the named file of the user
+// directory, puts the file in place whole or leaves the old one, and says
+// which on the message line.
+void write_spoiler_file(const char* name, const std::function<void()>& write);
+
 // ---- Stand-ins, until the other spoilers land: each writes nothing and
 // ---- says nothing.
 void write_artifact_spoiler(const char* name);
 void write_monster_brief_spoiler(const char* name);
 void write_monster_full_spoiler(const char* name);
-void write_mutation_spoiler(const char* name);
-void write_racial_power_spoiler(const char* name);
 // ---- End of stand-ins.

@@ -1,0 +1,8 @@
+// The monster spoilers and the word-wrapping writer their paragraphs, and
+// the power spoilers', go through.
+#pragma once
+
+// Appends the text to the paragraph being wrapped at 75 columns into the
+// spoiler file; null ends the paragraph. The line and its last blank carry
+// over from one call to the next.
+void write_wrapped_spoiler_text(const char* text);
