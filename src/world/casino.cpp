@@ -1,7 +1,6 @@
 #include "world/casino.h"
 
 #include <array>
-#include <cctype>
 #include <cstdint>
 
 #include "game/game_loop.h"
@@ -12,6 +11,7 @@
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
 #include "terminal/rng.h"
+#include "world/store_prices.h"
 #include "world/town_buildings.h"
 
 namespace {
@@ -22,19 +22,6 @@ constexpr int name_column = 2;
 constexpr int result_column = 37;
 
 int32_t gold_before_game = 0;
-
-// The typed wager: its digits read into 64 bits and held to what gold can
-// count, so that a long number neither wraps nor turns negative; anything
-// that does not begin with a digit reads as 0.
-int32_t read_wager_number(const char* text) {
-    while (*text == ' ') ++text;
-    int64_t value = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > INT32_MAX) return INT32_MAX;
-    }
-    return static_cast<int32_t>(value);
-}
 
 void switch_quick_random(bool on, uint32_t seed = 0) {
     if (on) random_state.rng_quick_state = seed;
@@ -197,7 +184,7 @@ int32_t ask_gambling_wager() {
         pop_screen();
         return 0;
     }
-    int32_t wager = read_wager_number(typed);
+    int32_t wager = read_offer_number(typed);
     if (wager > player->gold) {
         show_message("Hey! You don't have the gold - get out of here!");
         show_message(nullptr);

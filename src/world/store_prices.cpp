@@ -155,14 +155,6 @@ void say_with_price(const char* const (&remarks)[N], int32_t price) {
 
 int32_t clamp_price(int64_t price) { return static_cast<int32_t>(std::clamp<int64_t>(price, 0, STORE_PRICE_MAX)); }
 
-// Digits as far as they go, held at the largest price; anything else reads 0.
-int32_t read_offer_number(const char* text) {
-    while (*text == ' ') ++text;
-    int64_t n = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) n = std::min<int64_t>(n * 10 + (*text - '0'), STORE_PRICE_MAX);
-    return static_cast<int32_t>(n);
-}
-
 void show_haggle_price(const char* word, int64_t price) {
     char text[64];
     format_into(text, sizeof text, "%s :  %ld", word, static_cast<long>(price));
@@ -261,6 +253,13 @@ bool store_take_insult() {
 
 void store_forgive_insult() {
     if (current_store->insults > 0) --current_store->insults;
+}
+
+int32_t read_offer_number(const char* text) {
+    while (*text == ' ') ++text;
+    int64_t n = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) n = std::min<int64_t>(n * 10 + (*text - '0'), STORE_PRICE_MAX);
+    return static_cast<int32_t>(n);
 }
 
 bool read_haggle_offer(const char* prompt, int32_t& offer, int32_t price, bool final) {

@@ -41,6 +41,10 @@ void store_forgive_insult();
 extern bool haggle_increments_allowed;
 extern int32_t haggle_last_increment;
 
+// A typed amount (an offer, a step, a wager): the digits after any spaces
+// as far as they go, held at the largest price; anything else reads 0.
+int32_t read_offer_number(const char* text);
+
 // One offer asked on the top row: false on Escape. price is what an empty
 // answer takes when final is set.
 bool read_haggle_offer(const char* prompt, int32_t& offer, int32_t price, bool final);
