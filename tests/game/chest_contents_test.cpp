@@ -32,12 +32,14 @@ protected:
         return put_floor(chest, player->y, player->x + 1);
     }
     // The class of every object on the level but the chest (objects alike
-    // may have landed on one pile as one stack).
+    // may have landed on one pile as one stack). A fixed artifact, which a
+    // good object may turn out to be whatever the class, counts as gold does.
     static std::multiset<int> contents(int chest) {
         std::multiset<int> classes;
         for (int i = 1; i < item_high_water; ++i) {
             const Item& item = item_list[i];
-            if (i != chest && item.kind != 0 && item.held_by == 0) classes.insert(item.tval);
+            if (i != chest && item.kind != 0 && item.held_by == 0)
+                classes.insert(item_is_artifact(item) ? int{TV_GOLD} : int{item.tval});
         }
         return classes;
     }
