@@ -16,6 +16,7 @@
 #include "records/savefile_records.h"
 #include "records/savefile_stream.h"
 #include "terminal/format.h"
+#include "terminal/terminal.h"
 #include "world/towns.h"
 #include "data/wilderness_kind_file.h"
 #include "world/block_cache.h"
@@ -253,10 +254,20 @@ struct LevelHeader {
 };
 
 bool read_level_header(LevelHeader& h) {
-    for (int16_t* value : {&h.depth, &h.base, &h.breeders, &h.y, &h.x, &h.height, &h.width, &h.panel_row,
-                           &h.panel_column})
+    read_savefile_s16(h.depth);
+    // 2.2.2 and older derived the base level from the depth alone.
+    h.base = h.depth;
+    if (!savefile_older_than(2, 2, 3)) read_savefile_s16(h.base);
+    for (int16_t* value : {&h.breeders, &h.y, &h.x, &h.height, &h.width, &h.panel_row, &h.panel_column})
         read_savefile_s16(*value);
     if (savefile_ended_early()) return false;
+    if (savefile_revision <= 11) {
+        // The panel was kept in half screens of the terminal.
+        int columns = 80, rows = 24;
+        terminal_dimensions(&columns, &rows);
+        h.panel_row = static_cast<int16_t>(h.panel_row * ((rows - 2) / 2));
+        h.panel_column = static_cast<int16_t>(h.panel_column * ((columns - 14) / 2));
+    }
     if (h.depth < 0 || h.depth >= DEPTH_LIMIT) return show_invalid_note("depth", h.depth);
     if (h.depth == 0) return true;  // the window's bounds decide, once read
     if (h.height < 1 || h.height > DUNGEON_ROWS) return show_invalid_note("level height", h.height);
@@ -392,8 +403,11 @@ int read_dungeon() {
     if (const int code = read_objects()) return code;
     if (const int code = read_monsters()) return code;
     give_carried_objects();
-    if (const int code = read_fields()) return code;
-    level_ready = header.y != 0 && header.x != 0;
+    // Fields came with revision 12.
+    if (savefile_revision > 11)
+        if (const int code = read_fields()) return code;
+    // Files before 2.1.3 never leave their level live.
+    level_ready = header.y != 0 && header.x != 0 && !savefile_older_than(2, 1, 3);
     player->traps_detected = loaded_traps_detected;
     return 0;
 }

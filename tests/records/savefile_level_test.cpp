@@ -1085,3 +1085,72 @@ TEST_F(SavefileGeneratedLevel, TheSurfaceWindowComesBackAtEveryCacheOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole level blocks of small dungeons as older files stored them.
+class SavefileOlderDungeon : public SavefileDungeon {
+protected:
+    void TearDown() override {
+        savefile_version = saved_version;
+        savefile_revision = saved_revision;
+        SavefileDungeon::TearDown();
+    }
+    SavefileVersion saved_version = savefile_version;
+    uint32_t saved_revision = savefile_revision;
+};
+
+TEST_F(SavefileOlderDungeon, HeadersFieldsAndLivenessOfOlderLevels) {
+    struct Case {
+        const char* what;
+        SavefileVersion version;
+        uint32_t revision;
+        int16_t base, panel_row, panel_column;
+        bool live;
+    };
+    // Depth 4, base 9 where stored, the panel stored as (2, 3).
+    const Case cases[] = {
+        {"half screens and no fields, revision 11", {3, 1, 0}, 11, 9, 2 * 11, 3 * 33, true},
+        {"the panel in grids and a field list, revision 12", {3, 1, 0}, 12, 9, 2, 3, true},
+        {"no base level, 2.2.2", {2, 2, 2}, 0, 4, 2 * 11, 3 * 33, true},
+        {"never live, 2.1.2", {2, 1, 2}, 0, 4, 2 * 11, 3 * 33, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SavefileVersion v = c.version;
+        const auto older = [v](int a, int b, int p) {
+            return v.major != a ? v.major < a : v.minor != b ? v.minor < b : v.patch < p;
+        };
+        const uint32_t revision = c.revision;
+        const std::vector<uint8_t> stored = write([&] {
+            save_put_s16(4);
+            if (!older(2, 2, 3)) save_put_s16(9);
+            for (int16_t value : {0, 1, 1, 3, 3, 2, 3}) save_put_s16(value);  // breeders, player, size, panel
+            for (int k = 0; k < 4; ++k) save_put_u16(0);                       // a window never visited
+            save_put_u8(0), save_put_u8(0), save_put_u8(0), save_put_u32(0);
+            for (int cell = 0; cell < MAP_SIDE * MAP_SIDE; ++cell) {
+                save_put_u16(0);
+                if (revision <= 7) save_put_u16(0); else save_put_u8(0);
+                save_put_u8(0), save_put_u8(0);
+                if (revision > 7) save_put_u8(0);
+            }
+            save_put_u8(9), save_put_u8(0);      // info
+            save_put_u8(9), save_put_u8(1);      // floor
+            if (!older(2, 1, 3)) save_put_u8(9), save_put_u8(0);
+            if (!older(2, 1, 3) && revision <= 14) save_put_u8(9), save_put_u16(0);
+            save_put_u16(1), save_put_u16(1);    // no objects, no monsters
+            if (revision > 11) save_put_u16(1);  // no fields
+        });
+        open(plain_of(stored));
+        savefile_version = c.version;
+        savefile_revision = c.revision;
+        ASSERT_EQ(read_dungeon(), 0) << note();
+        EXPECT_EQ(savefile_bytes_left(), 0u);
+        EXPECT_EQ(std::make_tuple(player->depth, base_level), std::make_tuple(int16_t{4}, c.base));
+        EXPECT_EQ(std::make_pair(panel_row_min, panel_col_min), std::make_pair(c.panel_row, c.panel_column));
+        EXPECT_EQ(level_ready != 0, c.live);
+        EXPECT_EQ(grid_at(2, 2).feature, FEAT_FLOOR);
+    }
+}
+
+}  // namespace
