@@ -1,6 +1,7 @@
 // The spell commands in a real terminal: a High-Mage of Sorcery studies,
 // browses and casts in the rogue-like keys and browses in the standard ones;
-// a Warrior is refused.
+// a Mage of Trump and Chaos learns and aims Magic Missile; a Warrior is
+// refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +22,15 @@ protected:
         return at == std::string::npos ? "a" : top.substr(at + 8, 1);
     }
     static bool study_shown(const Screen& s) { return row_text(s, 23).substr(62, 5) == "Study"; }
+
+    // A new character wielding its torch, so that the books can be read
+    // anywhere.
+    void start_with_torch(const std::string& arguments = "") {
+        start(arguments);
+        clear_top();
+        choose("w", "Wooden Torch");
+        clear_top();
+    }
 
     // The book screen of the browse key, its first spell's line ending in the
     // comment ("" for a spell that worked: no comment of those), then left
@@ -94,10 +104,7 @@ TEST_F(SpellSession, AHighMageStudiesBrowsesAndCasts) {
 
 TEST_F(SpellSession, AHighMagesPhaseDoorMovesIt) {
     birth_class = "k b";
-    start();
-    clear_top();
-    choose("w", "Wooden Torch");
-    clear_top();
+    start_with_torch();
     Screen s = prompt("G");
     s = press("Space", s);
     s = press(first_letter(s), s);
@@ -134,12 +141,44 @@ TEST_F(SpellSession, AHighMagesPhaseDoorMovesIt) {
     quit();
 }
 
+TEST_F(SpellSession, AMageOfChaosAndTrumpLearnsAndCastsMagicMissile) {
+    birth_class = "b f d";
+    start_with_torch();
+    Screen s = prompt("G");
+    if (s.more()) s = press("Space", s);
+    EXPECT_TRUE(ends(s.top(), "Study which book?")) << s.top();
+    if (s.top().find("* to see,") != std::string::npos) s = press("'*'", s);
+    const char chaos = list_letter(s, "Sparks of Unmaking");
+    ASSERT_NE(chaos, 0) << game->tmux().screen();
+    const std::string book(1, chaos);
+    s = press(book, s);
+    s = press("a", s);
+    EXPECT_NE(messages_until_command(s).find("You have learned the spell of Magic Missile."), std::string::npos);
+
+    // Asked for a direction, Escape casts nothing and costs nothing.
+    s = clear_top();
+    const int mana = current_mana(s);
+    Screen asked = prompt("m");
+    asked = press(book, asked);
+    asked = press("a", asked);
+    EXPECT_EQ(asked.top().rfind("Direction ('*' to choose a target, Escape to cancel)?", 0), 0u) << asked.top();
+    send("Escape");
+    s = clear_top();
+    EXPECT_EQ(current_mana(s), mana);
+
+    // West: the bolt flies, or the spell fails; the point is spent either way.
+    asked = prompt("m");
+    asked = press(book, asked);
+    asked = press("a", asked);
+    send("4");
+    ASSERT_TRUE(wait_until([mana](const Screen& t) { return t.awaiting_command() && current_mana(t) == mana - 1; }, &s))
+        << game->tmux().screen();
+    quit();
+}
+
 TEST_F(SpellSession, TheStandardKeysBrowseWithB) {
     birth_class = "k b";
-    start("-o");
-    clear_top();
-    choose("w", "Wooden Torch");
-    clear_top();
+    start_with_torch("-o");
     expect_book_screen("b", " unknown");
     quit();
 }
