@@ -107,6 +107,14 @@ protected:
         silent_update = 0;
         player->mana = player->max_mana;
     }
+    // A mage of level 50 in the one realm, knowing all its spells, with full
+    // spell points, and stunned so that its casts fail often.
+    static void stunned_master_of(int realm) {
+        become(CLASS_MAGE, realm, 0, 50);
+        player->stun = 100;
+        refill_mana();
+        player->spells_learned[0] = 0xFFFFFFFFu;
+    }
     // A book of the realm's class and the sub-type in the pack slot.
     static Item& book(int slot, int kind, int realm, int sval) {
         ItemKind& record = fixture_kind(kind);
@@ -483,10 +491,7 @@ TEST_F(SpellCommands, AFailureStillCostsAndMiscastsByTheBooksRealm) {
 }
 
 TEST_F(SpellCommands, AFailedChaosSpellMayProduceTheChaoticEffect) {
-    become(CLASS_MAGE, REALM_CHAOS, 0, 50);
-    player->stun = 100;
-    refill_mana();
-    player->spells_learned[0] = 0xFFFFFFFFu;
+    stunned_master_of(REALM_CHAOS);
     book(0, first_book, REALM_CHAOS, 0);
     book(1, other_book, REALM_CHAOS, 3);
     for (uint32_t seed = 0; seed < 100; ++seed) {
@@ -513,10 +518,7 @@ TEST_F(SpellCommands, AFailedChaosSpellMayProduceTheChaoticEffect) {
 }
 
 TEST_F(SpellCommands, TheDeathMiscast) {
-    become(CLASS_MAGE, REALM_DEATH, 0, 50);
-    player->stun = 100;
-    refill_mana();
-    player->spells_learned[0] = 0xFFFFFFFFu;
+    stunned_master_of(REALM_DEATH);
     book(0, first_book, REALM_DEATH, 1);
     book(1, other_book, REALM_DEATH, 3);
     // Spell 15 never drains; spell 31 of the last book hurts and drains one
@@ -582,10 +584,7 @@ TEST_F(SpellCommands, TheDeathMiscast) {
 TEST_F(SpellCommands, TheNecronomiconsThrows) {
     // With no saving throw the first throw always fails: confusion, and
     // hallucination one time in 3 without resistance to chaos.
-    become(CLASS_MAGE, REALM_DEATH, 0, 50);
-    player->stun = 100;
-    refill_mana();
-    player->spells_learned[0] = 0xFFFFFFFFu;
+    stunned_master_of(REALM_DEATH);
     book(0, first_book, REALM_DEATH, 3);
     struct Case {
         int save;
