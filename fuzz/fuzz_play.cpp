@@ -17,7 +17,13 @@
 // that seeds cast every spell. With bit 4 the next 13 bytes give the level
 // (1 to 50, before the caster's) and the three mutation words (4 bytes each,
 // low byte first), so that seeds meet the random effects and the mutations'
-// changes in play. Wherever the keys end, the pack must hold together.
+// changes in play. With bit 5 (and bit 2) the first of the neighbours placed
+// is the player's pet, so that seeds see monsters cast at each other. With
+// bit 6 the byte after all those chooses the realms, where the class allows
+// them: the first 1 + byte % 7, the second byte / 7 % 8 (0 none), so that
+// seeds reach every realm. Wherever the keys end, the pack must hold
+// together, and the monster list and the object chains must agree with the
+// level.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +48,7 @@
 #include "level/level_gen.h"
 #include "monster/monster_list.h"
 #include "monster/monster_placement.h"
+#include "monster/monster_reactions.h"
 #include "object/inventory.h"
 #include "object/item.h"
 #include "object/item_knowledge.h"
@@ -55,6 +62,7 @@
 #include "player/player_tables.h"
 #include "records/player_name.h"
 #include "support/key_and_message_state.h"
+#include "support/list_faults.h"
 #include "terminal/file_io.h"
 #include "terminal/key_input.h"
 #include "terminal/keymaps.h"
@@ -104,6 +112,14 @@ void prepare() {
 
 // What one game leaves behind that the next must not inherit.
 void reset_for_a_game() {
+    // The last input's level goes as the game lets a level go: its monsters
+    // give back their races' counts, which a new game making its lists
+    // afresh would leave behind, and no object or field outlives its carrier.
+    if (monster_list != nullptr && item_list != nullptr) {
+        wipe_item_list();
+        wipe_monster_list();
+        field_wipe_all();
+    }
     option_table = loaded_table;
     std::memcpy(player->options, loaded_options, sizeof loaded_options);
     reset_key_and_message_state();
@@ -137,16 +153,36 @@ void set_mutations(const uint8_t* bytes) {
     run_pending_updates();
 }
 
-// Awake hostile monsters round the player, one for each byte not 0.
-void place_neighbours(const uint8_t* codes) {
+// Awake hostile monsters round the player, one for each byte not 0; the
+// first of them the player's pet when asked.
+void place_neighbours(const uint8_t* codes, bool first_a_pet) {
+    bool pet_made = !first_a_pet;
     for (size_t i = 0; i < neighbour_count; ++i) {
         if (codes[i] == 0 || monster_races.count < 2) continue;
         const int d = direction_order[i];
         const int race = 1 + codes[i] % static_cast<int>(monster_races.count - 1);
-        place_monster_of_race(player->y + keypad_row_step[static_cast<size_t>(d)],
-                              player->x + keypad_column_step[static_cast<size_t>(d)], race, false, false, false, false);
+        const bool placed = place_monster_of_race(player->y + keypad_row_step[static_cast<size_t>(d)],
+                                                  player->x + keypad_column_step[static_cast<size_t>(d)], race, false,
+                                                  false, false, false);
+        if (placed && !pet_made) {
+            make_monster_pet(monster_list[monster_last_placed]);
+            pet_made = true;
+        }
     }
     player->update |= UPDATE_MONSTERS;
+}
+
+// The realms of the realm byte, each where the class allows it; the first
+// realms the class allows otherwise.
+void choose_realms(uint8_t code) {
+    const RealmChoice choice = realm_choice(player->class_id);
+    const int first = 1 + code % realm_count;
+    const int second = code / realm_count % 8;
+    if (choice.first & realm_bit(first)) {
+        player->realm1 = static_cast<uint8_t>(first);
+        const bool allowed = second >= 1 && second <= realm_count && second != first && (choice.second & realm_bit(second));
+        player->realm2 = static_cast<uint8_t>(allowed ? second : 0);
+    }
 }
 
 // The lowest realm of the mask other than the one taken, 0 for none.
@@ -156,13 +192,15 @@ int first_realm_of(uint8_t mask, int taken) {
     return 0;
 }
 
-// The class's first realms and a first book of each, the spells to learn
-// counted by the bonus work; or, for a caster that knows its spells, every
-// book and every spell the level allows.
-void give_realms_and_books(bool knows_spells) {
+// The class's first realms, or those of the realm code (-1 none), and a
+// first book of each, the spells to learn counted by the bonus work; or, for
+// a caster that knows its spells, every book and every spell the level
+// allows.
+void give_realms_and_books(bool knows_spells, int realm_code) {
     const RealmChoice choice = realm_choice(player->class_id);
     player->realm1 = static_cast<uint8_t>(first_realm_of(choice.first, 0));
     player->realm2 = static_cast<uint8_t>(player->realm1 ? first_realm_of(choice.second, player->realm1) : 0);
+    if (realm_code >= 0) choose_realms(static_cast<uint8_t>(realm_code));
     size_t order = 0;
     for (int word = 0; word < 2; ++word) {
         const int realm = word == 0 ? player->realm1 : player->realm2;
@@ -188,8 +226,9 @@ void give_realms_and_books(bool knows_spells) {
 
 // A fed character of the race and class asked for, of level 10 or the level
 // given (0 for none), on a generated level, the grids round it set by hand
-// and lit, with its realms' books.
-void set_up_level(const uint8_t* data, int level, bool all_books) {
+// and lit, with the books of its realms (those of the realm code, -1 for
+// none).
+void set_up_level(const uint8_t* data, int level, bool all_books, int realm_code) {
     static const bool loaded = [] {
         load_wilderness_types();
         load_field_kinds();
@@ -220,7 +259,7 @@ void set_up_level(const uint8_t* data, int level, bool all_books) {
     // As the level loop does: an earlier input may have left the player on the surface.
     switch_level_bounds(1);
     generate_level();
-    give_realms_and_books(all_books);
+    give_realms_and_books(all_books, realm_code);
     character_in_play = 1;
     // Only inside the level's walls: a player near the edge must neither
     // write outside the rows nor open the boundary.
@@ -260,6 +299,14 @@ void check_pack() {
     if (pack != player->pack_count || equipment != player->equip_count || weight != player->pack_weight) std::abort();
 }
 
+// The monster list and the object chains as the level holds them, while
+// the level is still played: once the player has left it or died, where the
+// player stands belongs to no level.
+void check_lists() {
+    if (!level_ready || dungeon_rows[0] == nullptr || player->leaving || player->is_dead) return;
+    if (!first_monster_list_fault().empty() || !first_object_chain_fault().empty()) std::abort();
+}
+
 }  // namespace
 
 // The game loads the wilderness kinds once per game, which the program does
@@ -286,8 +333,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool caster = hand_set && (data[0] & 8) != 0;
     const size_t level_byte = set_header + (with_monsters ? neighbour_count : 0);
     const bool mutated = hand_set && (data[0] & 16) != 0;
+    const bool first_a_pet = with_monsters && (data[0] & 32) != 0;
+    const bool realms_chosen = hand_set && (data[0] & 64) != 0;
     const size_t mutation_byte = level_byte + (caster ? 1 : 0);
-    const size_t header = hand_set ? mutation_byte + (mutated ? mutation_header : 0) : 1;
+    const size_t realm_byte = mutation_byte + (mutated ? mutation_header : 0);
+    const size_t header = hand_set ? realm_byte + (realms_chosen ? 1 : 0) : 1;
     if (size < header) return 0;
     MemoryPort port;
     for (size_t i = header; i < size; ++i)
@@ -303,9 +353,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int level = mutated  ? 1 + data[mutation_byte] % 50
                               : caster ? 1 + data[level_byte] % 50
                                        : 0;
-            set_up_level(data, level, caster);
+            set_up_level(data, level, caster, realms_chosen ? data[realm_byte] : -1);
             if (mutated) set_mutations(data + mutation_byte);
-            if (with_monsters) place_neighbours(data + set_header);
+            if (with_monsters) place_neighbours(data + set_header, first_a_pet);
             run_level_loop();
         } else {
             run_game(false);
@@ -314,6 +364,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const GameEnded&) {
     }
     check_pack();
+    check_lists();
     set_quit_hook(nullptr);
     quit_hook_release_windows(nullptr);
     current_terminal = nullptr;
