@@ -2,6 +2,9 @@
 // the power spoilers', go through.
 #pragma once
 
+// "mon-desc.spo": one line per race with a name, in level order.
+void write_monster_brief_spoiler(const char* name);
+
 // Appends the text to the paragraph being wrapped at 75 columns into the
 // spoiler file; null ends the paragraph. The line and its last blank carry
 // over from one call to the next.

@@ -13,6 +13,7 @@
 
 #include "data/field_kind_file.h"
 #include "data/item_kind_file.h"
+#include "data/monster_race_file.h"
 #include "support/option_snapshot.h"
 #include "support/shipped_game_data.h"
 #include "terminal/file_io.h"
@@ -166,6 +167,35 @@ TEST_F(SpoilerFiles, TheObjectListByGroupCostAndLevel) {
         last_level = level;
     }
     EXPECT_EQ(rows, listed);
+}
+
+TEST_F(SpoilerFiles, TheBriefMonsterListInLevelOrder) {
+    EXPECT_EQ(menu("3"), "Successfully created a spoiler file. -more-");
+    std::vector<std::string> lines;
+    std::istringstream in(shipped->read("user/mon-desc.spo"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GT(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Monster Spoilers for Pavrik Version 2.6.0");
+    EXPECT_EQ(lines[1], std::string(43, '-'));
+    EXPECT_EQ(lines[3], "Name                                     Lev Rar   Spd      Hp  Ac  Visual Info");
+    size_t named = 0;
+    for (size_t i = 1; i < monster_races.count; ++i)
+        if (*monster_races.name_of(monster_races.records[i])) ++named;
+    ASSERT_EQ(lines.size(), 5 + named + 1) << "a line per race and the closing empty line";
+    int last_level = -1;
+    bool normal_speed_seen = false;
+    for (size_t i = 5; i < 5 + named; ++i) {
+        const std::string& line = lines[i];
+        const int level = std::stoi(line.substr(40, 4));
+        EXPECT_GE(level, last_level) << line;
+        last_level = level;
+        const std::string speed = line.substr(48, 6);
+        EXPECT_TRUE(speed.find('+') != std::string::npos || speed.find('-') != std::string::npos) << line;
+        if (speed == "    +0") normal_speed_seen = true;
+        const std::string title = line.substr(0, 4);
+        EXPECT_TRUE(title == "The " || title == "[U] " || title == "[Q] ") << line;
+    }
+    EXPECT_TRUE(normal_speed_seen) << "speed 110 reads +0";
 }
 
 // Whatever step fails, the older file stays byte for byte, no fresh file is
