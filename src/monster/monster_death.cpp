@@ -191,7 +191,7 @@ bool leave_remains(const MonsterRecord& monster, const MonsterRace& race) {
         const bool mangled = monster.hp < -monster.max_hp / 4;
         kind = rng_below(3) < (mangled ? 1 : 2) ? corpse_field_kind : skeleton_field_kind;
     }
-    if (!takes_remains(dungeon_rows[monster.y][monster.x].feature)) return false;
+    if (!takes_remains(grid_at(monster.y, monster.x).feature)) return false;
     if (field_place(monster.y, monster.x, kind) == 0) return false;
     FieldCorpseRace race_index = monster.race;
     field_run_slot(field_newest_link, FIELD_SLOT_INIT, &race_index);
@@ -237,7 +237,7 @@ void summon_new_warriors(const MonsterRecord& monster, int y, int x) {
         int wy = y, wx = x;
         random_grid_near(wy, wx, y, x, 20);
         if (wy <= level_min_y || wy >= level_max_y - 1 || wx <= level_min_x || wx >= level_max_x - 1) continue;
-        if (terrain_is_wall_like(dungeon_rows[wy][wx].feature)) continue;
+        if (terrain_is_wall_like(grid_at(wy, wx).feature)) continue;
         summon_kin(monster, wy, wx, summon_new_warrior, "A new warrior steps forth!");
         return;
     }

@@ -417,6 +417,31 @@ TEST_F(MonsterDamageTest, AnAmberitesBloodCurseFallsOneTimeInFive) {
     EXPECT_LT(heavy, curses);
 }
 
+// A grid of the level that its accessor serves apart from the dungeon's
+// rows, as the surface's grids are.
+GridCell apart_cell{};
+GridCell& accessor_with_apart_cell(int y, int x) { return y == 33 && x == 100 ? apart_cell : dungeon_rows[y][x]; }
+
+TEST_F(MonsterDamageTest, RemainsAskTheLevelsAccessorWhatTheyLieOn) {
+    const ArrayLimits limits = array_limits;
+    array_limits = {};
+    ASSERT_EQ(load_array_limits(), 0);
+    ASSERT_EQ(load_field_kinds(), 0);
+    array_limits = limits;
+    races[1].flags[8] = MONSTER9_DROP_CORPSE;
+    const int index = monster(1, 1, 1);
+    at(33, 100).feature = FEAT_FLOOR;
+    apart_cell = at(33, 100);
+    apart_cell.feature = 7;  // takes no remains
+    grid_at = accessor_with_apart_cell;
+    const int16_t fields = field_live_count;
+    act([&] { resolve_monster_kill(index, true); });
+    grid_at = grid_in_dungeon;
+    EXPECT_EQ(field_live_count, fields) << "the accessor's grid takes no remains";
+    EXPECT_EQ(apart_cell.field_head, 0);
+    remove_monster(index);
+}
+
 TEST_F(MonsterDamageTest, RemainsLieOnlyWhereTheTerrainTakesThem) {
     const ArrayLimits limits = array_limits;
     array_limits = {};
