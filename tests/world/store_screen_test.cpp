@@ -497,3 +497,17 @@ TEST_F(StoreTrade, KeysOfTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoreTrade, TheRepeatCommandReplaysTheLastStockLetter) {
+    StoreRecord& store = ready(general_store);
+    stock_with(store, kinds(3));
+    ASSERT_EQ(visit("xbn").end, RunEnd::WaitingForKey);
+    int examined = 0;
+    for (const std::string& m : messages()) examined += m.rfind("Examining ", 0) == 0;
+    EXPECT_EQ(examined, 2) << testing::PrintToString(messages());
+    EXPECT_EQ(harness->row(0).find("Which item"), std::string::npos) << harness->row(0);
+}
+
+}  // namespace
