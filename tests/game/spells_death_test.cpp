@@ -166,24 +166,39 @@ TEST_F(Omnicide, StopsOnceTheStrainKills) {
 
 namespace {
 
-TEST_F(RealmSpells, DeathAndChaosEscapeCastsNothingAndUnknownSpellsSaySo) {
+TEST_F(RealmSpells, DeathChaosAndTrumpEscapeCastsNothingAndUnknownSpellsSaySo) {
     put_target_monster();
+    put_item(player->y, player->x + 1, TV_SWORD);
     struct Realm {
         const char* name;
         Routine routine;
         std::vector<int> asking;
     };
+    // The aimed rows, Reset Recall and the item prompts (Arcane Binding,
+    // Esoteria, Trump Lore) at level 50.
+    become(CLASS_MAGE, 50);
     const Realm realms[] = {
-        {"Chaos", cast_chaos_spell, {0, 4, 5, 6, 8, 9, 11, 12, 13, 15, 16, 19, 24, 28, 29, 30}},
-        {"Death", cast_death_spell, {1, 3, 4, 6, 7, 8, 9, 11, 17, 18, 20, 22, 24, 29}},
+        {"Chaos", cast_chaos_spell, {0, 4, 5, 6, 8, 9, 11, 12, 13, 15, 16, 18, 19, 24, 28, 29, 30}},
+        {"Death", cast_death_spell, {1, 3, 4, 6, 7, 8, 9, 11, 17, 18, 20, 22, 24, 26, 29}},
+        {"Trump", [](int spell) { return cast_trump_spell(spell, true); }, {1, 3, 7, 8, 25}},
     };
     for (const Realm& realm : realms) {
         for (int spell : realm.asking) {
             SCOPED_TRACE(std::string(realm.name) + " " + std::to_string(spell));
-            const int hp = player->hp;
+            const PlayerRecord before = *player;
+            const int monsters = monster_live_count, objects = item_live_count;
             EXPECT_FALSE(cast(realm.routine, spell, "\x1b"));
             EXPECT_TRUE(hits.empty());
-            EXPECT_EQ(player->hp, hp);
+            EXPECT_EQ(player->hp, before.hp);
+            EXPECT_EQ(player->mana, before.mana);
+            EXPECT_EQ(player->exp, before.exp);
+            EXPECT_EQ(player->max_depth, before.max_depth);
+            EXPECT_EQ(player->y, before.y);
+            EXPECT_EQ(player->x, before.x);
+            EXPECT_EQ(player->virtue_values[0], before.virtue_values[0]);
+            EXPECT_EQ(monster_live_count, monsters);
+            EXPECT_EQ(item_live_count, objects);
+            EXPECT_EQ(at(player->y, player->x + 3).monster, 1);
         }
         for (int spell : {32, -1}) {
             EXPECT_TRUE(cast(realm.routine, spell));
