@@ -1,6 +1,8 @@
-// Naming objects in full against formatting their bare kind names, and
-// drawing a kind through the item theme hook against drawing with no hook,
-// each pair in the same run, over the shipped object kinds.
+// Naming objects in full against formatting their bare kind names, drawing
+// a kind through the item theme hook against drawing with no hook, and
+// dealing the potion-mixing table against shuffling the flavours (both done
+// at every game start and load), each pair in the same run, over the shipped
+// object kinds.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +12,8 @@
 #include "data/alloc_tables.h"
 #include "data/info_grammar.h"
 #include "data/item_kind_file.h"
+#include "game/game_loop.h"
+#include "game/potion_mixing.h"
 #include "object/flavours.h"
 #include "object/item.h"
 #include "object/item_names.h"
@@ -96,14 +100,38 @@ void BM_PickKindPlain(benchmark::State& state) {
     }
 }
 
+void BM_BuildPotionMixTable(benchmark::State& state) {
+    prepare();
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        potion_mix_seed = seed++;
+        build_potion_mix_table();
+        benchmark::DoNotOptimize(PotionMixTable);
+    }
+}
+
+void BM_ShuffleFlavours(benchmark::State& state) {
+    prepare();
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        flavour_seed = seed++;
+        shuffle_flavours();
+        benchmark::DoNotOptimize(item_kinds.records);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_DescribeItem);
 BENCHMARK(BM_FormatKindName);
 BENCHMARK(BM_PickKindThemed);
 BENCHMARK(BM_PickKindPlain);
+BENCHMARK(BM_BuildPotionMixTable);
+BENCHMARK(BM_ShuffleFlavours);
 
 int main(int argc, char** argv) {
     return run_benchmarks_with_ratios(
-        argc, argv, {{"BM_DescribeItem", "BM_FormatKindName"}, {"BM_PickKindThemed", "BM_PickKindPlain"}});
+        argc, argv, {{"BM_DescribeItem", "BM_FormatKindName"},
+                          {"BM_PickKindThemed", "BM_PickKindPlain"},
+                          {"BM_BuildPotionMixTable", "BM_ShuffleFlavours"}});
 }
