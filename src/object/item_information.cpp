@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/item_kind_file.h"
@@ -170,17 +171,6 @@ void collect_sentences(const Item& item, std::vector<const char*>& lines, char* 
     add_matching(lines, ignore_sentences, f3);
 }
 
-constexpr int first_row = 2;
-constexpr int last_row = 21;  // a page holds rows 2..21
-constexpr int more_row = 22;
-constexpr int text_column = 15;
-constexpr int blank_column = 13;
-constexpr int screen_bottom = 23;
-
-void blank_rows(int from, int to, int column) {
-    for (int row = from; row <= to; ++row) terminal_blank_run(column, row, 255);
-}
-
 }  // namespace
 
 bool show_item_information(const Item& item) {
@@ -197,23 +187,6 @@ bool show_item_information(const Item& item) {
     collect_sentences(item, lines, light);
     if (lines.empty()) return false;
 
-    push_screen();
-    blank_rows(1, screen_bottom, blank_column);
-    put_text("     Item Attributes:", 1, text_column);
-    int row = first_row;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        put_line(lines[i], row, text_column);
-        if (row == last_row && i + 1 < lines.size()) {
-            put_line("-- more --", more_row, text_column);
-            read_key();
-            blank_rows(3, more_row, text_column);
-            row = first_row;
-        } else {
-            ++row;
-        }
-    }
-    put_line("[Press any key to continue]", row, text_column);
-    read_key();
-    pop_screen();
+    show_paged_report("     Item Attributes:", std::vector<std::string>(lines.begin(), lines.end()), 15);
     return true;
 }

@@ -236,3 +236,41 @@ void prompt_press_any_key(int row) {
     read_key();
     put_line("", row, 0);
 }
+
+namespace {
+
+constexpr int report_first_row = 2;
+constexpr int report_last_row = 21;  // a page holds rows 2..21
+constexpr int report_more_row = 22;
+constexpr int report_text_column = 15;
+constexpr int report_blank_column = 13;
+constexpr int report_bottom_row = 23;
+
+void blank_report_rows(int from, int to) {
+    for (int row = from; row <= to; ++row) terminal_blank_run(report_blank_column, row, 255);
+}
+
+}  // namespace
+
+void show_paged_report(const char* title, const std::vector<std::string>& lines, int press_column) {
+    push_screen();
+    blank_report_rows(1, report_bottom_row);
+    put_text(title, 1, report_text_column);
+    int row = report_first_row;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        put_line(lines[i].c_str(), row, report_text_column);
+        if (row == report_last_row && i + 1 < lines.size()) {
+            put_line("-- more --", report_more_row, report_text_column);
+            read_key();
+            // The whole page goes, row 2 with it, so that no tail of a
+            // longer line stays beside a shorter one.
+            blank_report_rows(report_first_row, report_more_row);
+            row = report_first_row;
+        } else {
+            ++row;
+        }
+    }
+    put_line("[Press any key to continue]", row, press_column);
+    read_key();
+    pop_screen();
+}

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // A text is written whole, cut at the row end.
 void put_text_colour(int colour, const char* text, int row, int column);
@@ -38,3 +40,8 @@ int16_t prompt_for_quantity(const char* prompt, int maximum);
 extern int16_t* typed_command_count;
 // "[Press any key to continue]" on the given row, then waits for a key.
 void prompt_press_any_key(int row);
+
+// A full-screen report on a saved screen: the title on row 1, the lines from
+// row 2 at column 15 with "-- more --" after each full page, then "[Press
+// any key to continue]" at the column given; the screen is put back afterwards.
+void show_paged_report(const char* title, const std::vector<std::string>& lines, int press_column);
