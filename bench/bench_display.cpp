@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bench_ratios.h"
 #include "platform/ibm_display.h"
 #include "platform/port_tty.h"
 #include "terminal/terminal.h"
@@ -41,7 +42,8 @@ void fill_screen(Fill fill) {
 
 class DisplayOnNull {
 public:
-    DisplayOnNull(bool truecolour, Fill fill) : fd_(open("/dev/null", O_WRONLY)), port_(-1, fd_, truecolour, 24) {
+    DisplayOnNull(bool truecolour, Fill fill, int rows = 24, int columns = 80)
+        : fd_(open("/dev/null", O_WRONLY)), port_(-1, fd_, truecolour, rows, columns) {
         ibm_display_reset_colours();
         ibm_display_start_with(&port_);
         fill_screen(fill);
@@ -83,4 +85,19 @@ void BM_OneCellChange(benchmark::State& state) {
 }
 BENCHMARK(BM_OneCellChange)->ArgName("truecolour")->Arg(0)->Arg(1);
 
+// A larger window still shows the 80x24 game at its top left: the repaint
+// should cost what it costs on the smallest terminal the game takes.
+void BM_RepaintByWindowSize(benchmark::State& state) {
+    DisplayOnNull display(false, dungeon_like, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    uint64_t before = display.bytes();
+    for (auto _ : state) terminal_repaint_all();
+    report_bytes(state, display.bytes() - before);
+}
+BENCHMARK(BM_RepaintByWindowSize)->ArgNames({"rows", "columns"})->Args({24, 80})->Args({60, 200});
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    return run_benchmarks_with_ratios(
+        argc, argv, {{"BM_RepaintByWindowSize/rows:60/columns:200", "BM_RepaintByWindowSize/rows:24/columns:80"}});
+}
