@@ -27,6 +27,7 @@
 #include "player/bonuses.h"
 #include "player/deferred_work.h"
 #include "player/mutation_effects.h"
+#include "player/mutations.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "player/timed_effects.h"

@@ -12,6 +12,8 @@
 #include "terminal/message_log.h"
 #include "terminal/rng.h"
 
+int mutation_regen_percent = 100;
+
 namespace {
 
 constexpr int patron_draw_first = 109;  // row 57's two draws, barren for a Chaos-Warrior

@@ -67,6 +67,9 @@ int count_mutations();
 // The regeneration percentage the held mutations leave: 10 points less for
 // each (a Beastman's first ten and then 5 each), never below 10.
 int mutation_regen_factor();
+// That percentage as the world's regeneration reads it every game turn, set
+// again whenever the mutations change or a character is made or loaded.
+extern int mutation_regen_percent;
 
 // The descriptions of the mutations held, one line each, nothing for a null
 // file: false when a write fails.

@@ -9,15 +9,12 @@
 #include "data/quests.h"
 #include "object/inventory.h"
 #include "object/object_kinds.h"
+#include "player/mutations.h"
 #include "terminal/option_table.h"
 
 static PlayerRecord player_record_storage{};
 PlayerRecord* const player = &player_record_storage;
 
-// ---- Stand-ins, until the modules that own these land. ----
-// The mutation module will own the regeneration percentage.
-int mutation_regen_percent = 100;
-// ---- End of stand-ins. ----
 
 namespace {
 

@@ -272,6 +272,3 @@ extern PlayerRecord* const player;
 // record and the state a new character must not inherit.
 void wipe_player_record();
 
-// ---- Stand-ins, until the modules that own these land. ----
-// Regeneration percentage implied by the mutations held (the mutation module).
-extern int mutation_regen_percent;

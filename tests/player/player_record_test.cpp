@@ -10,6 +10,7 @@
 #include "data/monster_race_file.h"
 #include "data/quests.h"
 #include "object/inventory.h"
+#include "player/mutations.h"
 #include "terminal/option_table.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "level/level_gen.h"
 #include "player/birth.h"
 #include "player/player_record.h"
+#include "player/mutations.h"
 #include "player/player_tables.h"
 #include "player/virtues.h"
 #include "records/player_name.h"
