@@ -56,11 +56,6 @@ constexpr int identify_know_mode = 3;
 // The count typed before the debug command, read once its key is known.
 int debug_count = 0;
 
-// ---- Stand-in until the debug actions land: every key of the set whose
-// ---- action is not built does nothing, each in its own row below.
-void debug_action_not_built() {}
-// ---- End of stand-in.
-
 void debug_help() {
     push_screen();
     browse_text_file("wizard.txt", nullptr, 0, 0);
@@ -181,7 +176,7 @@ const std::array<DebugAction, 256> debug_keys = [] {
     set('M', [] { gain_mutation(debug_count); });
     set('n', debug_summon_named);
     set('N', debug_summon_pet);
-    set('o', debug_action_not_built);  // the object workshop
+    set('o', object_workshop);
     set('p', [] { teleport_player_randomly(10); });
     set('r', [] { grant_patron_reward(debug_count); });
     set('s', debug_summon_random);

@@ -1,17 +1,31 @@
 #include "debug/object_workshop.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "data/artifact_file.h"
 #include "data/item_kind_file.h"
+#include "debug/debug_input.h"
 #include "object/artifact_activation.h"
+#include "object/inventory.h"
 #include "object/item.h"
+#include "object/item_flags.h"
+#include "object/item_names.h"
 #include "object/item_placement.h"
+#include "object/item_selector.h"
+#include "object/item_value.h"
+#include "object/kind_allocation.h"
 #include "object/magic_application.h"
+#include "object/random_artifacts.h"
+#include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "terminal/message_log.h"
 #include "terminal/prompts.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -126,4 +140,246 @@ void debug_create_object() {
     if (item.tval >= first_missile && item.tval <= last_missile) item.number = missile_stack;
     drop_item_near(item, -1, player->y, player->x);
     show_message("Allocated.");
+}
+
+namespace {
+
+constexpr int default_rolls = 100000;
+constexpr long long most_rolls = 1000000;
+constexpr int object_levels = 128;
+constexpr int chart_bands = 20;
+constexpr uint8_t escape_key = 27;
+constexpr int colour_clear_flag = 1;
+constexpr int colour_set_flag = 6;
+
+constexpr const char* flags1_header[] = {
+    "+------------FLAGS1------------+", "AFFECT........SLAY........BRAND.", "              cvae      xsqpaefc",
+    "siwdcc  ssidsahanvudotgddhuoclio", "tnieoh  trnipttmiinmrrnrrraiierl", "rtsxna..lcfgdkcpmldncltggpksdced",
+};
+// The lettered rows spell the bits in the order items carry them: the
+// throwing letter stands over bit 8 and the four immunities over bits 9 to 12.
+constexpr const char* flags2_header[] = {
+    "+------------FLAGS2------------+", "SUST...IMMUN..RESIST............", "        taefcrpsaefcpfldbc sn   ",
+    "siwdcc  hclioeatcliooeialoshtncd", "tnieoh  rierlfraierliatrnnnrhehi", "rtsxna..wdcedlatdcedsrekdfddrxss",
+};
+constexpr const char* flags3_header[] = {
+    "+------------FLAGS3------------+", "fe      ehsi  st    iiiiadta  hp", "il   n taihnf ee    ggggcregb vr",
+    "re  no ysdose eld   nnnntalrl ym", "ec  om cyewta ieirmsrrrriieaeccc", "aa  ta uktmatlnpgeihaefcvnpvsuuu",
+    "uu  eg rnyoahivaeggoclioaeoasrrr", "rr  li sopdretitsehtierltxrtesss", "aa  ec ewestreshtntsdcedeptedeee",
+};
+
+void put_formatted(int row, int column, const char* format, auto... values) {
+    char line[96];
+    std::snprintf(line, sizeof line, format, values...);
+    put_text(line, row, column);
+}
+
+bool is_fixed_artifact(const Item& item) {
+    return (item.flags3 & ITEM3_INSTA_ART) != 0 && item.activate > ACTIVATE_FIXED_ARTIFACT;
+}
+
+// A fixed artifact the copy became is not made after all.
+void unmake_fixed_artifact(const Item& item) {
+    const size_t artifact = static_cast<size_t>(item.activate - ACTIVATE_FIXED_ARTIFACT);
+    if (artifact < artifacts.count) artifacts.records[artifact].created = 0;
+}
+
+// Asks for one field over its value; false at Escape.
+template <typename Field>
+bool tweak_field(const char* prompt, Field& field, long long lowest, long long highest) {
+    long long value = 0;
+    if (!ask_debug_number(prompt, field, 5, value)) return false;
+    field = static_cast<Field>(std::clamp(value, lowest, highest));
+    return true;
+}
+
+}  // namespace
+
+void draw_flag_row(uint32_t flags, int row, int column) {
+    for (int bit = 0; bit < 32; ++bit) {
+        const bool set = (flags >> bit) & 1u;
+        put_text_colour(set ? colour_set_flag : colour_clear_flag, set ? "*" : "-", row, column + bit);
+    }
+}
+
+void draw_workshop_item(const Item& item) {
+    uint32_t f1 = 0, f2 = 0, f3 = 0;
+    item_flags(item, f1, f2, f3);
+    for (int row = 1; row < 24; ++row) put_line("", row, 11);
+    char name[160];
+    describe_item_fully_known(name, sizeof name, item, true, 3);
+    put_text(name, 2, 13);
+    const ItemKind& kind = item_kinds.records[item.kind];
+    put_formatted(4, 13, "kind = %-5d  level = %-4d  tval = %-5d  sval = %-5d", item.kind, kind.level, item.tval,
+                  item.sval);
+    put_formatted(5, 13, "number = %-3d  wgt = %-6d  ac = %-5d    damage = %dd%d", item.number, item.wgt, item.ac,
+                  item.dd, item.ds);
+    put_formatted(6, 13, "pval = %-5d  toac = %-5d  tohit = %-4d  todam = %-4d", item.pval, item.to_a, item.to_h,
+                  item.to_d);
+    put_formatted(7, 13, "activate = %-4d  cost = %ld", item.activate, static_cast<long>(item_value(item)));
+    put_formatted(8, 13, "ident = %04x  timeout = %-d", item.ident, item.timeout);
+    for (int i = 0; i < 6; ++i) put_text(flags1_header[i], 10 + i, 13);
+    draw_flag_row(f1, 16, 13);
+    for (int i = 0; i < 6; ++i) put_text(flags2_header[i], 17 + i, 13);
+    draw_flag_row(f2, 23, 13);
+    for (int i = 0; i < 9; ++i) put_text(flags3_header[i], 10 + i, 45);
+    draw_flag_row(f3, 19, 45);
+}
+
+void workshop_tweak(Item& item) {
+    if (!tweak_field("Enter new 'pval' setting: ", item.pval, INT16_MIN, INT16_MAX)) return;
+    draw_workshop_item(item);
+    if (!tweak_field("Enter new 'to_a' setting: ", item.to_a, INT16_MIN, INT16_MAX)) return;
+    draw_workshop_item(item);
+    if (!tweak_field("Enter new 'to_h' setting: ", item.to_h, INT16_MIN, INT16_MAX)) return;
+    draw_workshop_item(item);
+    if (!tweak_field("Enter new 'to_d' setting: ", item.to_d, INT16_MIN, INT16_MAX)) return;
+    draw_workshop_item(item);
+    uint8_t activate = item.activate;
+    if (!tweak_field("Enter new 'activate' setting: ", activate, 0, UINT8_MAX)) return;
+    // An activation or artifact that does not exist would be read later.
+    if (valid_activation(activate)) item.activate = activate;
+    draw_workshop_item(item);
+}
+
+void workshop_reroll(Item& item) {
+    if (is_fixed_artifact(item)) return;
+    Item copy = item;
+    for (;;) {
+        draw_workshop_item(copy);
+        uint8_t key = 0;
+        if (!prompt_for_key("[a]ccept, [w]orthless, [n]ormal, [e]xcellent, [s]pecial? ", &key)) {
+            if (is_fixed_artifact(copy)) unmake_fixed_artifact(copy);
+            return;
+        }
+        if (key == 'a' || key == 'A') {
+            copy.y = item.y;
+            copy.x = item.x;
+            copy.next_item = item.next_item;
+            copy.marked = item.marked;
+            item = copy;
+            return;
+        }
+        if (is_fixed_artifact(copy)) {
+            unmake_fixed_artifact(copy);
+            copy.activate = 0;
+            copy.name = 0;
+        }
+        const int kind = copy.kind;
+        switch (key) {
+        case 'w': case 'W':
+            init_item_from_kind(copy, kind);
+            apply_magic_for_level(copy, player->depth, 0, 2);
+            break;
+        case 'n': case 'N':
+            init_item_from_kind(copy, kind);
+            apply_magic_for_level(copy, player->depth, 0, 1);
+            break;
+        case 'e': case 'E':
+            init_item_from_kind(copy, kind);
+            apply_magic_for_level(copy, player->depth, 30, 4);
+            break;
+        case 's': case 'S':
+            init_item_from_kind(copy, kind);
+            make_random_artifact(copy, false);
+            break;
+        default: break;
+        }
+    }
+}
+
+void workshop_statistics(const Item& item) {
+    long long rolls = default_rolls;
+    if (!ask_debug_number("Enter number of items to roll: ", default_rolls, 10, rolls)) rolls = default_rolls;
+    // Each roll is 128 draws: more than a million would run for hours.
+    rolls = std::clamp(rolls, 1LL, most_rolls);
+    draw_kind_rarity_chart(item, 2, 0, rolls);
+}
+
+void draw_kind_rarity_chart(const Item& item, int row, int column, long long rolls) {
+    show_message(nullptr);
+    put_line("Calculating probability distribution - please wait.", 0, 0);
+    terminal_refresh();
+    std::array<int64_t, object_levels> hits{};
+    std::array<int64_t, object_levels> total{};
+    for (int level = 0; level < object_levels; ++level) {
+        for (long long i = 0; i < rolls; ++i) hits[level] += pick_item_kind(level, 0) == item.kind;
+        total[level] = rolls;
+    }
+    const int64_t most_hits = std::max<int64_t>(1, *std::max_element(hits.begin(), hits.end()));
+    const int64_t most_total = std::max<int64_t>(1, *std::max_element(total.begin(), total.end()));
+    const int64_t ratio = most_total / most_hits;
+    const char* label = "+--common--+";
+    int colour = 1;
+    if (ratio > 32768) label = "+--unique--+", colour = 8;
+    else if (ratio > 1024) label = "+---rare---+", colour = 2;
+    else if (ratio > 32) label = "+-uncommon-+", colour = 9;
+    std::array<int64_t, chart_bands> band{};
+    for (int i = 0; i < chart_bands; ++i) {
+        int64_t sum = 0;
+        for (int level = i * object_levels / chart_bands; level < (i + 1) * object_levels / chart_bands; ++level)
+            sum += most_total * hits[level] * 10 / total[level];
+        band[i] = sum / most_hits;
+    }
+    const int64_t widest = std::max<int64_t>(1, *std::max_element(band.begin(), band.end()));
+    const int kind_level = item_kinds.records[item.kind].level;
+    for (int i = 0; i < chart_bands; ++i) {
+        const int stars = static_cast<int>(band[i] * 10 / widest);
+        put_text("|", row + i + 1, column);
+        const bool own = kind_level >= i * object_levels / chart_bands && kind_level < (i + 1) * object_levels / chart_bands;
+        put_text_colour(own ? 4 : colour, std::string(static_cast<size_t>(stars), '*').c_str(), row + i + 1, column + 1);
+    }
+    put_text_colour(colour, label, row, column);
+    put_text("6", row + 2, column);
+    const char* alloc = "ALLOC";
+    for (int i = 0; i < 5; ++i) put_text(std::string(1, alloc[i]).c_str(), row + 8 + i, column);
+    put_text("+", row + 21, column);
+}
+
+void workshop_quantity(Item& item) {
+    if (item.flags3 & ITEM3_INSTA_ART) return;
+    long long value = 0;
+    // Three characters, so that a number past the limit can be typed and held to 99.
+    if (!ask_debug_number("Quantity: ", item.number, 3, value)) return;
+    const int old_number = item.number;
+    const int new_number = static_cast<int>(std::clamp(value, 1LL, 99LL));
+    if (item.tval == TV_ROD && old_number > 0) item.pval = static_cast<int16_t>(item.pval * new_number / old_number);
+    item.number = static_cast<uint8_t>(new_number);
+}
+
+void object_workshop() {
+    int slot = 0;
+    if (!choose_item(&slot, "Play with which object? ", "You have nothing to play with.",
+                     USE_EQUIPMENT | USE_PACK | USE_FLOOR))
+        return;
+    Item& chosen = slot >= 0 ? inventory[static_cast<size_t>(slot)] : item_list[-slot];
+    push_screen();
+    Item copy = chosen;
+    bool accepted = false;
+    for (;;) {
+        draw_workshop_item(copy);
+        uint8_t key = 0;
+        if (!prompt_for_key("[a]ccept [s]tatistics [r]eroll [t]weak [q]uantity? ", &key)) break;
+        if (key == 'a' || key == 'A') {
+            accepted = true;
+            break;
+        }
+        if (key == 's' || key == 'S') workshop_statistics(copy);
+        else if (key == 'r') workshop_reroll(copy);
+        else if (key == 't' || key == 'T') workshop_tweak(copy);
+        else if (key == 'q' || key == 'Q') workshop_quantity(copy);
+    }
+    pop_screen();
+    if (!accepted) {
+        // An artifact the thrown-away copy became stays to be found.
+        if (is_fixed_artifact(copy) && copy.activate != chosen.activate) unmake_fixed_artifact(copy);
+        show_message("Changes ignored.");
+        return;
+    }
+    show_message("Changes accepted.");
+    if (slot >= 0) player->pack_weight += (copy.number - chosen.number) * copy.wgt;
+    chosen = copy;
+    player->update |= UPDATE_BONUS;
+    player->notice |= NOTICE_COMBINE | NOTICE_REORDER;
+    player->window |= 0xf;
 }

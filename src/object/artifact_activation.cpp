@@ -650,3 +650,9 @@ bool activate_artifact_effect(Item& item) {
     item.timeout = static_cast<int16_t>(item.recharge_base + (item.recharge_dice > 0 ? rng_below(item.recharge_dice) : 0));
     return true;
 }
+
+bool valid_activation(uint8_t activate) {
+    if (activate <= activation_count) return true;
+    const int artifact = activate - ACTIVATE_FIXED_ARTIFACT;
+    return artifact >= 1 && static_cast<size_t>(artifact) < artifacts.count;
+}

@@ -32,3 +32,6 @@ bool init_item_from_artifact(Item& item, int artifact_index);
 // Makes fixed artifact index and drops it near (y, x): whether an object was
 // made (and so the artifact marked made).
 bool spawn_fixed_artifact(int artifact_index, int y, int x);
+// An activate value that names a numbered activation (or none) or an
+// existing fixed artifact.
+bool valid_activation(uint8_t activate);

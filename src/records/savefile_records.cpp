@@ -12,6 +12,7 @@
 #include "data/quests.h"
 #include "level/field_pool.h"
 #include "monster/monster_list.h"
+#include "object/artifact_activation.h"
 #include "object/item.h"
 #include "game/game_loop.h"
 #include "records/savefile_conversion.h"
@@ -60,12 +61,6 @@ void read_position(int16_t& y, int16_t& x) {
     read_savefile_u8(narrow_x);
     y = narrow_y;
     x = narrow_x;
-}
-
-bool valid_activation(uint8_t activate) {
-    if (activate <= activation_count) return true;
-    const int artifact = activate - ACTIVATE_FIXED_ARTIFACT;
-    return artifact >= 1 && static_cast<size_t>(artifact) < artifacts.count;
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "level/grid.h"
 #include "monster/monster_fixture.h"
 #include "monster/monster_list.h"
+#include "object/artifact_activation.h"
+#include "object/inventory.h"
 #include "object/item.h"
 #include "player/birth.h"
 #include "player/deferred_work.h"
@@ -352,6 +354,124 @@ TEST_F(DebugCommands, AnArtifactKindWithoutItsArtifactDropsThePlainObject) {
     EXPECT_EQ(item_list[index].kind, kind);
     ASSERT_FALSE(messages().empty());
     EXPECT_EQ(messages().back(), "Allocated.");
+}
+
+}  // namespace
+
+namespace {
+
+class Workshop : public DebugCommands {
+protected:
+    // Three arrows in pack slot a, their weight carried.
+    void SetUp() override {
+        DebugCommands::SetUp();
+        for (size_t kind = 1; kind < item_kinds.count && arrow == 0; ++kind)
+            if (item_kinds.records[kind].tval == 17) arrow = static_cast<int>(kind);
+        ASSERT_NE(arrow, 0);
+        Item item{};
+        init_item_from_kind(item, arrow);
+        item.number = 3;
+        inventory[0] = item;
+        player->pack_count = 1;
+        player->pack_weight = 3 * item.wgt;
+        // Three artifacts of the test's own: activation 130 names one, 131 none.
+        saved_artifacts = artifacts;
+        artifacts.records = own_artifacts.data();
+        artifacts.count = own_artifacts.size();
+    }
+    void TearDown() override {
+        artifacts = saved_artifacts;
+        DebugCommands::TearDown();
+    }
+    // The workshop on slot a, with the keys after the choice.
+    void play(const std::string& keys) {
+        const Item kept = inventory[0];
+        const int32_t weight = player->pack_weight;
+        restart();
+        inventory[0] = kept;
+        player->pack_count = 1;
+        player->pack_weight = weight;
+        character_in_play = 1;
+        player->skip_more = 1;
+        forget_messages();
+        harness->type("oa" + keys);
+        const RunOutcome outcome = harness->run(run_debug_command);
+        ASSERT_EQ(outcome.end, RunEnd::Returned) << row(0) << "\n" << row(1) << "\n" << row(2);
+    }
+    int arrow = 0;
+    std::vector<ArtifactRecord> own_artifacts = std::vector<ArtifactRecord>(3);
+    InfoArray<ArtifactRecord> saved_artifacts{};
+};
+
+TEST_F(Workshop, TheQuantityAndItsWeightChangeOnlyWhenAccepted) {
+    const int wgt = inventory[0].wgt;
+    play("q\b\b150\r\x1b");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(inventory[0].number, 3);
+    EXPECT_EQ(player->pack_weight, 3 * wgt) << "an ignored change leaves the weight";
+    EXPECT_EQ(messages().back(), "Changes ignored.");
+    play("q\b\b150\ra");
+    EXPECT_EQ(inventory[0].number, 99);
+    EXPECT_EQ(player->pack_weight, 3 * wgt + 96 * wgt);
+    EXPECT_EQ(messages().back(), "Changes accepted.");
+}
+
+TEST_F(Workshop, TweaksAreClampedEscapeKeepsWhatWasSetAndAnUnknownActivationIsRefused) {
+    const std::string clear(6, '\b');
+    play("t" + clear + "7\r" + clear + "99999\r\x1b" + "a");
+    EXPECT_EQ(inventory[0].pval, 7);
+    EXPECT_EQ(inventory[0].to_a, 32767);
+    EXPECT_EQ(inventory[0].to_h, 0) << "Escape ended the tweak";
+    play("t\r\r\r\r" + clear + "200\ra");
+    EXPECT_EQ(inventory[0].activate, 0) << "200 names no artifact";
+    play("t\r\r\r\r" + clear + "131\ra");
+    EXPECT_EQ(inventory[0].activate, 0) << "131 is past the table";
+    play("t\r\r\r\r" + clear + "5\ra");
+    EXPECT_EQ(inventory[0].activate, 5);
+}
+
+TEST_F(Workshop, TheScreenDrawsEachFlagUnderTheColumnThatSpellsIt) {
+    restart();
+    Item item = inventory[0];
+    item.flags2 |= ITEM2_IM_FIRE;
+    draw_workshop_item(item);
+    EXPECT_EQ(row(4).substr(13, 7), "kind = ");
+    std::string spelt;
+    for (int r = 19; r <= 22; ++r) spelt += row(r)[13 + 11];
+    EXPECT_EQ(spelt, "fire");
+    EXPECT_EQ(row(23)[13 + 11], '*');
+    EXPECT_EQ(colour(13 + 11, 23), 6);
+    EXPECT_EQ(row(23)[13 + 10], '-');
+    EXPECT_EQ(colour(13 + 10, 23), 1);
+}
+
+TEST_F(Workshop, AFixedArtifactIsNotRerolledAndAThrownAwayOneIsNotMade) {
+    artifacts.records[2].created = 1;
+    Item& item = inventory[0];
+    item.flags3 |= ITEM3_INSTA_ART;
+    item.activate = ACTIVATE_FIXED_ARTIFACT + 2;
+    const Item before = item;
+    workshop_reroll(item);
+    EXPECT_EQ(item.pval, before.pval);
+    EXPECT_EQ(artifacts.records[2].created, 1) << "the reroll of a fixed artifact does nothing";
+    // A copy that became an artifact the object was not is unmade when the
+    // changes are thrown away; accepted, it stays made.
+    for (const char* last : {"\x1b", "a"}) {
+        item = Item{};
+        init_item_from_kind(item, arrow);
+        item.number = 3;
+        item.flags3 |= ITEM3_INSTA_ART;
+        artifacts.records[2].created = 1;
+        play(std::string("t\r\r\r\r") + std::string(6, '\b') + "130\r" + last);
+        EXPECT_EQ(artifacts.records[2].created, last[0] == 'a' ? 1 : 0) << last;
+    }
+}
+
+TEST_F(Workshop, StatisticsDrawTheChartAndLeaveTheObject) {
+    const Item before = inventory[0];
+    play("s\b\b\b\b\b\b1\r\x1b");
+    EXPECT_EQ(inventory[0].number, before.number);
+    EXPECT_EQ(messages().back(), "Changes ignored.");
 }
 
 }  // namespace
