@@ -103,4 +103,35 @@ TEST_F(ChestContents, AnExplodingChestLosesItsContents) {
     EXPECT_TRUE(contents(chest).empty());
 }
 
+TEST_F(ChestContents, TheObjectsAreMadeAtTheChestsLevelNotTheFloors) {
+    // The magic of what a chest holds grows with the level it is made at;
+    // a shallow chest deep down holds poorer things than a deep chest near
+    // the top, whichever sign its trap value has.
+    struct Case {
+        int16_t floor_level;
+        int16_t trap_value;
+    };
+    auto magic_of = [this](const Case& c) {
+        base_level = object_level = c.floor_level;
+        int magic = 0;
+        for (uint32_t seed = 1; seed <= 40; ++seed) {
+            clear_floor();
+            const int chest = put_chest(7, c.trap_value);
+            rng_seed(seed);
+            act([chest] { open_chest(player->y, player->x + 1, chest); });
+            EXPECT_EQ(object_level, c.floor_level);
+            for (int i = 1; i < item_high_water; ++i) {
+                const Item& item = item_list[i];
+                if (i != chest && item.kind != 0 && item.held_by == 0) magic += item.to_h + item.to_d + item.to_a;
+            }
+        }
+        return magic;
+    };
+    const int shallow_chest = magic_of({60, -1});
+    for (const Case& deep : {Case{1, -60}, Case{1, 60}}) {
+        SCOPED_TRACE(deep.trap_value);
+        EXPECT_GT(magic_of(deep), shallow_chest + 100);
+    }
+}
+
 }  // namespace
