@@ -3,6 +3,7 @@
 // the loaded seed is the one of before, the main generator untouched.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "game/potion_mixing.h"
@@ -76,6 +77,34 @@ TEST_F(SavefilePotionMix, LearntMixesAreKnownBothWaysAfterALoad) {
         // A second save keeps the same knowledge.
         ASSERT_EQ(load(save()), 0) << last_note();
         EXPECT_EQ(std::memcmp(learnt, PotionMixKnown, sizeof learnt), 0);
+    }
+}
+
+TEST_F(SavefilePotionMix, TheLoadedSeedDealsTheSameTableAndLeavesTheMainDrawsAlone) {
+    for (uint32_t seed : {21u, 22u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const uint32_t mix_seed = 900000 + seed;
+        build_with_table(seed, mix_seed);
+        int16_t dealt[potion_mix_side][potion_mix_side];
+        std::memcpy(dealt, PotionMixTable, sizeof dealt);
+        const Bytes stored = save();
+        // Nothing of the table or its seed survives but what the file holds.
+        potion_mix_seed = 0;
+        std::memset(PotionMixTable, 0, sizeof PotionMixTable);
+        std::memset(PotionKindBySval, 0, sizeof PotionKindBySval);
+        ASSERT_EQ(load(stored), 0) << last_note();
+        EXPECT_EQ(potion_mix_seed, mix_seed);
+
+        // The main draws a loaded game makes next, without the table and with it.
+        const RandomState loaded = random_state;
+        std::array<int32_t, 16> without{}, with{};
+        for (int32_t& draw : without) draw = rng_below(1000000);
+        random_state = loaded;
+        build_potion_mix_table();
+        EXPECT_EQ(random_state.rng_quick_mode, 0);
+        for (int32_t& draw : with) draw = rng_below(1000000);
+        EXPECT_EQ(without, with);
+        EXPECT_EQ(std::memcmp(dealt, PotionMixTable, sizeof dealt), 0);
     }
 }
 
