@@ -1,15 +1,36 @@
 // The built game in a real terminal: a new character walks from the start
 // town's stairs to a store's door over the cells the screen shows, and
 // inside reads the screen, tries a key stores do not know, buys the
-// cheapest line its gold covers and leaves onto the door.
+// cheapest line its gold covers and leaves onto the door. And a game whose
+// stores were stocked in process keeps them through a load and two saves.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <queue>
 #include <string>
 #include <vector>
 
 #include "e2e/play_session.h"
+#include "game/game_loop.h"
+#include "level/field_pool.h"
+#include "object/item.h"
+#include "level/grid.h"
+#include "level/level_gen.h"
+#include "monster/monster_list.h"
+#include "player/player_record.h"
+#include "records/savefile_game_fixture.h"
+#include "records/savefile_records.h"
+#include "records/savefile_stream.h"
+#include "support/game_in_process.h"
+#include "support/surface_snapshot.h"
+#include "world/building_kinds.h"
+#include "world/store_upkeep.h"
+#include "world/stores.h"
+#include "world/towns.h"
+#include "world/wilderness_map.h"
 
 namespace {
 
@@ -159,6 +180,136 @@ TEST_F(StoreSession, AStoreIsEnteredReadBoughtFromAndLeft) {
     send("Escape");
     ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
     send("C-x");
+}
+
+// The start town of a new game: its slots 1 to 3 are the home, the general
+// store of kind 99 and a store of another kind.
+int start_town() {
+    for (int t = 1; t < town_count; ++t)
+        if (towns[t].store_count > 3 && towns[t].stores[1].kind == BUILDING_KIND_HOME && towns[t].stores[2].kind == 99)
+            return t;
+    return 0;
+}
+
+// The slot of the town becomes the current store, entered by an entrance
+// of its kind laid under the player for as long as the work takes.
+void inside_store(int town, int slot, const std::function<void(StoreRecord&)>& work) {
+    StoreRecord* const was_store = current_store;
+    const int16_t was_entrance = current_entrance;
+    const uint8_t was_flags = current_building_flags;
+    StoreRecord& store = towns[town].stores[slot];
+    GridCell& under = grid_at(player->y, player->x);
+    const int16_t entrance = field_place(player->y, player->x, building_kinds[store.kind].entrance);
+    current_store = &store;
+    current_entrance = entrance;
+    current_building_flags = current_entrance_data()[ENTRANCE_FLAGS];
+    store.capacity = (current_building_flags & STORE_FLAG_SMALL) ? STORE_SMALL_CAPACITY : STORE_STOCK_SLOTS;
+    attach_store_stock(store);
+    work(store);
+    field_remove_list(&under.field_head);
+    current_store = was_store;
+    current_entrance = was_entrance;
+    current_building_flags = was_flags;
+}
+
+// The plain bytes of the towns' block as the game now stands.
+Bytes town_block() {
+    open_save_stream();
+    save_put_header(0);
+    save_put_u16(town_count);
+    for (int t = 1; t < town_count; ++t) save_put_town(t);
+    const Bytes plain = decode(save_stream.bytes);
+    return {plain.begin() + SAVEFILE_HEADER_BYTES, plain.end()};
+}
+
+Bytes file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(StoreSession, StockedStoresAndAHomeComeThroughALoadAndTwoSaves) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    lib = std::make_unique<TempLib>();
+    lib->copy_shipped_lib();
+    const std::string path = lib->path("save/Tester");
+    Bytes written;
+    // The writer makes a surface, which the process would keep after it.
+    struct PutBack {
+        SurfaceSnapshot surface = SurfaceSnapshot::take();
+        ~PutBack() { surface.restore(); }
+    } put_back;
+    {
+        GameInProcess writer;
+        GameHarness& harness = writer.harness();
+        ASSERT_NE(writer.write_living(path, "baa0\r\x1b" "Tester\r\x1b",
+                                      [&] {
+                                          // The surface of a new game, then the first level again
+                                          // under the character.
+                                          player->depth = 0;
+                                          switch_level_bounds(0);
+                                          harness.run([] { ASSERT_TRUE(create_wilderness()); });
+                                          wipe_item_list();
+                                          wipe_monster_list();
+                                          field_wipe_all();
+                                          player->depth = 1;
+                                          switch_level_bounds(1);
+                                          harness.run(generate_level);
+                                          wipe_monster_list();
+                                          const int town = start_town();
+                                          ASSERT_NE(town, 0);
+                                          player->town_index = static_cast<int16_t>(town);
+                                          inside_store(town, 2, [](StoreRecord& store) {
+                                              for (int i = 0; i < 15; ++i) store_turnover();
+                                              store.last_visit = game_turn;
+                                          });
+                                          const StoreRecord& general = towns[town].stores[2];
+                                          ASSERT_GE(general.stock_count, 3);
+                                          inside_store(town, 1, [&general](StoreRecord&) {
+                                              for (int i = 0; i < 3; ++i) {
+                                                  Item item = general.stock[i];
+                                                  item.number = 1;
+                                                  EXPECT_GE(home_add_item(item), 0);
+                                              }
+                                          });
+                                          towns[town].stores[3].closed_until = game_turn + 30000;
+                                      }),
+                  0);
+        written = town_block();
+        const int town = start_town();
+        ASSERT_NE(town, 0);
+        EXPECT_EQ(towns[town].stores[1].stock_count, 3);
+        EXPECT_GT(towns[town].stores[2].stock_count, 3);
+        EXPECT_GT(towns[town].stores[3].closed_until, game_turn);
+    }
+    const Bytes harness_plain = decode(file_bytes(path));
+    ASSERT_NE(find_bytes(harness_plain, written), std::string::npos) << "the harness's file holds its towns";
+    const auto save_count = [&path] {
+        const Bytes plain = decode(file_bytes(path));
+        return plain.size() > 20 ? plain[18] | plain[19] << 8 : -1;
+    };
+    const int count = save_count();
+
+    game = std::make_unique<GameInTmux>(lib->root(), "-uTester");
+    ASSERT_TRUE(game->start());
+    ASSERT_TRUE(game->wait_for_news()) << game->tmux().screen();
+    send("Enter");
+    ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+    EXPECT_EQ(screen().top().find_first_not_of(' '), std::string::npos) << screen().top();
+
+    send("C-s");
+    for (int waited = 0; waited < 10000 && save_count() != count + 1; waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(save_count(), count + 1) << game->tmux().screen();
+    EXPECT_NE(find_bytes(decode(file_bytes(path)), written), std::string::npos) << "after ^S";
+
+    ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+    send("C-x");
+    ASSERT_TRUE(game->tmux().wait_for("Press Return (or Escape).")) << game->tmux().screen();
+    send("Escape");
+    ASSERT_TRUE(game->tmux().wait_for("E2E-STATUS=0")) << game->tmux().screen();
+    game->expect_terminal_given_back();
+    ASSERT_EQ(save_count(), count + 2);
+    EXPECT_NE(find_bytes(decode(file_bytes(path)), written), std::string::npos) << "after ^X";
 }
 
 }  // namespace
