@@ -1,11 +1,12 @@
-// A Potion of Self-Knowledge quaffed through the real game loop, keys typed,
-// in both key sets.
+// Potions and scrolls used through the real game loop, keys typed, in both
+// key sets.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/game_loop.h"
 #include "game/item_use_fixture.h"
+#include "object/item_names.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ protected:
         player->energy = 100;
         player->speed = 110;
         character_in_play = 1;
+        clear_message_log();
     }
 };
 
@@ -51,6 +53,39 @@ TEST_F(ItemEffectsInPlay, APotionOfSelfKnowledgeShowsTheAttributesAndGivesTheMap
         run_to_wait(run_level_loop);
         EXPECT_EQ(row(1).find("Your Attributes:"), std::string::npos);
         EXPECT_EQ(row(12), map_row);
+    }
+}
+
+TEST_F(ItemEffectsInPlay, AScrollOfCurseArmourRuinsTheWornBodyArmourOnly) {
+    for (bool rogue_like : {true, false}) {
+        SCOPED_TRACE(rogue_like);
+        start(rogue_like);
+        Item& armour = hold(INVEN_BODY, make_item(SOFT_LEATHER));
+        armour.to_a = 4;
+        char name[item_name_length + 1];
+        describe_item(name, sizeof name, armour, false, 0);
+        carry_one(LIGHT_SCROLL, TV_SCROLL, 2);
+        harness->type("ra");
+        run_to_wait(run_level_loop);
+        const std::string blast = std::string("A terrible black aura blasts your ") + name + "!";
+        EXPECT_EQ(row(0).substr(0, blast.size()), blast);
+        const Item& ruined = inventory[INVEN_BODY];
+        EXPECT_EQ(ruined.kind, SOFT_LEATHER);
+        EXPECT_EQ(ruined.ac, 0);
+        EXPECT_GE(ruined.to_a, -10);
+        EXPECT_LE(ruined.to_a, -5);
+        EXPECT_EQ(ruined.ident & (IDENT_CURSED | IDENT_WORTHLESS), IDENT_CURSED | IDENT_WORTHLESS);
+        EXPECT_TRUE(kind_aware(LIGHT_SCROLL));
+
+        // Nothing worn on the body: no aura, and the scroll stays unknown.
+        start(rogue_like);
+        carry_one(LIGHT_SCROLL, TV_SCROLL, 2);
+        harness->type("ra");
+        run_to_wait(run_level_loop);
+        EXPECT_EQ(row(0).find("terrible black aura"), std::string::npos);
+        for (const std::string& line : messages()) EXPECT_EQ(line.find("aura"), std::string::npos) << line;
+        EXPECT_EQ(inventory[INVEN_BODY].kind, 0);
+        EXPECT_FALSE(kind_aware(LIGHT_SCROLL));
     }
 }
 
