@@ -4,9 +4,14 @@
 
 #include <string>
 
+#include "data/array_limits.h"
+#include "data/field_kind_file.h"
+#include "data/temp_lib.h"
 #include "game/game_loop.h"
 #include "game/item_use_fixture.h"
+#include "level/field_pool.h"
 #include "object/item_names.h"
+#include "support/lib_paths_snapshot.h"
 
 namespace {
 
@@ -86,6 +91,82 @@ TEST_F(ItemEffectsInPlay, AScrollOfCurseArmourRuinsTheWornBodyArmourOnly) {
         for (const std::string& line : messages()) EXPECT_EQ(line.find("aura"), std::string::npos) << line;
         EXPECT_EQ(inventory[INVEN_BODY].kind, 0);
         EXPECT_FALSE(kind_aware(LIGHT_SCROLL));
+    }
+}
+
+// The same with the shipped field kinds, so that a glyph can be laid.
+class ItemEffectsWithFields : public ItemEffectsInPlay {
+protected:
+    void SetUp() override {
+        ItemEffectsInPlay::SetUp();
+        saved_limits_ = array_limits;
+        saved_paths_ = LibPathsSnapshot::take();
+        build_lib_paths((shipped_lib_copy() + "/").c_str());
+        array_limits = {};
+        load_array_limits();
+        load_field_kinds();
+        // The looks the game's start gives them from the file.
+        for (uint16_t i = 0; i < field_kind_count; ++i) {
+            field_kinds[i].display_colour = field_kinds[i].default_colour;
+            field_kinds[i].display_symbol = field_kinds[i].default_symbol;
+        }
+        allocate_field_list(64);
+    }
+    void TearDown() override {
+        at(player->y, player->x).field_head = 0;
+        allocate_field_kinds(0);
+        allocate_field_list(0);
+        array_limits = saved_limits_;
+        saved_paths_.restore();
+        ItemEffectsInPlay::TearDown();
+    }
+    // Where the '@' stands on the screen, as (row, column).
+    std::pair<int, size_t> player_on_screen() {
+        for (int y = 1; y < 23; ++y)
+            if (const size_t x = row(y).find('@'); x != std::string::npos) return {y, x};
+        return {-1, 0};
+    }
+
+private:
+    ArrayLimits saved_limits_{};
+    LibPathsSnapshot saved_paths_;
+};
+
+TEST_F(ItemEffectsWithFields, TheGlyphScrollWardsBareFloorAndNotAGridWithAnObject) {
+    for (bool rogue_like : {true, false}) {
+        SCOPED_TRACE(rogue_like);
+        start(rogue_like);
+        at(player->y, player->x).field_head = 0;
+        const int y = player->y, x = player->x;
+        carry_one(LIGHT_SCROLL, TV_SCROLL, 38);
+        harness->type("ra");
+        run_to_wait(run_level_loop);
+        const auto [screen_row, screen_column] = player_on_screen();
+        ASSERT_GE(screen_row, 0);
+        EXPECT_EQ(inventory[0].kind, 0);
+        ASSERT_NE(at(y, x).field_head, 0);
+        EXPECT_EQ(field_list[at(y, x).field_head].kind, FIELD_KIND_GLYPH);
+        // A step west, and the glyph shows where the player stood.
+        start(rogue_like);
+        harness->type(";4");
+        run_to_wait(run_level_loop);
+        ASSERT_NE(player->x, x);
+        EXPECT_EQ(row(screen_row)[screen_column], ';');
+        place_player(y, x);
+        at(y, x).field_head = 0;
+        for (int i = 1; i < 64; ++i) field_list[i] = FieldRecord{};
+
+        // An object on the grid: the spell is resisted and the scroll kept.
+        start(rogue_like);
+        put_floor(make_item(DAGGER), y, x);
+        carry_one(LIGHT_SCROLL, TV_SCROLL, 38);
+        harness->type("ra");
+        run_to_wait(run_level_loop);
+        EXPECT_TRUE(said("The object resists the spell."));
+        EXPECT_EQ(inventory[0].kind, LIGHT_SCROLL);
+        EXPECT_EQ(inventory[0].number, 1);
+        EXPECT_EQ(at(y, x).field_head, 0);
+        delete_items_at(y, x);
     }
 }
 
