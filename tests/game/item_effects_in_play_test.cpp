@@ -170,4 +170,47 @@ TEST_F(ItemEffectsWithFields, TheGlyphScrollWardsBareFloorAndNotAGridWithAnObjec
     }
 }
 
+// A Potion of Poison (sub-class 6) breaking beside a monster: thrown at it,
+// or spilled through a Skeleton's jaws.
+TEST_F(ItemEffectsInPlay, APotionOfPoisonHurtsTheMonsterBesideWhereItBreaks) {
+    const uint8_t kept_delay = delay_factor;
+    delay_factor = 0;
+    name_race(1, 1, "cave rat");
+    for (int x = 95; x < 105; ++x) at(33, x).info |= GRID_VIEW | GRID_GLOW;
+    for (bool rogue_like : {true, false}) {
+        SCOPED_TRACE(rogue_like);
+        start(rogue_like);
+        const int rat = put_monster(33, 100);
+        monster_list[rat].hp = monster_list[rat].max_hp = 30000;
+        carry_one(CURE_LIGHT_WOUNDS, TV_POTION, 6);
+        player->skill_throw = 250;  // it hits
+        // Escapes pass the "-more-" prompts of the hit and the splash.
+        harness->type("va6\x1b\x1b\x1b");
+        run_to_wait(run_level_loop);
+        // The hit itself does nothing; the splash hurts, by a share of its
+        // hit points too small to see once the turns of the loop let it heal.
+        EXPECT_TRUE(said("The cave rat is unharmed.")) << ::testing::PrintToString(messages());
+        EXPECT_TRUE(said("The cave rat barely notices.")) << ::testing::PrintToString(messages());
+        EXPECT_GE(monster_list[rat].hp, 30000 - 18);
+        EXPECT_TRUE(kind_aware(CURE_LIGHT_WOUNDS));
+
+        // A Skeleton drinks it: the ball goes off on its own grid and spares it.
+        start(rogue_like);
+        player->race_id = RACE_SKELETON;
+        monster_list[rat].hp = 30000;
+        carry_one(CURE_LIGHT_WOUNDS, TV_POTION, 6);
+        const int16_t hp = player->hp;
+        harness->type("qa\x1b\x1b\x1b");
+        run_to_wait(run_level_loop);
+        EXPECT_TRUE(said("Some of the fluid falls through your jaws!"));
+        EXPECT_TRUE(said("The cave rat barely notices.")) << ::testing::PrintToString(messages());
+        EXPECT_EQ(player->hp, hp);
+        EXPECT_EQ(player->poison, 0);
+        player->race_id = RACE_HUMAN;
+        at(33, 100).monster = 0;
+        monster_list[rat] = MonsterRecord{};
+    }
+    delay_factor = kept_delay;
+}
+
 }  // namespace
