@@ -4,14 +4,11 @@
 
 #include <string>
 
-#include "data/array_limits.h"
-#include "data/field_kind_file.h"
-#include "data/temp_lib.h"
 #include "game/game_loop.h"
 #include "game/item_use_fixture.h"
 #include "level/field_pool.h"
 #include "object/item_names.h"
-#include "support/lib_paths_snapshot.h"
+#include "support/shipped_field_kinds.h"
 
 namespace {
 
@@ -99,25 +96,16 @@ class ItemEffectsWithFields : public ItemEffectsInPlay {
 protected:
     void SetUp() override {
         ItemEffectsInPlay::SetUp();
-        saved_limits_ = array_limits;
-        saved_paths_ = LibPathsSnapshot::take();
-        build_lib_paths((shipped_lib_copy() + "/").c_str());
-        array_limits = {};
-        load_array_limits();
-        load_field_kinds();
+        fields_.load(64);
         // The looks the game's start gives them from the file.
         for (uint16_t i = 0; i < field_kind_count; ++i) {
             field_kinds[i].display_colour = field_kinds[i].default_colour;
             field_kinds[i].display_symbol = field_kinds[i].default_symbol;
         }
-        allocate_field_list(64);
     }
     void TearDown() override {
         at(player->y, player->x).field_head = 0;
-        allocate_field_kinds(0);
-        allocate_field_list(0);
-        array_limits = saved_limits_;
-        saved_paths_.restore();
+        fields_.release();
         ItemEffectsInPlay::TearDown();
     }
     // Where the '@' stands on the screen, as (row, column).
@@ -128,8 +116,7 @@ protected:
     }
 
 private:
-    ArrayLimits saved_limits_{};
-    LibPathsSnapshot saved_paths_;
+    ShippedFieldKinds fields_;
 };
 
 TEST_F(ItemEffectsWithFields, TheGlyphScrollWardsBareFloorAndNotAGridWithAnObject) {

@@ -28,6 +28,7 @@
 #include "player/bonuses.h"
 #include "player/player_tables.h"
 #include "support/lib_paths_snapshot.h"
+#include "support/shipped_field_kinds.h"
 
 namespace realm_spells_fixture {
 
@@ -156,19 +157,13 @@ protected:
     void SetUp() override {
         RealmSpells::SetUp();
         // The play fixture's own race table is put back by its TearDown.
-        saved_limits_ = array_limits;
-        saved_paths_ = LibPathsSnapshot::take();
-        build_lib_paths((shipped_lib_copy() + "/").c_str());
-        array_limits = {};
-        load_array_limits();
-        load_field_kinds();
+        fields_.load(64);
         monster_races = InfoArray<MonsterRace>{};
         load_fixture_races();
         prepare_monster_selection(nullptr, nullptr);
         summoner = summon_type = summon_hostile = 0;
         if (monster_list_capacity < 256) allocate_monster_list(256);
         wipe_monster_list();
-        allocate_field_list(64);
         become(CLASS_MAGE, 50);
         player->depth = 40;
     }
@@ -180,10 +175,7 @@ protected:
         info_block_release(monster_races.texts);
         summoner = summon_type = summon_hostile = 0;
         RealmSpells::TearDown();
-        allocate_field_kinds(0);
-        allocate_field_list(0);
-        array_limits = saved_limits_;
-        saved_paths_.restore();
+        fields_.release();
     }
     // The live monsters, by index.
     static std::vector<int> arrivals() {
@@ -200,8 +192,7 @@ protected:
     static void add_flag(const char* name, uint32_t flag) { monster_races.records[race_named(name)].flags[0] |= flag; }
 
 private:
-    ArrayLimits saved_limits_{};
-    LibPathsSnapshot saved_paths_;
+    ShippedFieldKinds fields_;
 };
 
 }  // namespace realm_spells_fixture
