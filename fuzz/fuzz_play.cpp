@@ -61,6 +61,7 @@
 #include "player/player_record.h"
 #include "player/player_tables.h"
 #include "records/player_name.h"
+#include "support/fuzz_lib_copy.h"
 #include "support/key_and_message_state.h"
 #include "support/list_faults.h"
 #include "terminal/file_io.h"
@@ -90,19 +91,7 @@ void prepare() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    install_floor_hooks();
-    char name[] = "/tmp/dremoor-fuzz-play-XXXXXX";
-    static const std::string root = std::string(mkdtemp(name)) + "/";
-    fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", root, fs::copy_options::recursive);
-    std::atexit([] { fs::remove_all(root); });
-    // Whatever name the input types at a prompt, the game writes only here.
-    confine_file_writes(root.c_str());
-    if (!program_name) program_name = "dremoor";
-    build_lib_paths(root.c_str());
-    static MemoryPort loader;
-    ibm_display_start_with(&loader);
-    set_quit_hook(throw_instead_of_quitting);
-    init_game_data();
+    start_game_on_lib_copy("dremoor-fuzz-play", throw_instead_of_quitting);
     quit_hook_release_windows(nullptr);
     current_terminal = nullptr;
     loaded_table = option_table;

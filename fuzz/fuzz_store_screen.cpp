@@ -36,6 +36,7 @@
 #include "platform/port_memory.h"
 #include "player/player_record.h"
 #include "player/player_tables.h"
+#include "support/fuzz_lib_copy.h"
 #include "support/key_and_message_state.h"
 #include "terminal/file_io.h"
 #include "terminal/option_table.h"
@@ -68,18 +69,7 @@ void prepare() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    install_floor_hooks();
-    char name[] = "/tmp/dremoor-fuzz-store-XXXXXX";
-    static const std::string root = std::string(mkdtemp(name)) + "/";
-    fs::copy(std::string(DREMOOR_SOURCE_DIR) + "/lib", root, fs::copy_options::recursive);
-    std::atexit([] { fs::remove_all(root); });
-    confine_file_writes(root.c_str());
-    if (!program_name) program_name = "dremoor";
-    build_lib_paths(root.c_str());
-    static MemoryPort loader;
-    ibm_display_start_with(&loader);
-    set_quit_hook(throw_instead_of_quitting);
-    init_game_data();
+    start_game_on_lib_copy("dremoor-fuzz-store", throw_instead_of_quitting);
     load_field_kinds();
     reset_visuals();
     quit_hook_release_windows(nullptr);
