@@ -148,7 +148,6 @@ constexpr int default_rolls = 100000;
 constexpr long long most_rolls = 1000000;
 constexpr int object_levels = 128;
 constexpr int chart_bands = 20;
-constexpr uint8_t escape_key = 27;
 constexpr int colour_clear_flag = 1;
 constexpr int colour_set_flag = 6;
 
