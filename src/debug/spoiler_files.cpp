@@ -8,6 +8,7 @@
 #include "data/item_kind_file.h"
 #include "data/lib_paths.h"
 #include "data/pref_file.h"
+#include "debug/artifact_spoiler.h"
 #include "debug/monster_spoilers.h"
 #include "debug/power_spoilers.h"
 #include "game/version.h"
@@ -182,7 +183,6 @@ void write_basic_items_spoiler(const char* name) {
 }
 
 // ---- Stand-ins, until the other spoilers land.
-void write_artifact_spoiler(const char*) {}
 void write_monster_full_spoiler(const char*) {}
 // ---- End of stand-ins.
 

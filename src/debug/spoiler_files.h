@@ -30,6 +30,5 @@ void write_spoiler_file(const char* name, const std::function<void()>& write);
 
 // ---- Stand-ins, until the other spoilers land: each writes nothing and
 // ---- says nothing.
-void write_artifact_spoiler(const char* name);
 void write_monster_full_spoiler(const char* name);
 // ---- End of stand-ins.

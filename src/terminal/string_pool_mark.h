@@ -1,6 +1,6 @@
-// Gives back, when it goes, the pool slots made since it came: the game never
-// frees a text, so tests that make many names would fill the pool and leave
-// later tests' inscriptions to be reused under them.
+// Gives back, when it goes, the pool slots made since it came, for names made
+// on scratch objects: the pool never frees a text, and once full it hands the
+// least used slot, which may be a live inscription, to the next text.
 #pragma once
 
 #include <cstdint>
