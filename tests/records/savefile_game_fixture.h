@@ -33,6 +33,7 @@
 #include "records/savefile_stream.h"
 #include "support/generator_snapshot.h"
 #include "support/option_snapshot.h"
+#include "support/savefile_bytes.h"
 #include "support/savefile_games.h"
 #include "support/shipped_game_data.h"
 #include "support/surface_snapshot.h"
@@ -45,42 +46,9 @@
 #include "records/savefile_layout.h"
 
 
-using Bytes = std::vector<uint8_t>;
-
 inline constexpr uint32_t pinned_time = 0x6A5B4C3D;
 inline constexpr uint8_t pinned_seed = 0xC7;
 
-// The plain bytes of a stored file: the header stands plain, every later
-// byte is chained to the stored byte before it.
-inline Bytes decode(const Bytes& stored) {
-    Bytes plain = stored;
-    for (size_t k = SAVEFILE_HEADER_BYTES; k < stored.size(); ++k) plain[k] = stored[k] ^ stored[k - 1];
-    return plain;
-}
-inline Bytes encode(const Bytes& plain) {
-    Bytes stored = plain;
-    for (size_t k = SAVEFILE_HEADER_BYTES; k < plain.size(); ++k) stored[k] = plain[k] ^ stored[k - 1];
-    return stored;
-}
-inline uint32_t u32_at(const Bytes& b, size_t at) {
-    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
-}
-inline uint16_t u16_at(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-inline void put_u16_at(Bytes& b, size_t at, uint16_t v) { b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8); }
-inline void put_u32_at(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-// The plain bytes stored again, with a trailer that fits them.
-inline Bytes encode_with_trailer(Bytes plain) {
-    const size_t body = plain.size() - 8;
-    uint32_t plain_sum = 0, stored_sum = 0;
-    for (size_t k = SAVEFILE_HEADER_BYTES; k < body; ++k) plain_sum += plain[k];
-    put_u32_at(plain, body, plain_sum);
-    const Bytes stored = encode(plain);
-    for (size_t k = SAVEFILE_HEADER_BYTES; k < body + 4; ++k) stored_sum += stored[k];
-    put_u32_at(plain, body + 4, stored_sum);
-    return encode(plain);
-}
 // Where a run of bytes first stands.
 inline size_t find_bytes(const Bytes& b, const Bytes& pattern) {
     const auto at = std::search(b.begin(), b.end(), pattern.begin(), pattern.end());

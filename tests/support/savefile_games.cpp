@@ -233,7 +233,7 @@ void clear_play_bits() {
 
 }  // namespace
 
-std::string build_savefile_game(GameHarness& harness, uint32_t seed, SavefileGameKind kind) {
+std::string build_savefile_game(GameHarness& harness, uint32_t seed, SavefileGameKind kind, int depth) {
     Rng rng(seed);
     wipe_savefile_game();
     seed_generator_afresh(seed);
@@ -252,7 +252,8 @@ std::string build_savefile_game(GameHarness& harness, uint32_t seed, SavefileGam
     if (kind == SavefileGameKind::Surface) {
         make_surface(rng);
     } else {
-        player->depth = static_cast<int16_t>(draw(rng, 1, 30));
+        const int drawn = draw(rng, 1, 30);
+        player->depth = static_cast<int16_t>(depth > 0 ? depth : drawn);
         switch_level_bounds(1);
         generate_level();
         if (!level_ready) return "no level";

@@ -18,7 +18,8 @@ enum class SavefileGameKind {
 };
 
 // Needs the game data loaded and the harness up. Empty, or what went wrong.
-std::string build_savefile_game(GameHarness& harness, uint32_t seed, SavefileGameKind kind);
+// A living game's level is at the depth given, or a drawn one for 0.
+std::string build_savefile_game(GameHarness& harness, uint32_t seed, SavefileGameKind kind, int depth = 0);
 
 // Fills the level's object and monster lists of a living game to about nine
 // tenths of their capacities: objects in piles on floor grids, monsters of
