@@ -1,36 +1,29 @@
 // The debug command in a real terminal, in both key sets: the confirmation
-// that the game will not be scored, the terrain query of 'W', and the keys
-// the debug set does not know.
+// that the game will not be scored, the terrain query of 'W', the jump, the
+// light, monsters made and removed, objects made and worked on, experience,
+// the help page, and the keys the debug set does not know.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 
-#include "e2e/play_session.h"
+#include "support/debug_play.h"
 
 namespace {
 
-class DebugSession : public PlaySession {
-protected:
-    // Each text in turn at the start of the message line (the capture drops
-    // a prompt's last space), then the key that answers it.
-    void expect_top(const std::string& text, const std::string& key) {
-        SCOPED_TRACE(text);
-        ASSERT_TRUE(wait_until([&text](const Screen& s) { return s.top().rfind(text, 0) == 0; })) << game->tmux().screen();
-        send(key);
-    }
-};
+class DebugSession : public DebugPlay {};
 
 TEST_F(DebugSession, TheTerrainQueryAnswersWithTheKindOfThePoint) {
     for (const char* arguments : {"", "-o"}) {
         SCOPED_TRACE(arguments);
         start(arguments);
         if (HasFatalFailure()) return;
-        clear_top();
-        send("C-a");
-        expect_top("The debug commands are for debugging and experimenting. -more-", "Enter");
-        expect_top("The game will not be scored if you use debug commands. -more-", "Enter");
-        expect_top("Are you sure you want to use debug commands?", "y");
-        expect_top("Debug Command:", "W");
+        confirm_debug_commands();
+        if (HasFatalFailure()) return;
+        open_debug_prompt();
+        send("W");
         // The shipped kind 4 is the only box that holds height 10,
         // population 50 and law 200.
         for (const char* number : {"10", "50", "200"}) {
@@ -50,3 +43,186 @@ TEST_F(DebugSession, TheTerrainQueryAnswersWithTheKindOfThePoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cells of the map panel (rows 1 to 22, columns 13 to 79) that show nothing.
+int blank_map_cells(const Screen& s, int top, int left, int bottom, int right) {
+    int blank = 0;
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column) blank += s.at(row, column) == ' ';
+    return blank;
+}
+
+// The monsters the map panel shows: every letter but the '@', as no terrain,
+// field or object of the shipped lib is drawn as a letter.
+int monster_glyphs(const Screen& s) {
+    int monsters = 0;
+    for (int row = 1; row <= 22; ++row)
+        for (int column = 13; column <= 79; ++column) monsters += std::isalpha(static_cast<unsigned char>(s.at(row, column))) != 0;
+    return monsters;
+}
+
+// The shipped kinds of a class in kind order, as the creation menu names
+// them: without the article mark, the plural marks and leading blanks.
+std::vector<std::string> shipped_kind_names(int tval) {
+    std::vector<std::string> names;
+    std::string name;
+    for (const std::string& line : lines_of(file_text(std::string(DREMOOR_SOURCE_DIR) + "/lib/edit/k_info.txt"))) {
+        if (line.rfind("N:", 0) == 0) {
+            name = line.substr(line.find(':', 2) + 1);
+        } else if (line.rfind("I:", 0) == 0 && std::stoi(line.substr(2)) == tval) {
+            std::string plain;
+            for (const char c : name)
+                if (c != '&' && c != '~') plain += c;
+            names.push_back(plain.substr(plain.find_first_not_of(' ')));
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST_F(DebugSession, AJumpGoesToTheCountedOrTheAnsweredDepth) {
+    for (const char* arguments : {"", "-o"}) {
+        SCOPED_TRACE(arguments);
+        start(arguments);
+        if (HasFatalFailure()) return;
+        go_to_depth(30);
+        if (HasFatalFailure()) return;
+
+        // Without a count the question holds the current depth.
+        Screen s = debug_command("j");
+        EXPECT_EQ(s.top(), "Jump to level (0-127): 30");
+        for (const char* key : {"BSpace", "BSpace", "5", "Enter"}) send(key);
+        ASSERT_TRUE(wait_until([](const Screen& t) { return t.more() || t.awaiting_command(); }, &s))
+            << game->tmux().screen();
+        EXPECT_TRUE(begins(s.top(), "You jump to dungeon level 5.")) << s.top();
+        ASSERT_TRUE(arrive_at(5, s)) << game->tmux().screen();
+
+        // Escape at the question stays where the player is.
+        const Screen level = clear_top();
+        s = debug_command("j");
+        EXPECT_EQ(s.top(), "Jump to level (0-127): 5");
+        send("Escape");
+        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+        s = screen();
+        EXPECT_EQ(s.top(), "");
+        EXPECT_TRUE(rows_agree(s, level, 1)) << game->tmux().screen();
+
+        // A count past the deepest level goes there without a question.
+        s = debug_command("j", 200);
+        EXPECT_TRUE(begins(s.top(), "You jump to dungeon level 127.")) << s.top();
+        ASSERT_TRUE(arrive_at(127, s)) << game->tmux().screen();
+        quit();
+    }
+}
+
+TEST_F(DebugSession, TheLightShowsTheWholeLevelWhereMonstersComeAndGo) {
+    for (const char* arguments : {"", "-o"}) {
+        SCOPED_TRACE(arguments);
+        start(arguments);
+        if (HasFatalFailure()) return;
+        go_to_depth(30);
+        if (HasFatalFailure()) return;
+
+        const Screen dark = clear_top();
+        EXPECT_GT(blank_map_cells(dark, 1, 13, 22, 79), 200) << game->tmux().screen();
+        const Screen lit = light_level();
+        // The level's cells are those inside the box of everything shown:
+        // outside the level the panel stays blank.
+        int top = 23, left = 80, bottom = 0, right = 0;
+        for (int row = 1; row <= 22; ++row)
+            for (int column = 13; column <= 79; ++column)
+                if (lit.at(row, column) != ' ') {
+                    top = std::min(top, row), bottom = std::max(bottom, row);
+                    left = std::min(left, column), right = std::max(right, column);
+                }
+        ASSERT_LE(top, bottom) << game->tmux().screen();
+        EXPECT_EQ(blank_map_cells(lit, top, left, bottom, right), 0) << game->tmux().screen();
+
+        // Race 1 of the shipped monsters, the stray mongrel, beside '@'.
+        const auto beside = monster_beside_player(1);
+        ASSERT_TRUE(beside) << game->tmux().screen();
+        Screen s = screen();
+        const auto [dy, dx] = *beside;
+        EXPECT_EQ(s.at(s.y + dy, s.x + dx), 'C') << game->tmux().screen();
+
+        debug_command("z");
+        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+        s = screen();
+        EXPECT_EQ(s.at(s.y + dy, s.x + dx), '.') << game->tmux().screen();
+        // The monsters further than the nearby ones are still shown.
+        EXPECT_GT(monster_glyphs(s), 0) << game->tmux().screen();
+
+        debug_command("Z");
+        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+        EXPECT_EQ(monster_glyphs(screen()), 0) << game->tmux().screen();
+        quit();
+    }
+}
+
+TEST_F(DebugSession, ObjectsAreMadeAndWorkedOnAndTheOtherKeysAnswer) {
+    for (const char* arguments : {"", "-o"}) {
+        SCOPED_TRACE(arguments);
+        start(arguments);
+        if (HasFatalFailure()) return;
+
+        // Creation: the class menu, the kinds of the class, the object.
+        Screen s = debug_command("c");
+        EXPECT_EQ(s.top(), "Get what type of object?");
+        EXPECT_TRUE(begins(row_text(s, 6), "[4] Arrows")) << game->tmux().screen();
+        s = press("4", s);
+        EXPECT_EQ(s.top(), "What Kind of Arrows?");
+        const std::vector<std::string> arrows = shipped_kind_names(17);
+        ASSERT_FALSE(arrows.empty());
+        for (size_t i = 0; i < arrows.size(); ++i)
+            EXPECT_TRUE(begins(row_text(s, static_cast<int>(i) + 2), "[" + std::to_string(i) + "] " + arrows[i]))
+                << game->tmux().screen();
+        s = press("0", s);
+        EXPECT_NE(s.top().find("Allocated."), std::string::npos) << game->tmux().screen();
+
+        // The workshop on the first pack object, its name read from the list.
+        s = debug_command("o");
+        EXPECT_NE(s.top().find("Play with which object?"), std::string::npos) << s.top();
+        if (s.top().find("* to see,") != std::string::npos) s = press("'*'", s);
+        std::string first;
+        for (int row = 1; row <= 22 && first.empty(); ++row) {
+            const std::string text = row_text(s, row);
+            const size_t at = text.find("a) ");
+            if (at != std::string::npos) first = text.substr(at + 5, text.find("  ", at + 5) - at - 5);
+        }
+        ASSERT_FALSE(first.empty()) << game->tmux().screen();
+        s = press("a", s);
+        EXPECT_EQ(s.top(), "[a]ccept [s]tatistics [r]eroll [t]weak [q]uantity?");
+        EXPECT_TRUE(begins(row_text(s, 2).substr(13), first)) << first << "\n" << game->tmux().screen();
+        EXPECT_TRUE(begins(row_text(s, 4).substr(13), "kind = ")) << game->tmux().screen();
+        send("Escape");
+        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+        EXPECT_EQ(screen().top(), "Changes ignored.");
+
+        // Experience with a count: the level rises with its welcomes.
+        const int level = panel_value(clear_top(), "LEVEL");
+        s = debug_command("x", 2000);
+        EXPECT_TRUE(begins(s.top(), "Welcome to level")) << game->tmux().screen();
+        s = pass_monster_messages();
+        EXPECT_GT(panel_value(s, "LEVEL"), level);
+
+        // The help page, and back to the map as it was.
+        const Screen map = clear_top();
+        open_debug_prompt();
+        send("'?'");
+        ASSERT_TRUE(game->tmux().wait_for("Help file 'wizard.txt'")) << game->tmux().screen();
+        EXPECT_NE(screen().top().find("Help file 'wizard.txt'"), std::string::npos) << game->tmux().screen();
+        send("Escape");
+        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+        EXPECT_TRUE(rows_agree(screen(), map, 1)) << game->tmux().screen();
+
+        s = debug_command("q");
+        EXPECT_EQ(s.top(), "That is not a valid debug command.");
+        s = debug_command("Escape");
+        EXPECT_EQ(s.top(), "");
+        EXPECT_TRUE(s.awaiting_command());
+        quit();
+    }
+}
