@@ -192,7 +192,7 @@ TEST_F(InterfaceSession, InformationKnowledgeSymbolsAndLocate) {
     EXPECT_EQ(screen().y, before.y);
 }
 
-TEST_F(InterfaceSession, TheSpoilerMenuWritesTheObjectList) {
+TEST_F(InterfaceSession, TheSpoilerMenuWritesTheObjectAndArtifactLists) {
     start();
     if (died) return;
     back_to_map();
@@ -210,6 +210,10 @@ TEST_F(InterfaceSession, TheSpoilerMenuWritesTheObjectList) {
     const std::string list = lib->read("user/obj-desc.spo");
     EXPECT_EQ(list.rfind("Spoiler File -- Basic Items (Pavrik 2.6.0)\n\n\n", 0), 0u);
     EXPECT_FALSE(lib->exists("user/obj-desc.spo.new"));
+    // Escape would pass the next message without a wait as well.
+    send("Space");
+    expect_row("2", 0, "Successfully created a spoiler file.");
+    EXPECT_EQ(lib->read("user/artifact.spo").rfind("Artifact Spoilers for Pavrik Version 2.6.0\n", 0), 0u);
     send("Escape");
     send("Escape");
     EXPECT_TRUE(wait_for_player()) << game->tmux().screen();
