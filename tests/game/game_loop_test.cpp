@@ -239,23 +239,8 @@ TEST_F(GameTurn, LeavingAQuestLevelFreesItsRaceWhicheverWayTheDepthChanged) {
 
 // The whole game in-process on a copy of the shipped lib, loaded once, with
 // a fixed clock so that every run makes the same character and levels.
-class GameRun : public testing::Test {
+class GameRun : public ShippedGameTest {
 protected:
-    static void SetUpTestSuite() {
-        saved = OptionSnapshot::take();
-        RunOutcome outcome{};
-        lib = load_shipped_game_data(&outcome);
-        ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
-        loaded = OptionSnapshot::take();
-    }
-    static void TearDownTestSuite() {
-        saved.restore();
-        delete lib;
-        lib = nullptr;
-        // Later tests read the field kinds as absent unless they load their own.
-        allocate_field_kinds(0);
-    }
-
     void SetUp() override {
         saved_clock = seed_clock;
         seed_clock = [] { return int64_t{1766000000}; };
@@ -317,18 +302,12 @@ protected:
         return false;
     }
 
-    static TempLib* lib;
-    static OptionSnapshot saved;
-    static OptionSnapshot loaded;
     std::unique_ptr<GameHarness> harness;
     ClockSource saved_clock = nullptr;
     int32_t saved_turn = 0;
     GeneratorSnapshot saved_generator{};
     SurfaceSnapshot saved_surface{};
 };
-TempLib* GameRun::lib = nullptr;
-OptionSnapshot GameRun::saved;
-OptionSnapshot GameRun::loaded;
 
 // The terminal's user hook ('!') notes where the cursor stands.
 MemoryPort* cursor_port = nullptr;

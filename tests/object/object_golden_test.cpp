@@ -28,20 +28,8 @@ namespace {
 
 constexpr uint8_t golden_theme[4] = {20, 40, 30, 10};
 
-class ObjectGolden : public testing::Test {
+class ObjectGolden : public ShippedGameTest {
 protected:
-    static void SetUpTestSuite() {
-        saved = OptionSnapshot::take();
-        RunOutcome outcome{};
-        lib = load_shipped_game_data(&outcome);
-        ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
-    }
-    static void TearDownTestSuite() {
-        saved.restore();
-        delete lib;
-        lib = nullptr;
-        allocate_field_kinds(0);
-    }
     void SetUp() override {
         harness = std::make_unique<GameHarness>(lib->root());
         saved_player = *player;
@@ -78,8 +66,6 @@ protected:
         return std::string(name) + flags;
     }
 
-    static inline OptionSnapshot saved{};
-    static inline TempLib* lib = nullptr;
     std::unique_ptr<GameHarness> harness;
     PlayerRecord saved_player{};
     RandomState saved_random{};

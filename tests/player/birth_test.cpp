@@ -30,24 +30,8 @@
 namespace {
 
 // Birth on the memory port over a copy of the shipped lib, loaded once.
-class Birth : public testing::Test {
+class Birth : public ShippedGameTest {
 protected:
-    static void SetUpTestSuite() {
-        // Start-up reads the preference files into the options; other tests
-        // expect the options as they were.
-        saved = OptionSnapshot::take();
-        RunOutcome outcome{};
-        lib = load_shipped_game_data(&outcome);
-        ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
-    }
-    static void TearDownTestSuite() {
-        saved.restore();
-        delete lib;
-        lib = nullptr;
-        // Later tests read the field kinds as absent unless they load their own.
-        allocate_field_kinds(0);
-    }
-
     void SetUp() override {
         harness.reset();
         reset_terminal_modules();
@@ -107,12 +91,8 @@ protected:
         harness = std::make_unique<GameHarness>(lib->root());
     }
 
-    static TempLib* lib;
-    static OptionSnapshot saved;
     std::unique_ptr<GameHarness> harness;
 };
-TempLib* Birth::lib = nullptr;
-OptionSnapshot Birth::saved;
 
 // The keys of a whole birth of a male Human Mage of Life and Sorcery with no
 // extra quests, the first roll, named Tester.

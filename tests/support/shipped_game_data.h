@@ -19,6 +19,32 @@ inline TempLib* load_shipped_game_data(RunOutcome* outcome) {
     return lib;
 }
 
+// A suite of plain tests over one copy of the shipped data: before its first
+// test the copy is loaded, with the options as they were kept in `saved` and
+// those the loading set in `loaded`; after its last the copy goes, the options
+// are put back and the field kinds left unloaded.
+class ShippedGameTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        saved = OptionSnapshot::take();
+        RunOutcome outcome{};
+        lib = load_shipped_game_data(&outcome);
+        ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
+        loaded = OptionSnapshot::take();
+    }
+    static void TearDownTestSuite() {
+        saved.restore();
+        delete lib;
+        lib = nullptr;
+        // Later tests read the field kinds as absent unless they load their own.
+        allocate_field_kinds(0);
+    }
+
+    static inline TempLib* lib = nullptr;
+    static inline OptionSnapshot saved{};
+    static inline OptionSnapshot loaded{};
+};
+
 // A suite on the screen over one copy of the shipped data, the field kinds
 // too: loaded before its first test with the options kept, and released,
 // the options put back, after its last.

@@ -67,21 +67,8 @@ int place_building(int) {
     return 0;
 }
 
-class BuildingVisit : public testing::Test {
+class BuildingVisit : public ShippedGameTest {
 protected:
-    static void SetUpTestSuite() {
-        saved = OptionSnapshot::take();
-        RunOutcome outcome{};
-        lib = load_shipped_game_data(&outcome);
-        ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
-        loaded = OptionSnapshot::take();
-    }
-    static void TearDownTestSuite() {
-        saved.restore();
-        delete lib;
-        lib = nullptr;
-        allocate_field_kinds(0);
-    }
     void SetUp() override {
         saved_clock = seed_clock;
         seed_clock = [] { return int64_t{1766000000}; };
@@ -140,9 +127,6 @@ protected:
         return false;
     }
 
-    static inline TempLib* lib = nullptr;
-    static inline OptionSnapshot saved;
-    static inline OptionSnapshot loaded;
     std::unique_ptr<GameHarness> harness;
     ClockSource saved_clock = nullptr;
     int32_t saved_turn = 0;
