@@ -157,6 +157,14 @@ bool load_character_file() {
     terminal_blank_all();
     if (load_savefile_body() != 0) return load_fails("Cannot parse savefile");
     if (game_turn == 0) return load_fails("Broken savefile");
+    if (!savefile_version_is(SAVEFILE_MAJOR, SAVEFILE_MINOR, SAVEFILE_PATCH)) {
+        if (savefile_version_is(2, 0, 6))
+            show_message("Converted a 2.0.* savefile.");
+        else
+            show_message_formatted("Converted a %d.%d.%d savefile.", savefile_version.major, savefile_version.minor,
+                                   savefile_version.patch);
+        show_message(nullptr);
+    }
 
     if (player->is_dead) {
         player->is_dead = 0;

@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 #include "data/artifact_file.h"
 #include "data/ego_item_file.h"
 #include "data/item_kind_file.h"
 #include "object/item.h"
+#include "player/player_record.h"
+#include "world/stores.h"
+#include "world/towns.h"
 #include "object/item_names.h"
 #include "object/item_value.h"
 #include "object/magic_application.h"
@@ -252,4 +256,34 @@ bool convert_older_item(Item& item, const OldItemBytes& old) {
         item.pval = static_cast<int16_t>(item_kinds.records[item.kind].pval * item.number);
     }
     return true;
+}
+
+std::vector<Item> take_old_home_items() {
+    std::vector<Item> items;
+    // Older stores name no building kind: no home can be told apart.
+    if (savefile_revision < 21) return items;
+    for (int t = 1; t < town_count; ++t)
+        for (int s = 0; s < towns[t].store_count; ++s) {
+            const StoreRecord& store = towns[t].stores[s];
+            if (!store_is_home(store) || store.stock == nullptr) continue;
+            items.insert(items.end(), store.stock, store.stock + store.stock_count);
+        }
+    return items;
+}
+
+void put_old_home_items(const std::vector<Item>& items) {
+    if (items.empty() || player->town_index < 1 || player->town_index >= town_count) return;
+    TownRecord& town = towns[player->town_index];
+    StoreRecord* home = nullptr;
+    for (int s = 0; s < town.store_count && home == nullptr; ++s)
+        if (store_is_home(town.stores[s])) home = &town.stores[s];
+    if (home == nullptr) return;
+    StoreRecord* const was_current = current_store;
+    int16_t virtues[virtue_slot_count];
+    std::copy(std::begin(player->virtue_values), std::end(player->virtue_values), virtues);
+    current_store = home;
+    attach_store_stock(*home);
+    for (const Item& item : items) home_add_item(item);
+    current_store = was_current;
+    std::copy(std::begin(virtues), std::end(virtues), player->virtue_values);
 }

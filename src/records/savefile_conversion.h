@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct Item;
 
@@ -26,3 +27,10 @@ bool convert_older_item(Item& item, const OldItemBytes& old);
 // questions such files ask, in that order, on rows 14 to 20 (cleared
 // afterwards). False when the player abandoned the load ('S').
 bool convert_old_quests_and_options();
+
+// Files of revisions 21 to 23 name each store's building kind: the items of
+// their homes, taken aside before the towns are made anew.
+std::vector<Item> take_old_home_items();
+// Into the new start town's home as far as it has room; the rest is lost.
+// Moving them costs the player no virtue, as nothing was given up.
+void put_old_home_items(const std::vector<Item>& items);

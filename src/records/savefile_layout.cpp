@@ -189,10 +189,11 @@ int read_header_and_counters() {
     read_savefile_header();
     if (savefile_has_revision()) read_savefile_u32(savefile_revision);
     if (int code = ended_early()) return code;
-    // Until older layouts are read, this one alone: a later file could hold
-    // anything under these offsets.
-    if (savefile_version.major != SAVEFILE_MAJOR || savefile_version.minor != SAVEFILE_MINOR ||
-        savefile_version.patch != SAVEFILE_PATCH || savefile_revision != SAVEFILE_REVISION) {
+    // Every layout from 2.0.6 to this one is known; a later file could hold
+    // anything under these offsets, and none older is described.
+    const bool newer = !savefile_older_than(SAVEFILE_MAJOR, SAVEFILE_MINOR, SAVEFILE_PATCH) &&
+                       !savefile_version_is(SAVEFILE_MAJOR, SAVEFILE_MINOR, SAVEFILE_PATCH);
+    if (newer || savefile_older_than(2, 0, 6) || savefile_revision > SAVEFILE_REVISION) {
         char text[96];
         format_into(text, sizeof text, "Unsupported savefile version %d.%d.%d (revision %lu)!", savefile_version.major,
                     savefile_version.minor, savefile_version.patch, static_cast<unsigned long>(savefile_revision));

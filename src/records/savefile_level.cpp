@@ -1,6 +1,7 @@
 #include "records/savefile_level.h"
 
 #include <cstddef>
+#include <vector>
 
 #include "data/array_limits.h"
 #include "data/monster_race_file.h"
@@ -22,6 +23,8 @@
 #include "world/block_cache.h"
 #include "world/town_plans.h"
 #include "world/wild_blocks.h"
+#include "world/wilderness_map.h"
+#include "records/savefile_conversion.h"
 
 uint8_t wild_block_spare = 0;
 
@@ -100,6 +103,7 @@ bool read_wilderness() {
     read_savefile_u32(wild_seed);
     if (savefile_ended_early()) return false;
     if (wild_size < 0 || wild_size > wild_map_capacity) return show_invalid_note("wilderness size", wild_size);
+    const bool rebuilt = older_wilderness_rebuilt();
     // Before a game visits the surface its window is empty.
     const bool empty = surface_min_y == surface_max_y && surface_min_x == surface_max_x;
     if (!window_matches_offsets() && !(empty && player->depth > 0)) {
@@ -128,6 +132,7 @@ bool read_wilderness() {
                 read_savefile_u8(cell.population_level);
             }
             if (savefile_ended_early()) return false;
+            if (rebuilt) continue;  // the map is made anew over it
             if (cell.terrain >= array_limits.wild_kind_count && cell.terrain < WILD_SEA_FIRST)
                 return show_invalid_note("wilderness terrain", cell.terrain);
             if (cell.town >= town_count) return show_invalid_note("wilderness town", cell.town);
@@ -138,7 +143,7 @@ bool read_wilderness() {
                               wild_gen_records[cell.terrain].generator > WILD_GEN_PATCH))
                 return show_invalid_note("wilderness terrain", cell.terrain);
         }
-    for (int t = 1; t < town_count; ++t) {
+    for (int t = 1; t < town_count && !rebuilt; ++t) {
         const TownRecord& town = towns[t];
         const bool vanilla = town.type == TOWN_TYPE_VANILLA;
         const int far_x = town.x + (vanilla ? VANILLA_TOWN_WIDTH : TOWN_PLAN_CELLS / 2) - 1;
@@ -174,7 +179,41 @@ void save_put_grid_layers(int bottom, int top, int right, int left) {
     }
 }
 
-bool read_grid_layers(int bottom, int top, int right, int left) {
+namespace {
+
+// Moves (y, x) on over a run of count cells in row order, handing each cell
+// to apply when the rectangle is kept; a rectangle only read moves by whole
+// rows, so that its runs alone cost time.
+template <typename Apply>
+void walk_run(int& y, int& x, int count, int bottom, int right, int left, bool keep, Apply apply) {
+    if (!keep) {
+        const long cells = static_cast<long>(x - left) + count;
+        y += static_cast<int>(cells / (right - left));
+        x = left + static_cast<int>(cells % (right - left));
+        return;
+    }
+    for (int i = 0; i < count && y < bottom; ++i) {
+        apply(grid_at(y, x));
+        if (++x == right) x = left, ++y;
+    }
+}
+
+bool read_old_field_layer(int bottom, int top, int right, int left, bool keep) {
+    int y = top, x = left;
+    while (y < bottom) {
+        uint8_t count;
+        uint16_t value;
+        read_savefile_u8(count);
+        read_savefile_u16(value);
+        if (savefile_ended_early()) return false;
+        walk_run(y, x, count, bottom, right, left, keep, [](GridCell& cell) { cell.field_head = 0; });
+    }
+    return true;
+}
+
+// The layers of one rectangle, stored into its cells through the accessor or,
+// for a rectangle the file holds and the game no longer keeps, only read.
+bool read_layers(int bottom, int top, int right, int left, bool keep) {
     if (top >= bottom || left >= right) return true;
     // Files before 2.1.3 have no layer of zeros.
     const int layers = savefile_older_than(2, 1, 3) ? LAYER_COUNT - 1 : LAYER_COUNT;
@@ -187,32 +226,24 @@ bool read_grid_layers(int bottom, int top, int right, int left) {
             if (savefile_ended_early()) return false;
             if (layer == 1 && savefile_revision <= 16) value = renumbered_old_terrain(value);
             if (layer == 1 && count > 0 && value >= terrain_kinds.count) return show_invalid_note("terrain", value);
-            for (int i = 0; i < count && y < bottom; ++i) {
-                GridCell& cell = grid_at(y, x);
+            walk_run(y, x, count, bottom, right, left, keep, [layer, value](GridCell& cell) {
                 if (layer == 0) cell.info = value & ~GRID_RECOMPUTED;
                 if (layer == 1) cell.feature = value;
-                if (++x == right) x = left, ++y;
-            }
+            });
         }
     }
-    if (!savefile_older_than(2, 1, 3) && savefile_revision <= 14) return read_old_field_layer(bottom, top, right, left);
+    if (!savefile_older_than(2, 1, 3) && savefile_revision <= 14) return read_old_field_layer(bottom, top, right, left, keep);
     return true;
 }
 
+}  // namespace
+
+bool read_grid_layers(int bottom, int top, int right, int left) { return read_layers(bottom, top, right, left, true); }
+
+bool skip_grid_layers(int bottom, int top, int right, int left) { return read_layers(bottom, top, right, left, false); }
+
 bool read_old_field_layer(int bottom, int top, int right, int left) {
-    int y = top, x = left;
-    while (y < bottom) {
-        uint8_t count;
-        uint16_t value;
-        read_savefile_u8(count);
-        read_savefile_u16(value);
-        if (savefile_ended_early()) return false;
-        for (int i = 0; i < count && y < bottom; ++i) {
-            grid_at(y, x).field_head = 0;
-            if (++x == right) x = left, ++y;
-        }
-    }
-    return true;
+    return read_old_field_layer(bottom, top, right, left, true);
 }
 
 void save_put_level() {
@@ -269,7 +300,9 @@ bool read_level_header(LevelHeader& h) {
         h.panel_column = static_cast<int16_t>(h.panel_column * ((columns - 14) / 2));
     }
     if (h.depth < 0 || h.depth >= DEPTH_LIMIT) return show_invalid_note("depth", h.depth);
-    if (h.depth == 0) return true;  // the window's bounds decide, once read
+    // The window's bounds decide, once read; a file without a wilderness
+    // block kept its town as a level of its own.
+    if (h.depth == 0 && savefile_revision > 6) return true;
     if (h.height < 1 || h.height > DUNGEON_ROWS) return show_invalid_note("level height", h.height);
     if (h.width < 1 || h.width > DUNGEON_COLUMNS) return show_invalid_note("level width", h.width);
     if (h.y < 0 || h.y >= h.height) return show_invalid_note("player row", h.y);
@@ -282,12 +315,19 @@ void set_level_bounds(int min_y, int max_y, int min_x, int max_x) {
     level_min_x = static_cast<int16_t>(min_x), level_max_x = static_cast<int16_t>(max_x);
 }
 
-int read_objects() {
+// Unplaced, the records of an older surface are read and checked as records
+// and kept nowhere: the map they stood on is gone.
+int read_objects(bool placed) {
     uint16_t count;
     read_savefile_u16(count);
     if (savefile_ended_early()) return LEVEL_DAMAGED;
     if (count > item_list_capacity) return list_failure(LEVEL_TOO_MANY_OBJECTS, "Too many (%d) object entries!", count);
     for (int i = 1; i < count; ++i) {
+        if (!placed) {
+            Item item{};
+            if (!read_item(item)) return LEVEL_DAMAGED;
+            continue;
+        }
         const int16_t slot = take_item_slot();
         if (slot != i) return list_failure(LEVEL_OBJECT_SLOT, "Object allocation error (%d <> %d)", i, slot);
         Item& item = item_list[slot];
@@ -306,17 +346,18 @@ int read_objects() {
     return 0;
 }
 
-int read_monsters() {
+int read_monsters(bool placed) {
     uint16_t count;
     read_savefile_u16(count);
     if (savefile_ended_early()) return LEVEL_DAMAGED;
     if (count > monster_list_capacity)
         return list_failure(LEVEL_TOO_MANY_MONSTERS, "Too many (%d) monster entries!", count);
     for (int i = 1; i < count; ++i) {
-        const int16_t slot = take_monster_slot();
+        const int16_t slot = placed ? take_monster_slot() : static_cast<int16_t>(i);
         if (slot != i) return list_failure(LEVEL_MONSTER_SLOT, "Monster allocation error (%d <> %d)", i, slot);
         MonsterRecord monster{};
         if (!read_monster(monster)) return LEVEL_DAMAGED;
+        if (!placed) continue;
         // One grid holds one monster, and the player's grid none.
         if (!in_level_bounds(monster.y, monster.x)) return damaged("monster position", monster.y);
         GridCell& cell = grid_at(monster.y, monster.x);
@@ -348,7 +389,7 @@ void give_carried_objects() {
     }
 }
 
-int read_fields() {
+int read_fields(bool placed) {
     uint16_t count;
     read_savefile_u16(count);
     if (savefile_ended_early()) return LEVEL_DAMAGED;
@@ -356,11 +397,43 @@ int read_fields() {
     for (int i = 1; i < count; ++i) {
         FieldRecord field{};
         if (!read_field(field)) return LEVEL_DAMAGED;
+        if (!placed) continue;
         if (!in_level_bounds(field.y, field.x)) return damaged("field position", field.y);
         const int16_t index = field_insert_sorted(field, &grid_at(field.y, field.x).field_head);
         if (index != i) return list_failure(LEVEL_FIELD_SLOT, "Field allocation error (%d <> %d)", i, index);
     }
     return 0;
+}
+
+}  // namespace
+
+bool older_wilderness_rebuilt() { return savefile_revision <= 23; }
+
+namespace {
+
+// The window's bounds of the file, which the rebuilt map replaces.
+struct StoredWindow {
+    int bottom, top, right, left;
+};
+
+// The wilderness made anew from the generator as the file left it: the
+// towns replace the loaded ones, the homes' items of files that tell homes
+// apart move into the new start town's home, and the surface's lists, filled
+// as the window was built, are emptied again. The grid accessor and bounds
+// are the surface's afterwards.
+bool rebuild_older_wilderness(bool underground) {
+    const std::vector<Item> home_items = take_old_home_items();
+    // As a new game makes it; the window it builds is the surface's own.
+    if (!create_wilderness()) {
+        show_load_note("Cannot initialize wilderness");
+        return false;
+    }
+    put_old_home_items(home_items);
+    wipe_item_list();
+    wipe_monster_list();
+    // The town's doors are the surface's fields; the dungeon's come from the file.
+    if (underground) field_wipe_all();
+    return true;
 }
 
 }  // namespace
@@ -371,7 +444,6 @@ int read_dungeon() {
     if (!read_level_header(header)) return LEVEL_DAMAGED;
     player->depth = header.depth;
     base_level = header.base;
-    breeder_count = header.breeders;
     panel_row_min = header.panel_row;
     panel_col_min = header.panel_column;
     // The map is drawn through the bounds and offsets the corner gives; the
@@ -379,35 +451,54 @@ int read_dungeon() {
     // them as the last level had them.
     update_panel_bounds();
     const bool in_dungeon = header.depth > 0;
+    const bool rebuilt = older_wilderness_rebuilt();
+    // Without a wilderness block the level, town or not, stands in the rows.
+    const bool has_wilderness = savefile_revision > 6;
 
     level_ready = 0;
     set_level_bounds(0, header.height, 0, header.width);
-    if (!read_wilderness()) return LEVEL_DAMAGED;
-    if (!in_dungeon) {
+    if (has_wilderness && !read_wilderness()) return LEVEL_DAMAGED;
+    const StoredWindow window{surface_max_y, surface_min_y, surface_max_x, surface_min_x};
+    if (!in_dungeon && has_wilderness) {
         set_level_bounds(surface_min_y, surface_max_y, surface_min_x, surface_max_x);
         if (!in_level_bounds(header.y, header.x)) return damaged("player position", header.y);
     }
-    if (in_dungeon) {
+    if (rebuilt && !rebuild_older_wilderness(in_dungeon)) return LEVEL_DAMAGED;
+    player->depth = header.depth;
+    if (in_dungeon || !has_wilderness) {
         switch_level_bounds(1);
         if (!read_grid_layers(header.height, 0, header.width, 0)) return LEVEL_DAMAGED;
     }
-    switch_level_bounds(0);
-    if (!read_grid_layers(surface_max_y, surface_min_y, surface_max_x, surface_min_x)) return LEVEL_DAMAGED;
+    if (has_wilderness) {
+        if (rebuilt) {
+            if (!skip_grid_layers(window.bottom, window.top, window.right, window.left)) return LEVEL_DAMAGED;
+        } else {
+            switch_level_bounds(0);
+            if (!read_grid_layers(surface_max_y, surface_min_y, surface_max_x, surface_min_x)) return LEVEL_DAMAGED;
+        }
+    }
     if (in_dungeon) {
         switch_level_bounds(1);
         set_level_bounds(0, header.height, 0, header.width);
+    } else if (!has_wilderness) {
+        switch_level_bounds(0);
     }
-    player->y = header.y;
-    player->x = header.x;
-
-    if (const int code = read_objects()) return code;
-    if (const int code = read_monsters()) return code;
+    // A rebuilt surface puts the player on the new start town's stairs.
+    if (in_dungeon || !rebuilt) {
+        player->y = header.y;
+        player->x = header.x;
+    }
+    // An older surface's objects, monsters and fields stood on a map that is gone.
+    const bool placed = in_dungeon || !rebuilt;
+    if (placed) breeder_count = header.breeders;
+    if (const int code = read_objects(placed)) return code;
+    if (const int code = read_monsters(placed)) return code;
     give_carried_objects();
     // Fields came with revision 12.
     if (savefile_revision > 11)
-        if (const int code = read_fields()) return code;
-    // Files before 2.1.3 never leave their level live.
-    level_ready = header.y != 0 && header.x != 0 && !savefile_older_than(2, 1, 3);
+        if (const int code = read_fields(placed)) return code;
+    // Files before 2.1.3 never leave their level live, nor a surface made anew.
+    level_ready = placed && header.y != 0 && header.x != 0 && !savefile_older_than(2, 1, 3);
     player->traps_detected = loaded_traps_detected;
     return 0;
 }

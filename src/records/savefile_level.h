@@ -30,9 +30,13 @@ extern uint8_t wild_block_spare;
 // and every cell of the map, column by column.
 void save_put_wilderness();
 // Refuses a window that the offsets do not give (an empty one is fine in the
-// dungeon) and cells naming a kind or town that does not exist; then puts
-// the pool's blocks back into the cache in order.
+// dungeon) and cells naming a kind or town that does not exist (unless the
+// map is to be made anew); then puts the pool's blocks back into the cache in
+// order.
 bool read_wilderness();
+// Files up to revision 23 made their wilderness by other rules: the loaded
+// map and towns are replaced by a new one drawn from the stored generator.
+bool older_wilderness_rebuilt();
 
 // Three layers over rows top..bottom-1 and columns left..right-1 through the
 // current accessor: info bits, terrain, and zeros, each as (count, value) runs
@@ -41,6 +45,9 @@ void save_put_grid_layers(int bottom, int top, int right, int left);
 // Clears the info bits that play works out again, refuses a terrain that does
 // not exist, and cuts a run at the rectangle's end.
 bool read_grid_layers(int bottom, int top, int right, int left);
+// The same layers of a rectangle that the game no longer keeps, read and
+// checked as above and stored nowhere.
+bool skip_grid_layers(int bottom, int top, int right, int left);
 // The fourth layer of files of 2.1.3 and later up to revision 14: runs of a
 // count and a 16-bit value over the rectangle, each clearing the cells'
 // field lists. False at the file's end.

@@ -245,6 +245,48 @@ TEST_F(SaveLoad, LoadsGoOnTheGameOrStartANewOne) {
     EXPECT_EQ(game_turn, turn);
 }
 
+// A file of an earlier version in the current layout (3.0.0 of revision 25
+// stores what 3.1.0 does) is read and said to be converted; a failing one
+// names its own version.
+TEST_F(SaveLoad, FilesOfEarlierVersionsSayTheyWereConverted) {
+    ASSERT_TRUE(save_character_file());
+    const Bytes written = on_disk();
+    struct Case {
+        uint8_t minor;
+        bool damaged;
+        bool loads;
+        std::string shown;  // on the top row, or "" for no note of the version at all
+    };
+    const Case cases[] = {
+        {1, false, true, ""},
+        {0, false, true, "Converted a 3.0.0 savefile."},
+        {0, true, false, "Error (Cannot parse savefile) reading 3.0.0 savefile."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Bytes file = written;
+        file[1] = c.minor;
+        if (c.damaged) file[file.size() - 1] ^= 1;
+        lib->write("save/Tester", std::string(file.begin(), file.end()));
+        clear_notes();
+        wipe_savefile_game();
+        watch_top_row();
+        bool loaded = false;
+        play([&] { loaded = load_character_file(); }, "\x1b\x1b");
+        terminal_windows[0]->control_hook = real_control;
+        watched = nullptr;
+        EXPECT_EQ(loaded, c.loads);
+        EXPECT_EQ(character_loaded, c.loads);
+        bool converted = false, shown = c.shown.empty();
+        for (const std::string& top : top_rows) {
+            converted |= top.rfind("Converted", 0) == 0;
+            shown |= !c.shown.empty() && top.rfind(c.shown, 0) == 0;
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(converted, c.loads && c.minor == 0);
+    }
+}
+
 TEST_F(SaveLoad, UnreadableSavefilesFailWithTheirText) {
     bool loaded = false;
     player->skip_more = 0;

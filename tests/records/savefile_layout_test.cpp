@@ -431,6 +431,9 @@ TEST_F(SavefileLayout, BadValuesAndDamageAreRefused) {
          "Invalid equipment slot (27)!"},
         {"revision 26", nullptr, [](Bytes& p) { p[4] = 26; }, "Unsupported savefile version 3.1.0 (revision 26)!"},
         {"version 3.2.0", nullptr, [](Bytes& p) { p[1] = 2; }, "Unsupported savefile version 3.2.0 (revision 25)!"},
+        {"version 3.1.1", nullptr, [](Bytes& p) { p[2] = 1; }, "Unsupported savefile version 3.1.1 (revision 25)!"},
+        {"version 2.0.5, older than any layout known", nullptr, [](Bytes& p) { p[0] = 2, p[1] = 0, p[2] = 5; },
+         "Unsupported savefile version 2.0.5 (revision 0)!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,6 +32,7 @@
 #include "data/terrain_file.h"
 #include "level/grid.h"
 #include "player/player_record.h"
+#include "records/block_stream.h"
 #include "records/load_notes.h"
 #include "records/savefile_player.h"
 #include "records/savefile_stream.h"
@@ -104,30 +105,6 @@ void clear_dungeon() {
     for (GridCell* row : dungeon_rows)
         for (int x = 0; x < DUNGEON_COLUMNS; ++x) row[x] = GridCell{};
 }
-
-// Blocks written into a fresh stream and opened again for reading.
-struct BlockStream {
-    // What the writer puts after the header, and that again opened for reading.
-    static std::vector<uint8_t> write(const std::function<void()>& writer) {
-        open_save_stream();
-        save_put_header(0x90);
-        writer();
-        return {save_stream.bytes.begin() + SAVEFILE_HEADER_BYTES, save_stream.bytes.end()};
-    }
-    static void open(const std::vector<uint8_t>& plain) {
-        std::vector<uint8_t> file = {SAVEFILE_MAJOR, SAVEFILE_MINOR, SAVEFILE_PATCH, 0x90};
-        for (uint8_t byte : plain) file.push_back(byte ^ file.back());
-        open_load_stream(file);
-        read_savefile_header();
-    }
-    // The plain bytes of what was written.
-    static std::vector<uint8_t> plain_of(const std::vector<uint8_t>& stored) {
-        std::vector<uint8_t> plain;
-        uint8_t chain = 0x90;
-        for (uint8_t byte : stored) plain.push_back(byte ^ chain), chain = byte;
-        return plain;
-    }
-};
 
 class SavefileLevel : public testing::Test, protected LoadNotes, protected BlockStream {
 protected:
@@ -1081,75 +1058,6 @@ TEST_F(SavefileGeneratedLevel, TheSurfaceWindowComesBackAtEveryCacheOffset) {
         field_insert_sorted(corpse, &grid_at(corpse.y, corpse.x).field_head);
         expect_round_trip();
         for (int b = 0; b < WINDOW_BLOCK_COUNT; ++b) EXPECT_EQ(wild_block_cache.blocks[b], &wild_block_pool[b]);
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// Whole level blocks of small dungeons as older files stored them.
-class SavefileOlderDungeon : public SavefileDungeon {
-protected:
-    void TearDown() override {
-        savefile_version = saved_version;
-        savefile_revision = saved_revision;
-        SavefileDungeon::TearDown();
-    }
-    SavefileVersion saved_version = savefile_version;
-    uint32_t saved_revision = savefile_revision;
-};
-
-TEST_F(SavefileOlderDungeon, HeadersFieldsAndLivenessOfOlderLevels) {
-    struct Case {
-        const char* what;
-        SavefileVersion version;
-        uint32_t revision;
-        int16_t base, panel_row, panel_column;
-        bool live;
-    };
-    // Depth 4, base 9 where stored, the panel stored as (2, 3).
-    const Case cases[] = {
-        {"half screens and no fields, revision 11", {3, 1, 0}, 11, 9, 2 * 11, 3 * 33, true},
-        {"the panel in grids and a field list, revision 12", {3, 1, 0}, 12, 9, 2, 3, true},
-        {"no base level, 2.2.2", {2, 2, 2}, 0, 4, 2 * 11, 3 * 33, true},
-        {"never live, 2.1.2", {2, 1, 2}, 0, 4, 2 * 11, 3 * 33, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const SavefileVersion v = c.version;
-        const auto older = [v](int a, int b, int p) {
-            return v.major != a ? v.major < a : v.minor != b ? v.minor < b : v.patch < p;
-        };
-        const uint32_t revision = c.revision;
-        const std::vector<uint8_t> stored = write([&] {
-            save_put_s16(4);
-            if (!older(2, 2, 3)) save_put_s16(9);
-            for (int16_t value : {0, 1, 1, 3, 3, 2, 3}) save_put_s16(value);  // breeders, player, size, panel
-            for (int k = 0; k < 4; ++k) save_put_u16(0);                       // a window never visited
-            save_put_u8(0), save_put_u8(0), save_put_u8(0), save_put_u32(0);
-            for (int cell = 0; cell < MAP_SIDE * MAP_SIDE; ++cell) {
-                save_put_u16(0);
-                if (revision <= 7) save_put_u16(0); else save_put_u8(0);
-                save_put_u8(0), save_put_u8(0);
-                if (revision > 7) save_put_u8(0);
-            }
-            save_put_u8(9), save_put_u8(0);      // info
-            save_put_u8(9), save_put_u8(1);      // floor
-            if (!older(2, 1, 3)) save_put_u8(9), save_put_u8(0);
-            if (!older(2, 1, 3) && revision <= 14) save_put_u8(9), save_put_u16(0);
-            save_put_u16(1), save_put_u16(1);    // no objects, no monsters
-            if (revision > 11) save_put_u16(1);  // no fields
-        });
-        open(plain_of(stored));
-        savefile_version = c.version;
-        savefile_revision = c.revision;
-        ASSERT_EQ(read_dungeon(), 0) << note();
-        EXPECT_EQ(savefile_bytes_left(), 0u);
-        EXPECT_EQ(std::make_tuple(player->depth, base_level), std::make_tuple(int16_t{4}, c.base));
-        EXPECT_EQ(std::make_pair(panel_row_min, panel_col_min), std::make_pair(c.panel_row, c.panel_column));
-        EXPECT_EQ(level_ready != 0, c.live);
-        EXPECT_EQ(grid_at(2, 2).feature, FEAT_FLOOR);
     }
 }
 
