@@ -159,6 +159,11 @@ void roll_nexus_effect(int source) {
         return;
     }
     if (roll <= 4) {
+        // The curse and the storm strike from the player's own grid.
+        if (!monster_is_live(source)) {
+            teleport_player_near_grid(player->y, player->x, 0);
+            return;
+        }
         const MonsterRecord& monster = monster_list[source];
         teleport_player_near_grid(monster.y, monster.x, 0);
         return;

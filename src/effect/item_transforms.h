@@ -22,7 +22,8 @@ void regenerate_current_level();
 // One random weapon or armour slot loses enchantment: whether an object was
 // touched (an artifact that resists counts).
 bool disenchant_random_slot();
-// What a nexus does to the player, the monster being its source.
+// What a nexus does to the player, the monster being its source; a source
+// that is no live monster (the curse, the storm) stands on the player's grid.
 void roll_nexus_effect(int source);
 // Stairs on the player's grid: down or up by the depth and the quests.
 void create_stairs_here();

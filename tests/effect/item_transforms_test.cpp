@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -108,6 +110,35 @@ TEST_F(ItemTransforms, NexusRollsTeleportsAShiftOrAScrambleUnlessSaved) {
     }
     EXPECT_TRUE(scrambled);
     player->leaving = 0;
+}
+
+// The nexus that draws the player to its caster draws it beside a monster
+// that cast it, and beside itself for the curse and the mind storm, which
+// are no monster and strike from the player's own grid.
+TEST_F(ItemTransforms, NexusDrawsThePlayerBesideItsSource) {
+    player->skill_save = 100;
+    const int caster = put_monster(12, 40);
+    struct Case {
+        int source, y, x;
+    };
+    for (const Case& c : {Case{caster, 12, 40}, Case{CURSE_SOURCE, 33, 99}, Case{MIND_STORM_SOURCE, 33, 99}}) {
+        SCOPED_TRACE(c.source);
+        int beside = 0, far = 0, resisted = 0;
+        for (int i = 0; i < 700; ++i) {
+            place_player(33, 99);
+            act([&c] { roll_nexus_effect(c.source); });
+            const int distance = std::max(std::abs(player->y - c.y), std::abs(player->x - c.x));
+            const bool moved = player->y != 33 || player->x != 99;
+            beside += moved && distance == 1;
+            far += moved && distance > 1;
+            for (const std::string& line : messages()) resisted += line == "You resist the effects!";
+        }
+        // Three rolls in seven throw the player far, two draw it beside the
+        // source and two are resisted: every roll does one of them.
+        EXPECT_EQ(beside + far + resisted, 700);
+        EXPECT_NEAR(beside, 200, 40);
+        EXPECT_NEAR(far, 300, 45);
+    }
 }
 
 TEST_F(ItemTransforms, PhlogistonFillsTorchesAndLanternsToTheirCapacity) {
