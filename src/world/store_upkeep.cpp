@@ -29,7 +29,7 @@ void store_turnover() {
     while (store.stock_count > target) stock_remove_random();
     target = clamp_stock_target(store.stock_count + 1 + rng_below(9));
     target = std::min(target, store.capacity - 1);
-    for (int attempt = 0; attempt < new_item_attempts && store.stock_count < target; ++attempt) stock_make_new_item();
+    stock_make_new_items(target, new_item_attempts);
     level_rating = rating;
 }
 

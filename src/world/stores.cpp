@@ -338,11 +338,11 @@ void set_stock_quantity_and_discount(Item& item) {
     item.number = static_cast<uint8_t>(n - n * discount / 100);
 }
 
-void stock_make_new_item() {
-    if (current_store->stock_count >= stock_slots_in_use()) return;
-    set_item_theme(current_store_theme());
-    kind_hook = item_theme_hook;
-    prepare_kind_selection();
+namespace {
+
+// One new item from the store's theme, prepared by the caller, as far as
+// one can be made in its tries.
+void make_one_stock_item() {
     const auto& data = current_entrance_data();
     const int lowest = data[ENTRANCE_LOWEST_LEVEL];
     const int highest = data[ENTRANCE_HIGHEST_LEVEL];
@@ -367,9 +367,27 @@ void stock_make_new_item() {
         item.ident |= IDENT_STORE_BOUGHT;
         set_stock_quantity_and_discount(item);
         store_add_item(item);
-        break;
+        return;
     }
+}
+
+}  // namespace
+
+void stock_make_new_items(int target, int calls) {
+    StoreRecord& store = *current_store;
+    const int room = std::min(target, stock_slots_in_use());
+    if (store.stock_count >= room || calls <= 0) return;
+    // The store's theme is worked out once for the whole run, and its draws
+    // go by the kept running sums, as a level's build does: nothing made in
+    // the run changes the theme or the kinds' chances, and the kinds drawn
+    // are the ones the table's walk would draw.
+    keep_theme_weights(true);
+    set_item_theme(current_store_theme());
+    kind_hook = item_theme_hook;
+    prepare_kind_selection();
+    for (int call = 0; call < calls && store.stock_count < room; ++call) make_one_stock_item();
     // No later draw may come from the store's theme.
     kind_hook = nullptr;
     prepare_kind_selection();
+    keep_theme_weights(false);
 }

@@ -109,5 +109,7 @@ void stock_change_number(int slot, int delta);
 void stock_remove_if_empty(int slot);
 // How many of a new stock item there are and its discount.
 void set_stock_quantity_and_discount(Item& item);
-// One new item into the current store, as far as one can be made.
-void stock_make_new_item();
+// New items into the current store until it holds target stacks (and no
+// more than it has room for), one attempt at an item at a time for at most
+// calls attempts, each of up to twenty draws from the store's theme.
+void stock_make_new_items(int target, int calls);

@@ -251,7 +251,7 @@ TEST_F(Stock, NewStockIsAcceptedKnownAndFuelled) {
         SCOPED_TRACE(testing::Message() << "building kind " << kind);
         StoreRecord& store = open_store(kind);
         for (int round = 0; round < 6; ++round) {
-            for (int i = 0; i < 8; ++i) stock_make_new_item();
+            stock_make_new_items(store.stock_count + 8, 8);
             EXPECT_EQ(kind_hook, nullptr);
             for (const Item& item : stock_of(store)) {
                 ++made;
@@ -289,9 +289,34 @@ TEST_F(Stock, AThemeOfNothingMakesNothing) {
     StoreRecord& store = open_store(general_store);
     for (int i = 0; i < 4; ++i) field_list[current_entrance].data[static_cast<size_t>(ENTRANCE_THEME + i)] = 0;
     const RandomState before = random_state;
-    stock_make_new_item();
+    stock_make_new_items(1, 1);
     EXPECT_EQ(store.stock_count, 0);
     EXPECT_NE(random_state.rng_index, before.rng_index);  // it tried
+    EXPECT_EQ(kind_hook, nullptr);
+}
+
+// A run of new stock ends at its target, at the store's room or after its
+// attempts, and draws nothing when there is nothing to make.
+TEST_F(Stock, NewStockStopsAtItsTargetItsRoomAndItsAttempts) {
+    StoreRecord& store = open_store(general_store);
+    stock_make_new_items(5, 100);
+    EXPECT_EQ(store.stock_count, 5);
+    stock_make_new_items(7, 1);
+    EXPECT_LE(store.stock_count, 6);
+    const int held = store.stock_count;
+    const RandomState before = random_state;
+    for (const std::pair<int, int>& run : {std::pair{held, 100}, {held - 1, 100}, {held + 3, 0}}) {
+        stock_make_new_items(run.first, run.second);
+        EXPECT_EQ(store.stock_count, held);
+        EXPECT_EQ(random_state.rng_index, before.rng_index);
+    }
+    // A store with no room left.
+    const uint8_t capacity = store.capacity;
+    store.capacity = static_cast<uint8_t>(held);
+    stock_make_new_items(held + 3, 100);
+    store.capacity = capacity;
+    EXPECT_EQ(store.stock_count, held);
+    EXPECT_EQ(random_state.rng_index, before.rng_index);
     EXPECT_EQ(kind_hook, nullptr);
 }
 
