@@ -75,6 +75,7 @@ inline constexpr uint32_t MONSTER2_REGENERATE = flag_mask(monster_flags2_keyword
 inline constexpr uint32_t MONSTER2_SHAPECHANGER = flag_mask(monster_flags2_keywords, "SHAPECHANGER");
 inline constexpr uint32_t MONSTER2_ATTR_ANY = flag_mask(monster_flags2_keywords, "ATTR_ANY");
 inline constexpr uint32_t MONSTER2_WIDE_BREATH = flag_mask(monster_flags2_keywords, "WIDE_BREATH");
+inline constexpr uint32_t MONSTER2_XXX2X1 = flag_mask(monster_flags2_keywords, "XXX2X1");
 inline constexpr uint32_t MONSTER2_AURA_FIRE = flag_mask(monster_flags2_keywords, "AURA_FIRE");
 inline constexpr uint32_t MONSTER2_AURA_ELEC = flag_mask(monster_flags2_keywords, "AURA_ELEC");
 inline constexpr uint32_t MONSTER2_OPEN_DOOR = flag_mask(monster_flags2_keywords, "OPEN_DOOR");

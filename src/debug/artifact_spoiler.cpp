@@ -6,7 +6,6 @@
 
 #include "data/item_kind_file.h"
 #include "debug/spoiler_files.h"
-#include "game/version.h"
 #include "object/artifact_activation.h"
 #include "object/item_flags.h"
 #include "object/item_names.h"
@@ -237,9 +236,7 @@ void write_artifact_spoiler_entry(const ArtifactSpoilerEntry& entry) {
 void write_artifact_spoiler(const char* name) {
     const PlayStateKeeper keeper;
     write_spoiler_file(name, [] {
-        char title[80];
-        format_into(title, sizeof title, "Artifact Spoilers for %s Version %s", game_version_name, game_version);
-        write_spoiler_heading(title);
+        write_spoiler_title("Artifact Spoilers for %s Version %s");
         for (const GroupRow& row : artifact_groups) {
             if (row.title) {
                 write_spoiler_blank_lines(2);

@@ -4,11 +4,9 @@
 
 #include "debug/monster_spoilers.h"
 #include "debug/spoiler_files.h"
-#include "game/version.h"
 #include "player/mutations.h"
 #include "player/player_tables.h"
 #include "player/racial_powers.h"
-#include "terminal/format.h"
 
 namespace {
 
@@ -17,34 +15,20 @@ constexpr int first_other_mutation = 64;
 
 const char* const stat_labels[6] = {"Str: ", "Int: ", "Wis: ", "Dex: ", "Con: ", "Chr: "};
 
-// A line of its own through the wrapped writer.
-template <typename... Args>
-void wrapped(const char* format, Args... args) {
-    char line[160];
-    format_into(line, sizeof line, format, args...);
-    write_wrapped_spoiler_text(line);
-}
-
 // The five detail lines; the description before them shares the first line.
 void write_power_details(const PowerRecord& power) {
-    wrapped("- Activation: %s \n", power.name);
-    wrapped("- Min. level: %d \n", power.level);
-    wrapped("- HP/SP Cost: %d \n", power.cost);
-    wrapped("- Statistic : %3s \n", power.stat >= 0 && power.stat < 6 ? stat_labels[power.stat] : "");
-    wrapped("- Difficulty: %d \n", power.difficulty);
-}
-
-void write_heading_line(const char* format) {
-    char heading[96];
-    format_into(heading, sizeof heading, format, game_version_name, game_version);
-    write_spoiler_heading(heading);
+    write_wrapped_spoiler_format("- Activation: %s \n", power.name);
+    write_wrapped_spoiler_format("- Min. level: %d \n", power.level);
+    write_wrapped_spoiler_format("- HP/SP Cost: %d \n", power.cost);
+    write_wrapped_spoiler_format("- Statistic : %3s \n", power.stat >= 0 && power.stat < 6 ? stat_labels[power.stat] : "");
+    write_wrapped_spoiler_format("- Difficulty: %d \n", power.difficulty);
 }
 
 }  // namespace
 
 void write_mutation_spoiler(const char* name) {
     write_spoiler_file(name, [] {
-        write_heading_line("Mutation Spoilers for %s Version %s");
+        write_spoiler_title("Mutation Spoilers for %s Version %s");
         write_spoiler_blank_lines(1);
         for (int row = 0; row < mutation_row_count; ++row) {
             if (row == 0) {
@@ -61,7 +45,7 @@ void write_mutation_spoiler(const char* name) {
                 write_power_details(power);
                 detailed = true;
             } else if (row < first_other_mutation && power.frequency > 0) {
-                wrapped("- Chance/turn: 1-in-%d\n", power.frequency * 100);
+                write_wrapped_spoiler_format("- Chance/turn: 1-in-%d\n", power.frequency * 100);
                 detailed = true;
             }
             if (!detailed) write_wrapped_spoiler_text("\n");
@@ -72,7 +56,7 @@ void write_mutation_spoiler(const char* name) {
 
 void write_racial_power_spoiler(const char* name) {
     write_spoiler_file(name, [] {
-        write_heading_line("Racial Powers Spoilers for %s Version %s");
+        write_spoiler_title("Racial Powers Spoilers for %s Version %s");
         write_spoiler_blank_lines(1);
         write_spoiler_heading("The Racial Powers");
         write_spoiler_blank_lines(1);

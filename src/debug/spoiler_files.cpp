@@ -42,9 +42,11 @@ void write_spoiler_heading(const char* text) {
     std::fputc('\n', spoiler_file);
 }
 
-namespace {
-
-}  // namespace
+void write_spoiler_title(const char* format) {
+    char title[96];
+    format_into(title, sizeof title, format, game_version_name, game_version);
+    write_spoiler_heading(title);
+}
 
 // Gathers the file through the spoiler stream and puts it in place whole:
 // the old file stays as it was on any failure, and the player is told.
@@ -181,10 +183,6 @@ void write_basic_items_spoiler(const char* name) {
         }
     });
 }
-
-// ---- Stand-ins, until the other spoilers land.
-void write_monster_full_spoiler(const char*) {}
-// ---- End of stand-ins.
 
 namespace {
 

@@ -22,13 +22,12 @@ void write_spoiler_chars(int n, char ch);
 void write_spoiler_blank_lines(int n);
 // The text and a newline, then as many '-' as it has characters.
 void write_spoiler_heading(const char* text);
+// The heading of a file: the format filled with the game's version name
+// and number, as write_spoiler_heading writes it.
+void write_spoiler_title(const char* format);
 
 // Runs the writer with the spoiler file open on the named file of the user
 // directory, puts the file in place whole or leaves the old one, and says
 // which on the message line.
 void write_spoiler_file(const char* name, const std::function<void()>& write);
 
-// ---- Stand-ins, until the other spoilers land: each writes nothing and
-// ---- says nothing.
-void write_monster_full_spoiler(const char* name);
-// ---- End of stand-ins.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "monster/monster_damage.h"
+#include "monster/race_phrases.h"
 #include "player/player_record.h"
 #include "player/side_panel.h"
 #include "terminal/colours.h"
@@ -22,196 +23,6 @@ namespace {
 constexpr int normal_speed = 110;
 // Beyond this many kills the count is told as "hundreds".
 constexpr int many_kills = 250;
-
-// One phrase of a list, tied to its bit in a flag word (0-based word).
-struct FlagPhrase {
-    int word;
-    uint32_t bit;
-    const char* phrase;
-};
-
-consteval uint32_t f4(const char* name) { return flag_mask(monster_flags4_keywords, name); }
-consteval uint32_t f5(const char* name) { return flag_mask(monster_flags5_keywords, name); }
-consteval uint32_t f6(const char* name) { return flag_mask(monster_flags6_keywords, name); }
-
-constexpr std::array<FlagPhrase, 7> innate_phrases = {{
-    {3, f4("SHRIEK"), "shriek for help"},
-    {3, f4("ELDRITCH_HORROR"), "blast your sanity"},
-    {3, f4("ROCKET"), "shoot a rocket"},
-    {3, f4("ARROW_1"), "fire an arrow"},
-    {3, f4("ARROW_2"), "fire arrows"},
-    {3, f4("ARROW_3"), "fire a missile"},
-    {3, f4("ARROW_4"), "fire missiles"},
-}};
-
-constexpr std::array<FlagPhrase, 22> breath_phrases = {{
-    {3, f4("BR_ACID"), "acid"},          {3, f4("BR_ELEC"), "lightning"},
-    {3, f4("BR_FIRE"), "fire"},          {3, f4("BR_COLD"), "frost"},
-    {3, f4("BR_POIS"), "poison"},        {3, f4("BR_NETH"), "nether"},
-    {3, f4("BR_LITE"), "light"},         {3, f4("BR_DARK"), "darkness"},
-    {3, f4("BR_CONF"), "confusion"},     {3, f4("BR_SOUN"), "sound"},
-    {3, f4("BR_CHAO"), "chaos"},         {3, f4("BR_DISE"), "disenchantment"},
-    {3, f4("BR_NEXU"), "nexus"},         {3, f4("BR_TIME"), "time"},
-    {3, f4("BR_INER"), "inertia"},       {3, f4("BR_GRAV"), "gravity"},
-    {3, f4("BR_SHAR"), "shards"},        {3, f4("BR_PLAS"), "plasma"},
-    {3, f4("BR_WALL"), "force"},         {3, f4("BR_MANA"), "mana"},
-    {3, f4("BR_NUKE"), "toxic waste"},   {3, f4("BR_DISI"), "disintegration"},
-}};
-
-constexpr std::array<FlagPhrase, 67> spell_phrases = {{
-    {4, f5("BA_ACID"), "produce acid balls"},
-    {4, f5("BA_ELEC"), "produce lightning balls"},
-    {4, f5("BA_FIRE"), "produce fire balls"},
-    {4, f5("BA_COLD"), "produce frost balls"},
-    {4, f5("BA_POIS"), "cast stinking clouds"},
-    {4, f5("BA_NETH"), "produce nether balls"},
-    {4, f5("BA_WATE"), "produce water balls"},
-    {3, f4("BA_NUKE"), "produce balls of radiation"},
-    {4, f5("BA_MANA"), "invoke mana storms"},
-    {4, f5("BA_DARK"), "invoke darkness storms"},
-    {3, f4("BA_CHAO"), "invoke raw Logrus"},
-    {5, f6("HAND_DOOM"), "invoke the Hand of Doom"},
-    {4, f5("DRAIN_MANA"), "drain mana"},
-    {4, f5("MIND_BLAST"), "cause mind blasting"},
-    {4, f5("BRAIN_SMASH"), "cause brain smashing"},
-    {4, f5("CAUSE_1"), "cause light wounds and cursing"},
-    {4, f5("CAUSE_2"), "cause serious wounds and cursing"},
-    {4, f5("CAUSE_3"), "cause critical wounds and cursing"},
-    {4, f5("CAUSE_4"), "cause mortal wounds"},
-    {4, f5("BO_ACID"), "produce acid bolts"},
-    {4, f5("BO_ELEC"), "produce lightning bolts"},
-    {4, f5("BO_FIRE"), "produce fire bolts"},
-    {4, f5("BO_COLD"), "produce frost bolts"},
-    {4, f5("BO_POIS"), "produce poison bolts"},
-    {4, f5("BO_NETH"), "produce nether bolts"},
-    {4, f5("BO_WATE"), "produce water bolts"},
-    {4, f5("BO_MANA"), "produce mana bolts"},
-    {4, f5("BO_PLAS"), "produce plasma bolts"},
-    {4, f5("BO_ICEE"), "produce ice bolts"},
-    {4, f5("MISSILE"), "produce magic missiles"},
-    {4, f5("SCARE"), "terrify"},
-    {4, f5("BLIND"), "blind"},
-    {4, f5("CONF"), "confuse"},
-    {4, f5("SLOW"), "slow"},
-    {4, f5("HOLD"), "paralyze"},
-    {5, f6("HASTE"), "haste-self"},
-    {5, f6("HEAL"), "heal-self"},
-    {5, f6("INVULNER"), "make invulnerable"},
-    {5, f6("BLINK"), "blink-self"},
-    {5, f6("TPORT"), "teleport-self"},
-    {5, f6("XXX3X6"), "do something"},
-    {5, f6("XXX4X6"), "do something"},
-    {5, f6("TELE_TO"), "teleport to"},
-    {5, f6("TELE_AWAY"), "teleport away"},
-    {5, f6("TELE_LEVEL"), "teleport level"},
-    {5, f6("XXX5"), "do something"},
-    {5, f6("DARKNESS"), "create darkness"},
-    {5, f6("TRAPS"), "create traps"},
-    {5, f6("FORGET"), "cause amnesia"},
-    {5, f6("ANIM_DEAD"), "raise the dead"},
-    {5, f6("S_MONSTER"), "summon a monster"},
-    {5, f6("S_MONSTERS"), "summon monsters"},
-    {5, f6("S_KIN"), "summon aid"},
-    {5, f6("S_ANT"), "summon ants"},
-    {5, f6("S_SPIDER"), "summon spiders"},
-    {5, f6("S_HOUND"), "summon hounds"},
-    {5, f6("S_HYDRA"), "summon hydras"},
-    {5, f6("S_ANGEL"), "summon an angel"},
-    {5, f6("S_DEMON"), "summon a demon"},
-    {5, f6("S_UNDEAD"), "summon an undead"},
-    {5, f6("S_DRAGON"), "summon a dragon"},
-    {5, f6("S_HI_UNDEAD"), "summon Greater Undead"},
-    {5, f6("S_HI_DRAGON"), "summon Ancient Dragons"},
-    {5, f6("S_CYBER"), "summon Cyberdemons"},
-    {5, f6("S_AMBERITES"), "summon Lords of Amber"},
-    {5, f6("S_UNIQUE"), "summon uniques"},
-}};
-
-constexpr std::array<FlagPhrase, 9> ability_phrases = {{
-    {1, MONSTER2_OPEN_DOOR, "open doors"},
-    {1, MONSTER2_BASH_DOOR, "bash down doors"},
-    {1, MONSTER2_PASS_WALL, "pass through walls"},
-    {1, MONSTER2_KILL_WALL, "bore through walls"},
-    {1, MONSTER2_MOVE_BODY, "push past weaker monsters"},
-    {1, MONSTER2_KILL_BODY, "destroy weaker monsters"},
-    {1, MONSTER2_TAKE_ITEM, "pick up objects"},
-    {1, MONSTER2_KILL_ITEM, "destroy objects"},
-    {6, MONSTER7_LITE_1 | MONSTER7_LITE_2, "light the dungeon"},
-}};
-
-constexpr std::array<FlagPhrase, 4> weakness_phrases = {{
-    {2, MONSTER3_HURT_ROCK, "rock remover"},
-    {2, MONSTER3_HURT_LITE, "bright light"},
-    {2, MONSTER3_HURT_FIRE, "fire"},
-    {2, MONSTER3_HURT_COLD, "cold"},
-}};
-
-constexpr std::array<FlagPhrase, 5> immunity_phrases = {{
-    {2, MONSTER3_IM_ACID, "acid"},
-    {2, MONSTER3_IM_ELEC, "lightning"},
-    {2, MONSTER3_IM_FIRE, "fire"},
-    {2, MONSTER3_IM_COLD, "cold"},
-    {2, MONSTER3_IM_POIS, "poison"},
-}};
-
-constexpr std::array<FlagPhrase, 5> resistance_phrases = {{
-    {2, MONSTER3_RES_NETH, "nether"},
-    {2, MONSTER3_RES_WATE, "water"},
-    {2, MONSTER3_RES_PLAS, "plasma"},
-    {2, MONSTER3_RES_NEXU, "nexus"},
-    {2, MONSTER3_RES_DISE, "disenchantment"},
-}};
-
-constexpr std::array<FlagPhrase, 4> unaffected_phrases = {{
-    {2, MONSTER3_NO_STUN, "stunned"},
-    {2, MONSTER3_NO_FEAR, "frightened"},
-    {2, MONSTER3_NO_CONF, "confused"},
-    {2, MONSTER3_NO_SLEEP, "slept"},
-}};
-
-// By blow method number; null where the method has no phrase.
-constexpr std::array<const char*, 25> blow_method_phrases = {
-    nullptr, "hit",          "touch", "punch",  "kick",   "claw",   "bite",           "sting", nullptr,
-    "butt",  "crush",        "engulf", "charge", "crawl on you", "drool on you", "spit", "explode",
-    "gaze",  "wail",         "release spores", nullptr, "beg", "insult", "moan", "sing",
-};
-
-// By blow effect number; null where the blow is told by its method alone.
-constexpr std::array<const char*, 33> blow_effect_phrases = {
-    nullptr,
-    "attack",
-    "poison",
-    "disenchant",
-    "drain charges",
-    "steal gold",
-    "steal items",
-    "eat your food",
-    "absorb light",
-    "shoot acid",
-    "electrocute",
-    "burn",
-    "freeze",
-    "blind",
-    "confuse",
-    "terrify",
-    "paralyze",
-    "reduce strength",
-    "reduce intelligence",
-    "reduce wisdom",
-    "reduce dexterity",
-    "reduce constitution",
-    "reduce charisma",
-    "reduce all stats",
-    "shatter",
-    "lower experience (by 10d6+)",
-    "lower experience (by 20d6+)",
-    "lower experience (by 40d6+)",
-    "lower experience (by 80d6+)",
-    "disease",
-    "time",
-    "drain life force",
-    nullptr,
-};
 
 // Flags the player knows of a race from the first sighting.
 constexpr uint32_t always_known1 = MONSTER1_UNIQUE | MONSTER1_QUESTOR | MONSTER1_MALE | MONSTER1_FEMALE |
@@ -269,10 +80,7 @@ struct Recall {
     // The known phrases of a table, in order.
     template <size_t N>
     std::vector<const char*> phrases(const std::array<FlagPhrase, N>& table) const {
-        std::vector<const char*> out;
-        for (const FlagPhrase& p : table)
-            if (has(p.word, p.bit)) out.push_back(p.phrase);
-        return out;
+        return flag_phrases(known, table);
     }
 };
 
@@ -418,7 +226,7 @@ const char* ordinal_suffix(int level) {
 
 void say_kill_value(const Recall& r) {
     say_text(colour_white, r.unique() ? "Killing this" : "A kill of this");
-    if (r.has(1, flag_mask(monster_flags2_keywords, "XXX2X1"))) say_text(colour_white, " some property");
+    if (r.has(1, MONSTER2_XXX2X1)) say_text(colour_white, " some property");
     constexpr std::array<FlagPhrase, 5> kinds = {{
         {2, MONSTER3_ANIMAL, " natural"},
         {2, MONSTER3_EVIL, " evil"},
@@ -427,15 +235,7 @@ void say_kill_value(const Recall& r) {
         {6, MONSTER7_AQUATIC, " aquatic"},
     }};
     for (const char* kind : r.phrases(kinds)) say_text(colour_light_blue, kind);
-    constexpr std::array<FlagPhrase, 6> nouns = {{
-        {2, MONSTER3_DRAGON, " dragon"},
-        {2, MONSTER3_DEMON, " demon"},
-        {2, MONSTER3_GIANT, " giant"},
-        {2, MONSTER3_TROLL, " troll"},
-        {2, MONSTER3_ORC, " orc"},
-        {2, MONSTER3_AMBERITE, " Amberite"},
-    }};
-    const std::vector<const char*> noun = r.phrases(nouns);
+    const std::vector<const char*> noun = r.phrases(race_noun_phrases);
     if (noun.empty()) say_text(colour_white, " creature");
     else say_text(colour_light_blue, noun.front());
     int32_t whole = 0;
@@ -530,20 +330,6 @@ void say_defences(const Recall& r) {
     say_sentence(r, unaffected, " cannot be ", " or ", colour_orange, colour_orange);
 }
 
-const char* alertness_phrase(int sleep) {
-    if (sleep > 200) return "prefers to ignore";
-    if (sleep > 95) return "pays very little attention to";
-    if (sleep > 75) return "pays little attention to";
-    if (sleep > 45) return "tends to overlook";
-    if (sleep > 25) return "takes quite a while to see";
-    if (sleep > 10) return "takes a while to see";
-    if (sleep > 5) return "is fairly observant of";
-    if (sleep > 3) return "is observant of";
-    if (sleep > 1) return "is very observant of";
-    if (sleep > 0) return "is vigilant for";
-    return "is ever vigilant for";
-}
-
 void say_alertness(const Recall& r) {
     const MonsterRace& race = r.race;
     const bool known = race.lore_wakes * race.lore_wakes > race.sleep || race.lore_ignores == 255 ||
@@ -603,9 +389,9 @@ void say_blows(const Recall& r) {
         if (n == 0) say(colour_white, "%^s can ", r.pronoun);
         else if (n + 1 < told.size()) say_text(colour_white, ", ");
         else say_text(colour_white, ", and ");
-        const char* method = blow.method < blow_method_phrases.size() ? blow_method_phrases[blow.method] : nullptr;
+        const char* method = blow_method_phrase(blow.method);
         say_text(colour_white, method ? method : "do something weird");
-        const char* effect = blow.effect < blow_effect_phrases.size() ? blow_effect_phrases[blow.effect] : nullptr;
+        const char* effect = blow_effect_phrase(blow.effect);
         if (effect) {
             say_text(colour_white, " to ");
             say_text(colour_light_red, effect);

@@ -7,18 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "data/temp_lib.h"
 #include "debug/monster_spoilers.h"
 #include "debug/spoiler_files.h"
+#include "debug/spoiler_lib_fixture.h"
 #include "player/mutations.h"
 #include "player/player_tables.h"
 #include "player/racial_powers.h"
-#include "terminal/screen_fixture.h"
 
 namespace {
 
@@ -34,13 +31,6 @@ std::string wrapped(const std::vector<const char*>& texts) {
     std::string result(text, length);
     std::free(text);
     return result;
-}
-
-std::vector<std::string> lines_of_text(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 TEST(WrappedSpoilerText, WrapsAt75ColumnsAndCarriesOver) {
@@ -69,33 +59,17 @@ TEST(WrappedSpoilerText, WrapsAt75ColumnsAndCarriesOver) {
     // Many words never make a line above 75.
     std::string prose;
     for (int i = 0; i < 200; ++i) prose += (i % 7 == 0 ? "longerword " : "and ");
-    for (const std::string& line : lines_of_text(wrapped({prose.c_str(), nullptr})))
+    for (const std::string& line : spoiler_lines(wrapped({prose.c_str(), nullptr})))
         EXPECT_LE(line.size(), 75u) << line;
 }
 
-class PowerSpoilers : public ScreenTest {
+class PowerSpoilers : public SpoilerUserTest {
 protected:
-    void SetUp() override {
-        own_lib = std::make_unique<TempLib>();
-        lib_dir = own_lib->root();
-        ScreenTest::SetUp();
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        own_lib.reset();
-    }
-    std::vector<std::string> written(void (*writer)(const char*), const char* name) {
-        restart();
-        run_to_end([writer, name] { writer(name); });
-        EXPECT_EQ(row(0), "Successfully created a spoiler file.");
-        return lines_of_text(own_lib->read(std::string("user/") + name));
-    }
     static int line_of(const std::vector<std::string>& lines, const std::string& text) {
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
         return -1;
     }
-    std::unique_ptr<TempLib> own_lib;
 };
 
 TEST_F(PowerSpoilers, TheMutationsInTheirThreeGroups) {

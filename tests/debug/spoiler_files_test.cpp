@@ -198,6 +198,24 @@ TEST_F(SpoilerFiles, TheBriefMonsterListInLevelOrder) {
     EXPECT_TRUE(normal_speed_seen) << "speed 110 reads +0";
 }
 
+// The shipped races in words: every line within the 75 columns, a paragraph
+// for every race with a name.
+TEST_F(SpoilerFiles, TheFullMonsterListOfTheShippedRaces) {
+    EXPECT_EQ(menu("4"), "Successfully created a spoiler file. -more-");
+    std::istringstream in(shipped->read("user/mon-info.spo"));
+    size_t paragraphs = 0;
+    bool starts = true;
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_LE(line.size(), 75u) << line;
+        if (starts && line.rfind("=== Num:", 0) == 0) ++paragraphs;
+        starts = line.empty() || line.find("  (") != std::string::npos;
+    }
+    size_t named = 0;
+    for (size_t i = 1; i < monster_races.count; ++i)
+        if (*monster_races.name_of(monster_races.records[i])) ++named;
+    EXPECT_EQ(paragraphs, named);
+}
+
 // Whatever step fails, the older file stays byte for byte, no fresh file is
 // left, and the message says which kind of failure it was.
 TEST_F(SpoilerFiles, AFailedWriteKeepsTheOlderFile) {
