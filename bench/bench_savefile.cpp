@@ -2,7 +2,9 @@
 // monster lists near their "misc.txt" capacities, the shipped wilderness):
 // written and read in memory beside a copy of as many bytes, and saved and
 // loaded through the files beside one write of those bytes (synced and
-// renamed into place) and one read of them back.
+// renamed into place) and one read of them back; and the same game as a
+// 2.1.0 file of the legacy writer, read with its questions answered and its
+// wilderness made anew, beside the current file.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include "records/savefile_layout.h"
 #include "records/savefile_stream.h"
 #include "support/game_harness.h"
+#include "support/legacy_savefile.h"
 #include "support/savefile_games.h"
 #include "bench_game_data.h"
 #include "bench_ratios.h"
@@ -30,6 +33,7 @@ namespace {
 
 std::string root;
 std::vector<uint8_t> stored;
+std::vector<uint8_t> stored_2_1_0;
 
 void prepare_game() {
     static const bool ready = [] {
@@ -46,6 +50,7 @@ void prepare_game() {
         std::snprintf(savefile_path, sizeof savefile_path, "%s/Bench", lib_dir_path(LibDir::Save));
         if (!save_write_stream()) std::abort();  // nothing to measure without the game's bytes
         stored = save_stream.bytes;
+        stored_2_1_0 = write_legacy_savefile({2, 1, 0, 0});
         return true;
     }();
     (void)ready;
@@ -69,6 +74,26 @@ void BM_ReadSavefileInMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadSavefileInMemory)->Unit(benchmark::kMillisecond);
+
+// No extra quest, no hard quests, the full wilderness.
+constexpr const char* answers_2_1_0 = "\x1bny";
+
+void BM_ReadOlderSavefileInMemory(benchmark::State& state) {
+    prepare_game();
+    GameHarness harness(root);
+    for (auto _ : state) {
+        state.PauseTiming();
+        wipe_savefile_game();
+        harness.type(answers_2_1_0);
+        state.ResumeTiming();
+        open_load_stream(stored_2_1_0);
+        harness.run([] {
+            if (read_savefile() != 0) std::abort();  // a failed read would measure nothing
+        });
+    }
+    state.counters["bytes"] = static_cast<double>(stored_2_1_0.size());
+}
+BENCHMARK(BM_ReadOlderSavefileInMemory)->Unit(benchmark::kMillisecond);
 
 void BM_CopyOfTheSameBytes(benchmark::State& state) {
     prepare_game();
@@ -135,6 +160,7 @@ int main(int argc, char** argv) {
     return run_benchmarks_with_ratios(argc, argv,
                                       {{"BM_WriteStreamInMemory", "BM_CopyOfTheSameBytes"},
                                        {"BM_ReadSavefileInMemory", "BM_CopyOfTheSameBytes"},
+                                       {"BM_ReadOlderSavefileInMemory", "BM_ReadSavefileInMemory"},
                                        {"BM_SaveCharacterFile", "BM_OneWriteSyncAndRename"},
                                        {"BM_LoadCharacterFile", "BM_OneReadBack"}});
 }
