@@ -4,70 +4,44 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
-#include "data/artifact_file.h"
-#include "data/item_kind_file.h"
-#include "data/quests.h"
-#include "debug/character_edits.h"
-#include "debug/object_workshop.h"
-#include "game/game_loop.h"
+#include "debug/debug_fixture.h"
+#include "effect/detection.h"
 #include "game/targeting.h"
+#include "level/field_pool.h"
+#include "level/geometry.h"
 #include "level/grid.h"
-#include "monster/monster_fixture.h"
-#include "monster/monster_list.h"
-#include "object/artifact_activation.h"
-#include "object/inventory.h"
-#include "object/item.h"
+#include "level/level_fixture.h"
+#include "level/terrain.h"
 #include "player/birth.h"
+#include "player/mutations.h"
 #include "player/deferred_work.h"
 #include "player/player_tables.h"
 #include "support/surface_snapshot.h"
 #include "world/wild_blocks.h"
+#include "world/wild_tree.h"
 
 namespace {
 
-class DebugCommands : public MonsterTest {
-protected:
-    void SetUp() override {
-        MonsterTest::SetUp();
-        terrain.install();
-        saved_quests = quest_records;
-        saved_leaving_quest = leaving_quest;
-    }
-    void TearDown() override {
-        quest_records = saved_quests;
-        leaving_quest = saved_leaving_quest;
-        terrain.restore();
-        MonsterTest::TearDown();
-    }
+// The fixture's level again: lit floor, no monsters or objects, the player
+// on the grid SetUp gave.
+void fresh_level() {
+    fill_dungeon_level(FEAT_FLOOR);
+    for (int y = 0; y < DUNGEON_ROWS; ++y)
+        for (int x = 0; x < DUNGEON_COLUMNS; ++x) grid_at(y, x).info = GRID_VIEW | GRID_GLOW;
+    player->y = FieldTest::player_y;
+    player->x = FieldTest::player_x;
+}
 
-    // The debug key with the count typed before it, then the further keys
-    // (Escapes by default, for any "-more-"); no game time may pass.
-    void debug(char key, int count = 0, const std::string& keys = std::string(4, '\x1b')) {
-        // A fresh key script: keys a call left unread answer nothing later.
-        restart();
-        character_in_play = 1;
-        player->skip_more = 1;
-        forget_messages();
-        player->command_count = static_cast<int16_t>(count);
-        player->energy_used = 0;
-        const int32_t turn = game_turn;
-        harness->type(std::string(1, key) + keys);
-        run_to_end(run_debug_command);
-        EXPECT_EQ(player->energy_used, 0) << key;
-        EXPECT_EQ(game_turn, turn) << key;
-    }
-    static int monsters_alive() {
-        int alive = 0;
-        for (int i = 1; i < monster_top; ++i) alive += monster_list[i].race != 0;
-        return alive;
-    }
-
-    PlainTerrainTable terrain;
-    std::vector<QuestRecord> saved_quests;
-    int16_t saved_leaving_quest = 0;
-};
+// The objects lying on the level.
+std::vector<const Item*> floor_objects() {
+    std::vector<const Item*> lying;
+    for (int i = 1; i < item_high_water; ++i)
+        if (item_list[i].kind != 0 && item_list[i].held_by == 0) lying.push_back(&item_list[i]);
+    return lying;
+}
 
 TEST_F(DebugCommands, KeysOutsideTheSetAreRefusedAndTheQuietKeysDoNothing) {
     for (char key : {'q', 'y', 'B', '1', '\x7f'}) {
@@ -293,185 +267,169 @@ TEST_F(DebugCommands, OnTheSurfaceTheWholeWildernessBecomesKnown) {
         for (int x = 0; x < 6; ++x) EXPECT_NE(wild_map_rows[y][x].flags & WILD_KNOWN, 0) << y << "," << x;
 }
 
-}  // namespace
-
-namespace {
-
-TEST_F(DebugCommands, CreatedArrowsComeAsAStackOfFiveAtThePlayersFeet) {
-    // The class menu: "[4] Arrows" at row 6; the kinds of the class from "[0]".
-    restart();
-    character_in_play = 1;
-    harness->type("c4");
-    run_to_wait(run_debug_command);
-    EXPECT_EQ(row(0).rfind("What Kind of Arrows?", 0), 0u) << row(0);
-    char first[80];
-    int arrow = 0;
-    for (size_t kind = 1; kind < item_kinds.count && arrow == 0; ++kind)
-        if (item_kinds.records[kind].tval == 17) arrow = static_cast<int>(kind);
-    ASSERT_NE(arrow, 0);
-    kind_plain_name(first, sizeof first, arrow);
-    EXPECT_EQ(row(2).rfind(std::string("[0] ") + first, 0), 0u) << row(2);
-    EXPECT_EQ(std::string(first).find_first_of("&~"), std::string::npos) << first;
-
-    debug('c', 0, "40");
-    const int index = grid_at(player_y, player_x).object_head;
-    ASSERT_NE(index, 0);
-    EXPECT_EQ(item_list[index].kind, arrow);
-    EXPECT_EQ(item_list[index].number, 5);
-    ASSERT_FALSE(messages().empty());
-    EXPECT_EQ(messages().back(), "Allocated.");
-}
-
-TEST_F(DebugCommands, TheClassMenuListsItsClassesAndEscapeMakesNothing) {
-    restart();
-    character_in_play = 1;
-    harness->type("c");
-    run_to_wait(run_debug_command);
-    EXPECT_EQ(row(0).rfind("Get what type of object?", 0), 0u) << row(0);
-    EXPECT_EQ(row(6).rfind("[4] Arrows", 0), 0u) << row(6);
-    EXPECT_EQ(row(2).find("[k] Scroll"), 30u) << row(2);
-    EXPECT_EQ(row(15), "[d] Dragon Scale Mail         [x] Chest") << "entry 13 and entry 33";
-    for (const char* keys : {"\x1b", "~", "c4\x1b", "c4~"}) {
-        debug('c', 0, keys[0] == 'c' ? keys + 1 : keys);
-        EXPECT_EQ(grid_at(player_y, player_x).object_head, 0) << keys;
-        EXPECT_TRUE(messages().empty()) << keys;
-    }
-}
-
-TEST_F(DebugCommands, AnArtifactKindWithoutItsArtifactDropsThePlainObject) {
-    int kind = 0;
-    for (size_t k = 1; k < item_kinds.count && kind == 0; ++k)
-        if (item_kinds.records[k].flags[2] & ITEM3_INSTA_ART) kind = static_cast<int>(k);
-    ASSERT_NE(kind, 0);
-    // Put the kind first in the class menu's sword row, alone.
-    ItemKind& record = item_kinds.records[kind];
-    for (size_t k = 1; k < item_kinds.count; ++k)
-        if (item_kinds.records[k].tval == 23) item_kinds.records[k].tval = 0;
-    record.tval = 23;
-    debug('c', 0, "00");
-    const int index = grid_at(player_y, player_x).object_head;
-    ASSERT_NE(index, 0);
-    EXPECT_EQ(item_list[index].kind, kind);
-    ASSERT_FALSE(messages().empty());
-    EXPECT_EQ(messages().back(), "Allocated.");
-}
-
-}  // namespace
-
-namespace {
-
-class Workshop : public DebugCommands {
-protected:
-    // Three arrows in pack slot a, their weight carried.
-    void SetUp() override {
-        DebugCommands::SetUp();
-        for (size_t kind = 1; kind < item_kinds.count && arrow == 0; ++kind)
-            if (item_kinds.records[kind].tval == 17) arrow = static_cast<int>(kind);
-        ASSERT_NE(arrow, 0);
+TEST_F(DebugCommands, EachServiceKeyCallsItsService) {
+    const int rat = race_named("cave rat");
+    ASSERT_NE(rat, 0);
+    int monster_index = 0;
+    int mutation_row = -1;
+    auto carry_unknown_sword = [this] {
         Item item{};
-        init_item_from_kind(item, arrow);
-        item.number = 3;
+        init_item_from_kind(item, sword);
         inventory[0] = item;
         player->pack_count = 1;
-        player->pack_weight = 3 * item.wgt;
-        // Three artifacts of the test's own: activation 130 names one, 131 none.
-        saved_artifacts = artifacts;
-        artifacts.records = own_artifacts.data();
-        artifacts.count = own_artifacts.size();
+        player->pack_weight = item.wgt;
+    };
+    // The draw of a mutation other than the fifth draw's.
+    int other_choice = 0;
+    {
+        int fifth = 0, row = 0;
+        ASSERT_TRUE(pick_mutation(5, true, fifth));
+        for (int choice = 1; choice <= mutation_draw_count && other_choice == 0; ++choice)
+            if (pick_mutation(choice, true, row) && row != fifth) other_choice = choice;
+        ASSERT_NE(other_choice, 0);
     }
-    void TearDown() override {
-        artifacts = saved_artifacts;
-        DebugCommands::TearDown();
+    auto moved = [] { return grid_distance(player_y, player_x, player->y, player->x); };
+    struct Case {
+        char key;
+        int count;
+        std::string keys;
+        std::function<void()> arrange;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {'d', 0, "",
+         [&] {
+             grid_at(player_y, player_x + 3).feature = FEAT_CLOSED_DOOR;
+             monster_index = place("cave rat", player_y + 5, player_x);
+         },
+         [&] {
+             EXPECT_TRUE(shown("You sense the presence of doors!"));
+             EXPECT_TRUE(shown("You sense the presence of monsters!"));
+             EXPECT_NE(grid_at(player_y, player_x + 3).info & GRID_MARK, 0);
+             EXPECT_NE(monster(monster_index).transient & TRANSIENT_MARK, 0);
+         }},
+        // Mapping reaches some 40 grids; enlightenment the whole level.
+        {'m', 0, "",
+         [] {
+             grid_at(player_y, player_x + 5).feature = FEAT_GRANITE;
+             grid_at(player_y, player_x + 150).feature = FEAT_GRANITE;
+         },
+         [] {
+             EXPECT_NE(grid_at(player_y, player_x + 5).info & GRID_MARK, 0);
+             EXPECT_EQ(grid_at(player_y, player_x + 150).info & GRID_MARK, 0);
+         }},
+        {'w', 0, "",
+         [&] {
+             grid_at(player_y, player_x + 150).feature = FEAT_GRANITE;
+             monster_index = place("cave rat", player_y + 40, player_x + 150);
+         },
+         [&] {
+             EXPECT_NE(grid_at(player_y, player_x + 150).info & GRID_MARK, 0);
+             EXPECT_NE(monster(monster_index).transient & TRANSIENT_MARK, 0);
+         }},
+        {'I', 0, "",
+         [] {
+             const int16_t field = FieldTest::place(1, player_y, player_x + 1);
+             ASSERT_NE(field, 0);
+             field_list[field].x = player_x + 2;
+         },
+         [] { EXPECT_TRUE(shown("Field location inconsistancy.")); }},
+        {'i', 0, "a\x1b\x1b", carry_unknown_sword,
+         [] {
+             EXPECT_NE(inventory[0].ident & IDENT_KNOWN, 0);
+             EXPECT_EQ(inventory[0].ident & IDENT_FULLY_KNOWN, 0);
+         }},
+        {'f', 0, "a\x1b\x1b\x1b", carry_unknown_sword,
+         [] { EXPECT_NE(inventory[0].ident & IDENT_FULLY_KNOWN, 0); }},
+        {'p', 0, "", [] {},
+         [&] {
+             EXPECT_GE(moved(), 1);
+             EXPECT_LE(moved(), 10);
+         }},
+        {'t', 0, "", [] {},
+         [&] {
+             EXPECT_GT(moved(), 10);
+             EXPECT_LE(moved(), 100);
+         }},
+        // Gaining and losing by the count's draw.
+        {'M', 5, "",
+         [&] { ASSERT_TRUE(pick_mutation(5, true, mutation_row)); },
+         [&] {
+             EXPECT_TRUE(has_mutation(mutation_row));
+             EXPECT_EQ(count_mutations(), 1);
+             EXPECT_TRUE(shown("You mutate!"));
+         }},
+        {'L', other_choice, "", [] {}, [] { EXPECT_EQ(count_mutations(), 1) << "another mutation"; }},
+        {'L', 5, "", [] {}, [&] { EXPECT_EQ(count_mutations(), 0); }},
+        // The patron's second outcome: half the experience and 10 more.
+        {'r', 2, "", [] { player->exp = player->max_exp = 100; },
+         [] {
+             EXPECT_TRUE(shown("You feel more experienced."));
+             EXPECT_EQ(player->exp, 160);
+         }},
+        {'N', rat, "", [] {},
+         [&] {
+             ASSERT_EQ(monsters_alive(), 1);
+             const MonsterRecord& pet = monster_list[monster_top - 1];
+             EXPECT_EQ(pet.race, rat);
+             EXPECT_NE(pet.status & STATUS_PET, 0u);
+             EXPECT_NE(pet.sleep, 0);
+             EXPECT_EQ(grid_distance(player_y, player_x, pet.y, pet.x), 1);
+         }},
+        // Good and great objects, known, by the count (at least 1).
+        {'g', 0, "", [] {}, [] { EXPECT_EQ(floor_objects().size(), 1u); }},
+        {'g', 3, "", [] {}, [] { EXPECT_EQ(floor_objects().size(), 3u); }},
+        {'v', 2, "", [] {}, [] { EXPECT_EQ(floor_objects().size(), 2u); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.key) + " " + std::to_string(c.count));
+        if (c.key != 'L') fresh_level();
+        clear_inventory();
+        c.arrange();
+        if (HasFatalFailure()) return;
+        debug(c.key, c.count, c.keys + std::string(4, '\x1b'));
+        c.check();
+        for (const Item* item : floor_objects()) EXPECT_NE(item->ident & IDENT_KNOWN, 0) << item->kind;
     }
-    // The workshop on slot a, with the keys after the choice.
-    void play(const std::string& keys) {
-        const Item kept = inventory[0];
-        const int32_t weight = player->pack_weight;
+}
+
+TEST_F(DebugCommands, TheKeysWithScreensOfTheirOwnShowThem) {
+    const struct {
+        char key;
+        int row;
+        const char* text;
+    } cases[] = {
+        {'?', 0, "wizard.txt"},
+        {'k', -1, "Your Attributes:"},
+        {'"', 2, "Create a spoiler file."},
+    };
+    for (const auto& c : cases) {
         restart();
-        inventory[0] = kept;
-        player->pack_count = 1;
-        player->pack_weight = weight;
         character_in_play = 1;
-        player->skip_more = 1;
-        forget_messages();
-        harness->type("oa" + keys);
-        const RunOutcome outcome = harness->run(run_debug_command);
-        ASSERT_EQ(outcome.end, RunEnd::Returned) << row(0) << "\n" << row(1) << "\n" << row(2);
-    }
-    int arrow = 0;
-    std::vector<ArtifactRecord> own_artifacts = std::vector<ArtifactRecord>(3);
-    InfoArray<ArtifactRecord> saved_artifacts{};
-};
-
-TEST_F(Workshop, TheQuantityAndItsWeightChangeOnlyWhenAccepted) {
-    const int wgt = inventory[0].wgt;
-    play("q\b\b150\r\x1b");
-    if (HasFatalFailure()) return;
-    EXPECT_EQ(inventory[0].number, 3);
-    EXPECT_EQ(player->pack_weight, 3 * wgt) << "an ignored change leaves the weight";
-    EXPECT_EQ(messages().back(), "Changes ignored.");
-    play("q\b\b150\ra");
-    EXPECT_EQ(inventory[0].number, 99);
-    EXPECT_EQ(player->pack_weight, 3 * wgt + 96 * wgt);
-    EXPECT_EQ(messages().back(), "Changes accepted.");
-}
-
-TEST_F(Workshop, TweaksAreClampedEscapeKeepsWhatWasSetAndAnUnknownActivationIsRefused) {
-    const std::string clear(6, '\b');
-    play("t" + clear + "7\r" + clear + "99999\r\x1b" + "a");
-    EXPECT_EQ(inventory[0].pval, 7);
-    EXPECT_EQ(inventory[0].to_a, 32767);
-    EXPECT_EQ(inventory[0].to_h, 0) << "Escape ended the tweak";
-    play("t\r\r\r\r" + clear + "200\ra");
-    EXPECT_EQ(inventory[0].activate, 0) << "200 names no artifact";
-    play("t\r\r\r\r" + clear + "131\ra");
-    EXPECT_EQ(inventory[0].activate, 0) << "131 is past the table";
-    play("t\r\r\r\r" + clear + "5\ra");
-    EXPECT_EQ(inventory[0].activate, 5);
-}
-
-TEST_F(Workshop, TheScreenDrawsEachFlagUnderTheColumnThatSpellsIt) {
-    restart();
-    Item item = inventory[0];
-    item.flags2 |= ITEM2_IM_FIRE;
-    draw_workshop_item(item);
-    EXPECT_EQ(row(4).substr(13, 7), "kind = ");
-    std::string spelt;
-    for (int r = 19; r <= 22; ++r) spelt += row(r)[13 + 11];
-    EXPECT_EQ(spelt, "fire");
-    EXPECT_EQ(row(23)[13 + 11], '*');
-    EXPECT_EQ(colour(13 + 11, 23), 6);
-    EXPECT_EQ(row(23)[13 + 10], '-');
-    EXPECT_EQ(colour(13 + 10, 23), 1);
-}
-
-TEST_F(Workshop, AFixedArtifactIsNotRerolledAndAThrownAwayOneIsNotMade) {
-    artifacts.records[2].created = 1;
-    Item& item = inventory[0];
-    item.flags3 |= ITEM3_INSTA_ART;
-    item.activate = ACTIVATE_FIXED_ARTIFACT + 2;
-    const Item before = item;
-    workshop_reroll(item);
-    EXPECT_EQ(item.pval, before.pval);
-    EXPECT_EQ(artifacts.records[2].created, 1) << "the reroll of a fixed artifact does nothing";
-    // A copy that became an artifact the object was not is unmade when the
-    // changes are thrown away; accepted, it stays made.
-    for (const char* last : {"\x1b", "a"}) {
-        item = Item{};
-        init_item_from_kind(item, arrow);
-        item.number = 3;
-        item.flags3 |= ITEM3_INSTA_ART;
-        artifacts.records[2].created = 1;
-        play(std::string("t\r\r\r\r") + std::string(6, '\b') + "130\r" + last);
-        EXPECT_EQ(artifacts.records[2].created, last[0] == 'a' ? 1 : 0) << last;
+        harness->type(std::string(1, c.key));
+        run_to_wait(run_debug_command);
+        bool found = false;
+        for (int y = 0; y < 24 && !found; ++y)
+            if ((c.row < 0 || c.row == y) && row(y).find(c.text) != std::string::npos) found = true;
+        EXPECT_TRUE(found) << c.key << ": " << row(0) << " / " << row(2);
     }
 }
 
-TEST_F(Workshop, StatisticsDrawTheChartAndLeaveTheObject) {
-    const Item before = inventory[0];
-    play("s\b\b\b\b\b\b1\r\x1b");
-    EXPECT_EQ(inventory[0].number, before.number);
-    EXPECT_EQ(messages().back(), "Changes ignored.");
+TEST_F(DebugCommands, TheTerrainQueryAsksItsThreeNumbers) {
+    // One split: a height of 100 or less is kind 4, a greater one kind 9.
+    WildTreeNode node{};
+    node.flags = 1 | TREE_LEAF1 | TREE_LEAF2;
+    node.cutoff = 100;
+    node.child1 = 4;
+    node.child2 = 9;
+    WildTreeNode* const saved = wild_tree_nodes;
+    wild_tree_nodes = &node;
+    debug('W', 0, "\b150\r\r\r");
+    EXPECT_TRUE(shown("Type in law"));
+    EXPECT_TRUE(shown("Type returned: 9 .")) << testing::PrintToString(messages());
+    debug('W', 0, "\b100\r\r\r");
+    EXPECT_TRUE(shown("Type returned: 4 ."));
+    wild_tree_nodes = saved;
 }
 
 }  // namespace
