@@ -23,9 +23,7 @@ protected:
         saved_kinds = item_kinds;
         saved_cheat = cheat_know;
         cheat_know = 0;
-        races.assign(8, MonsterRace{});
-        monster_races.records = races.data();
-        monster_races.count = races.size();
+        blank_races(8);
         // Race, name, symbol, level, flags word 1 and 3.
         struct Row {
             int race;
@@ -43,10 +41,7 @@ protected:
             {6, 80, "ghost of a king", 'G', 0, MONSTER3_SEMI_UNIQUE},
         };
         for (const Row& r : rows) {
-            name_race(r.race, r.offset, r.name);
-            MonsterRace& race = races[static_cast<size_t>(r.race)];
-            race.default_symbol = race.display_symbol = static_cast<uint8_t>(r.symbol);
-            race.display_colour = 1;
+            MonsterRace& race = show_race(r.race, r.offset, r.name, r.symbol);
             race.flags[0] = r.flags1;
             race.flags[2] = r.flags3;
             race.max_alive = 1;
@@ -125,9 +120,7 @@ TEST_F(KnowledgeBrowsers, SightingsOrCheatKnowListTheGroupsAndTheirRows) {
 }
 
 TEST_F(KnowledgeBrowsers, EveryRaceFitsTheAllMonstersGroup) {
-    races.assign(300, MonsterRace{});
-    monster_races.records = races.data();
-    monster_races.count = races.size();
+    blank_races(300);
     race_names.assign(4096, 0);
     for (size_t i = 1; i < races.size(); ++i) {
         name_race(static_cast<int>(i), 1, "kobold");

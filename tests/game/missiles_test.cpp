@@ -21,10 +21,8 @@ protected:
         saved_random = random_state;
         random_state.rng_quick_mode = 0;
         rng_seed(108);
-        races.assign(3, MonsterRace{});
+        blank_races(3);
         races[0].display_symbol = '@';
-        monster_races.records = races.data();
-        monster_races.count = races.size();
         name_race(1, 1, "cave rat");
         name_race(2, 20, "stone guard");
         for (MonsterRace& race : races) race.level = 1, race.default_symbol = 'r';

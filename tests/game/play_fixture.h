@@ -61,11 +61,9 @@ protected:
         // Monsters left on the list count off against the races they were placed with.
         if (monster_list != nullptr) wipe_monster_list();
         terrain.install();
-        races.assign(4, MonsterRace{});
+        blank_races(4);
         races[0].display_colour = 1;
         races[0].display_symbol = '@';
-        monster_races.records = races.data();
-        monster_races.count = races.size();
 
         fill_dungeon_level(FEAT_FLOOR);
         if (monster_list == nullptr) allocate_monster_list(32);
@@ -115,12 +113,29 @@ protected:
         ScreenTest::TearDown();
     }
 
+    // A table of `count` blank races of the test's own in place of the loaded one.
+    void blank_races(size_t count) {
+        races.assign(count, MonsterRace{});
+        monster_races.records = races.data();
+        monster_races.count = races.size();
+    }
+
     // Gives the race a name, kept at offset in a name block of the test's own.
     void name_race(int race, uint32_t offset, const char* text) {
         std::strcpy(race_names.data() + offset, text);
         races[static_cast<size_t>(race)].name = offset;
         monster_races.names.bytes = race_names.data();
         monster_races.names.capacity = static_cast<uint32_t>(race_names.size());
+    }
+
+    // A named race that shows as its symbol in colour 1, for the lists and
+    // recalls that print races.
+    MonsterRace& show_race(int race, uint32_t offset, const char* text, char symbol) {
+        name_race(race, offset, text);
+        MonsterRace& shown = races[static_cast<size_t>(race)];
+        shown.default_symbol = shown.display_symbol = static_cast<uint8_t>(symbol);
+        shown.display_colour = 1;
+        return shown;
     }
 
     // A fresh screen and message log for the next case of a table.

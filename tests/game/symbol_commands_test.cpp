@@ -21,9 +21,7 @@ protected:
         PlayTest::SetUp();
         saved_cheat = cheat_know;
         cheat_know = 0;
-        races.assign(6, MonsterRace{});
-        monster_races.records = races.data();
-        monster_races.count = races.size();
+        blank_races(6);
         struct Row {
             int race;
             uint32_t offset;
@@ -39,10 +37,7 @@ protected:
             {5, 50, "Orcish chieftain", 'o', 9, 90, true},
         };
         for (const Row& r : rows) {
-            name_race(r.race, r.offset, r.name);
-            MonsterRace& race = races[static_cast<size_t>(r.race)];
-            race.default_symbol = race.display_symbol = static_cast<uint8_t>(r.symbol);
-            race.display_colour = 1;
+            MonsterRace& race = show_race(r.race, r.offset, r.name, r.symbol);
             race.level = r.level;
             race.experience = r.experience;
             race.flags[0] = r.unique ? MONSTER1_UNIQUE : 0;

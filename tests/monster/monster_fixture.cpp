@@ -161,10 +161,8 @@ void RaceTableTest::use_races(uint32_t seed, std::initializer_list<const char*> 
     // Seeding starts its warm-up where the generator stands: start it afresh,
     // so that the seed alone decides the draws.
     seed_generator_afresh(seed);
-    races.assign(names.size() + 1, MonsterRace{});
+    blank_races(names.size() + 1);
     races[0].display_symbol = '@';
-    monster_races.records = races.data();
-    monster_races.count = races.size();
     race_names.assign(races.size() * race_name_slot, '\0');
     int race = 1;
     for (const char* name : names) rename_race(race++, name);

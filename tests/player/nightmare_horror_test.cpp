@@ -24,9 +24,7 @@ class NightmareHorror : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        races.assign(5, MonsterRace{});
-        monster_races.records = races.data();
-        monster_races.count = races.size();
+        blank_races(5);
         name_race(1, 1, "cave horror");
         name_race(2, 20, "Old Grey Hollow");
         name_race(3, 40, "orb of eyes");
