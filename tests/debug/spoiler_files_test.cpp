@@ -198,18 +198,24 @@ TEST_F(SpoilerFiles, TheBriefMonsterListInLevelOrder) {
     EXPECT_TRUE(normal_speed_seen) << "speed 110 reads +0";
 }
 
-// The shipped races in words: every line within the 75 columns, a paragraph
-// for every race with a name.
-TEST_F(SpoilerFiles, TheFullMonsterListOfTheShippedRaces) {
-    EXPECT_EQ(menu("4"), "Successfully created a spoiler file. -more-");
+// Every file of the shipped data is written whole; the paragraphs keep to
+// the 75 columns, and the full monster list has one for every race with a
+// name.
+TEST_F(SpoilerFiles, TheShippedDataGivesAllSixFiles) {
+    const char* const files[] = {"obj-desc.spo", "artifact.spo", "mon-desc.spo",
+                                 "mon-info.spo", "mutation.spo", "rac-pow.spo"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(menu(std::string(1, static_cast<char>('1' + i))), "Successfully created a spoiler file. -more-")
+            << files[i];
+    EXPECT_EQ(user_entries().size(), 6u) << "the six files and nothing beside them";
+    for (const char* name : {"mon-info.spo", "mutation.spo", "rac-pow.spo"}) {
+        std::istringstream in(shipped->read(std::string("user/") + name));
+        for (std::string line; std::getline(in, line);) EXPECT_LE(line.size(), 75u) << name << ": " << line;
+    }
     std::istringstream in(shipped->read("user/mon-info.spo"));
     size_t paragraphs = 0;
-    bool starts = true;
-    for (std::string line; std::getline(in, line);) {
-        EXPECT_LE(line.size(), 75u) << line;
-        if (starts && line.rfind("=== Num:", 0) == 0) ++paragraphs;
-        starts = line.empty() || line.find("  (") != std::string::npos;
-    }
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("=== Num:", 0) == 0) ++paragraphs;
     size_t named = 0;
     for (size_t i = 1; i < monster_races.count; ++i)
         if (*monster_races.name_of(monster_races.records[i])) ++named;

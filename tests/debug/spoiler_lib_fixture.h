@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "data/artifact_file.h"
+#include "data/item_kind_file.h"
 #include "data/monster_race_file.h"
 #include "data/record_file_support.h"
 #include "data/temp_lib.h"
 #include "object/object_fixture.h"
+#include "support/option_snapshot.h"
 #include "terminal/screen_fixture.h"
 
 // A file's lines without their line ends.
@@ -48,23 +51,51 @@ protected:
     std::unique_ptr<TempLib> own_lib;
 };
 
+// The spoiler fixture's kinds and races and the artifact spoiler's
+// artifacts, over the object tests' world (options, generator and flavours
+// fixed).
 class SpoilerLibTest : public SpoilerUserTest {
 protected:
     void SetUp() override {
         SpoilerUserTest::SetUp();
-        saved_races = monster_races;
+        saved_options = OptionSnapshot::take();
+        world.set_up();
+        world_kinds = item_kinds;
+        world_races = monster_races;
+        saved_artifacts = artifacts;
+        item_kinds = {};
         monster_races = {};
-        const RecordParse parse =
-            parse_record_text(monster_races, parse_monster_race_text_file, 13, read_fixture("spoilers/r_info.txt"));
+        artifacts = {};
+        RecordParse parse =
+            parse_record_text(item_kinds, parse_item_kind_text_file, 46, read_fixture("spoilers/k_info.txt"));
+        ASSERT_EQ(parse.code, 0) << "kinds, line " << parse.line;
+        parse = parse_record_text(monster_races, parse_monster_race_text_file, 13, read_fixture("spoilers/r_info.txt"));
         ASSERT_EQ(parse.code, 0) << "races, line " << parse.line;
+        parse = parse_record_text(artifacts, parse_artifact_text_file, 14, read_fixture("artifact_spoiler/a_info.txt"));
+        ASSERT_EQ(parse.code, 0) << "artifacts, line " << parse.line;
     }
     void TearDown() override {
-        monster_races.release();
-        info_block_release(monster_races.names);
-        info_block_release(monster_races.texts);
-        monster_races = saved_races;
+        release_records(artifacts);
+        artifacts = saved_artifacts;
+        release_records(monster_races);
+        monster_races = world_races;
+        release_records(item_kinds);
+        item_kinds = world_kinds;
+        world.tear_down();
+        saved_options.restore();
         SpoilerUserTest::TearDown();
     }
 
-    InfoArray<MonsterRace> saved_races;
+    template <typename Record>
+    static void release_records(InfoArray<Record>& array) {
+        array.release();
+        info_block_release(array.names);
+        info_block_release(array.texts);
+    }
+
+    OptionSnapshot saved_options;
+    ObjectWorld world;
+    InfoArray<ItemKind> world_kinds;
+    InfoArray<MonsterRace> world_races;
+    InfoArray<ArtifactRecord> saved_artifacts;
 };
