@@ -313,12 +313,15 @@ void draw_kind_rarity_chart(const Item& item, int row, int column, long long rol
     if (ratio > 32768) label = "+--unique--+", colour = 8;
     else if (ratio > 1024) label = "+---rare---+", colour = 2;
     else if (ratio > 32) label = "+-uncommon-+", colour = 9;
+    // A band's mean over its levels: the bands hold six or seven levels, and
+    // their sums would chart a kind drawn alike everywhere unevenly.
     std::array<int64_t, chart_bands> band{};
     for (int i = 0; i < chart_bands; ++i) {
+        const int first = i * object_levels / chart_bands;
+        const int end = (i + 1) * object_levels / chart_bands;
         int64_t sum = 0;
-        for (int level = i * object_levels / chart_bands; level < (i + 1) * object_levels / chart_bands; ++level)
-            sum += most_total * hits[level] * 10 / total[level];
-        band[i] = sum / most_hits;
+        for (int level = first; level < end; ++level) sum += most_total * hits[level] * 10 / total[level];
+        band[i] = sum / (most_hits * (end - first));
     }
     const int64_t widest = std::max<int64_t>(1, *std::max_element(band.begin(), band.end()));
     const int kind_level = item_kinds.records[item.kind].level;

@@ -314,6 +314,20 @@ protected:
     size_t saved_count = 0;
 };
 
+TEST_F(WorkshopChart, AKindDrawnAlikeAtEveryLevelChartsFlat) {
+    // The only kind of the table: drawn at every level, every time.
+    entry.index = static_cast<int16_t>(arrow);
+    chart(100);
+    EXPECT_EQ(bands(), std::vector<int>(20, 10));
+    EXPECT_EQ(row(2), "+--common--+");
+    // The band of the kind's own level stands out.
+    const int level = item_kinds.records[arrow].level;
+    for (int band = 0; band < 20; ++band) {
+        const bool own = level >= band * 128 / 20 && level < (band + 1) * 128 / 20;
+        EXPECT_EQ(colour(1, 3 + band), own ? 4 : 1) << band;
+    }
+}
+
 TEST_F(WorkshopChart, AKindNeverDrawnDividesByOne) {
     entry.index = static_cast<int16_t>(sword);
     chart(1000);
