@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -81,8 +83,18 @@ TEST_F(DebugCommands, CureAllRestoresAndEndsTheNineEffects) {
     player->blindness = player->confusion = player->poison = player->fear = 50;
     player->paralysis = player->hallucination = player->stun = player->bleeding = player->slowness = 50;
     player->food = 100;
+    for (int stat = 0; stat < stat_count; ++stat) player->stat_cur[stat] = static_cast<int16_t>(3 + stat);
+    // A heavy curse is lifted, a permanent one stays.
+    for (int slot : {INVEN_WIELD, INVEN_BOW}) {
+        init_item_from_kind(inventory[slot], sword);
+        inventory[slot].ident |= IDENT_CURSED;
+        inventory[slot].flags3 |= slot == INVEN_WIELD ? ITEM3_HEAVY_CURSE : ITEM3_PERMA_CURSE;
+    }
+    player->equip_count = 2;
     debug('a');
-    EXPECT_EQ(player->stat_cur[STAT_CON], player->stat_max[STAT_CON]);
+    for (int stat = 0; stat < stat_count; ++stat) EXPECT_EQ(player->stat_cur[stat], player->stat_max[stat]) << stat;
+    EXPECT_EQ(inventory[INVEN_WIELD].ident & IDENT_CURSED, 0);
+    EXPECT_NE(inventory[INVEN_BOW].ident & IDENT_CURSED, 0);
     EXPECT_EQ(player->exp, 500);
     EXPECT_EQ(player->hp, player->max_hp);
     EXPECT_EQ(player->mana, 40);
@@ -116,6 +128,12 @@ TEST_F(DebugCommands, JumpClampsTheCountAndLeavesTheQuestBehind) {
     EXPECT_EQ(player->depth, 5);
     EXPECT_EQ(player->leaving, 0) << "Escape changes nothing";
     EXPECT_TRUE(messages().empty());
+    // A typed depth is held to 0..127 too.
+    for (const auto& [typed, depth] : {std::pair{"500", 127}, std::pair{"-3", 0}}) {
+        debug('j', 0, std::string("\b\b\b") + typed + "\r");
+        EXPECT_EQ(player->depth, depth) << typed;
+        EXPECT_TRUE(shown("You jump to dungeon level " + std::to_string(depth) + "."));
+    }
 }
 
 TEST_F(DebugCommands, LearnKindsMakesExactlyTheKindsUpToTheLevelAware) {
@@ -185,16 +203,53 @@ TEST_F(DebugCommands, TerrainNearbyChangesTheFirstGridOfAnotherKindOrNothing) {
     // Every grid in reach of the kind already: the search ends, changing nothing.
     debug('F', FEAT_FLOOR);
     EXPECT_EQ(player->update & UPDATE_VIEW, 0u);
-    // Otherwise one grid within the first radius changes, its monster gone.
+    // Otherwise the one grid of another kind changes, its monster gone.
     const int rat = place("cave rat", player_y + 1, player_x + 1);
-    for (int y = player_y - 3; y <= player_y + 3; ++y)
-        for (int x = player_x - 3; x <= player_x + 3; ++x)
+    for (int y = 0; y < DUNGEON_ROWS; ++y)
+        for (int x = 0; x < DUNGEON_COLUMNS; ++x)
             if (!(y == player_y + 1 && x == player_x + 1)) grid_at(y, x).feature = FEAT_GRANITE;
     grid_at(player_y, player_x).feature = FEAT_FLOOR;
     debug('F', FEAT_GRANITE);
     EXPECT_EQ(grid_at(player_y + 1, player_x + 1).feature, FEAT_GRANITE);
     EXPECT_EQ(monster(rat).race, 0);
     EXPECT_EQ(grid_at(player_y, player_x).feature, FEAT_FLOOR) << "never the player's grid";
+}
+
+TEST_F(DebugCommands, TerrainNearbyWidensItsSearchAndDeletesOnlyThePilesFirstObject) {
+    // Granite as far as 8 grids: the first floor found lies farther out.
+    for (int y = player_y - 8; y <= player_y + 8; ++y)
+        for (int x = player_x - 8; x <= player_x + 8; ++x) grid_at(y, x).feature = FEAT_GRANITE;
+    grid_at(player_y, player_x).feature = FEAT_FLOOR;
+    debug('F', FEAT_GRANITE);
+    int changed = 0;
+    for (int y = 0; y < DUNGEON_ROWS; ++y)
+        for (int x = 0; x < DUNGEON_COLUMNS; ++x) {
+            const bool inside = std::abs(y - player_y) <= 8 && std::abs(x - player_x) <= 8;
+            if (!inside && grid_at(y, x).feature == FEAT_GRANITE) {
+                ++changed;
+                EXPECT_GT(std::max(std::abs(y - player_y), std::abs(x - player_x)), 8);
+            }
+        }
+    EXPECT_EQ(changed, 1);
+
+    // A pile of two on the only grid of another kind: the second stays.
+    fill_dungeon_level(FEAT_GRANITE);
+    grid_at(player_y, player_x).feature = FEAT_FLOOR;
+    const int y = player_y + 2, x = player_x - 2;
+    grid_at(y, x).feature = FEAT_FLOOR;
+    for (int index : {1, 2}) {
+        init_item_from_kind(item_list[index], index == 1 ? sword : first_kind_of(TV_ARROW));
+        item_list[index].y = static_cast<int16_t>(y);
+        item_list[index].x = static_cast<int16_t>(x);
+    }
+    item_list[1].next_item = 2;
+    grid_at(y, x).object_head = 1;
+    item_high_water = 3;
+    item_live_count = 2;
+    debug('F', FEAT_GRANITE);
+    EXPECT_EQ(grid_at(y, x).feature, FEAT_GRANITE);
+    EXPECT_EQ(floor_objects().size(), 1u);
+    EXPECT_EQ(grid_at(y, x).object_head, 2);
 }
 
 TEST_F(DebugCommands, TheArtifactKeyRefusesANumberOutsideTheTable) {
@@ -238,6 +293,13 @@ TEST_F(DebugCommands, EditingClampsTheStatsAndGoldAndEscapeKeepsWhatWasSet) {
     debug('e', 0, clear + "50\r\r\r\r\r\r\x1b");
     EXPECT_EQ(player->stat_max[STAT_STR], 50);
     EXPECT_EQ(player->gold, 77);
+
+    // Negative experience is none, and the level follows it down.
+    player->exp_factor = 100;
+    debug('e', 0, "\r\r\r\r\r\r\r" + clear + "-5\r");
+    EXPECT_EQ(player->exp, 0);
+    EXPECT_EQ(player->max_exp, 0);
+    EXPECT_EQ(player->level, 1);
 }
 
 TEST_F(DebugCommands, TheTargetTeleportLandsOnTheTarget) {
@@ -376,6 +438,7 @@ TEST_F(DebugCommands, EachServiceKeyCallsItsService) {
              EXPECT_NE(pet.sleep, 0);
              EXPECT_EQ(grid_distance(player_y, player_x, pet.y, pet.x), 1);
          }},
+        {'N', static_cast<int>(monster_races.count), "", [] {}, [] { EXPECT_EQ(monsters_alive(), 0); }},
         // Good and great objects, known, by the count (at least 1).
         {'g', 0, "", [] {}, [] { EXPECT_EQ(floor_objects().size(), 1u); }},
         {'g', 3, "", [] {}, [] { EXPECT_EQ(floor_objects().size(), 3u); }},

@@ -124,6 +124,25 @@ TEST_F(Workshop, TheQuantityAndItsWeightChangeOnlyWhenAccepted) {
     EXPECT_EQ(messages().back(), "Changes accepted.");
 }
 
+TEST_F(Workshop, TheQuantityIsHeldToOneAndNinetyNineAndAnArtifactKeepsItsOwn) {
+    for (const auto& [typed, number] : {std::pair{"0", 1}, std::pair{"-5", 1}, std::pair{"99", 99}}) {
+        carry(arrow, 3);
+        play(std::string("q\b\b") + typed + "\ra");
+        EXPECT_EQ(inventory[0].number, number) << typed;
+    }
+    // No question for an artifact: the keys meant for it only redraw.
+    carry(arrow, 3);
+    inventory[0].flags3 |= ITEM3_INSTA_ART;
+    play("q\b\b7\ra");
+    EXPECT_EQ(inventory[0].number, 3);
+    EXPECT_EQ(messages().back(), "Changes accepted.");
+}
+
+TEST_F(DebugCommands, TheWorkshopWithNothingToPlayWithSaysSo) {
+    debug('o');
+    EXPECT_TRUE(shown("You have nothing to play with."));
+}
+
 TEST_F(Workshop, TweaksAreClampedEscapeKeepsWhatWasSetAndAnUnknownActivationIsRefused) {
     const std::string clear(6, '\b');
     play("t" + clear + "7\r" + clear + "99999\r\x1b" + "a");
