@@ -1,9 +1,9 @@
 // Feeds the savefile's record readers, the player's blocks, the towns of
 // the oldest files and the level block (a small level with lists of small
-// capacity). The first byte picks the record kind and, above the kinds'
-// count, the version and revision the bytes are read as, so that every
-// older form is reached (a first byte below the count reads the current
-// form); the rest are plain bytes, chained behind a header as the writer would
+// capacity; its layers alone where the wilderness is made anew). The first
+// byte picks the record kind and, above the kinds' count, the version and
+// revision the bytes are read as, so that every older form is reached (a
+// first byte below the count reads the current form); the rest are plain bytes, chained behind a header as the writer would
 // store them, and read record after record until a reader fails or the bytes
 // run out. Every reader must end with a result, stay inside its input and
 // its arrays and the grid, and never hang.
@@ -62,7 +62,11 @@ void set_up_tables() {
     allocate_field_list(6);
 }
 
+// A file whose wilderness is made anew as it is read needs the whole lib
+// (fuzz_savefile reads such files whole): of its level, the layers of a small
+// rectangle are read here, kept and skipped.
 bool read_level() {
+    if (older_wilderness_rebuilt()) return read_grid_layers(8, 0, 10, 0) && skip_grid_layers(8, 0, 10, 0);
     wipe_item_list();
     wipe_monster_list();
     field_wipe_all();
