@@ -248,6 +248,18 @@ TEST_F(SpoilerFiles, AFailedWriteKeepsTheOlderFile) {
         EXPECT_EQ(shipped->read("user/obj-desc.spo"), "older\n");
         EXPECT_EQ(user_entries().size(), 1u);
     }
+    // A name whose path would be cut: nothing is written, not even under the
+    // shorter name the cut would leave.
+    clean_user_directory();
+    shipped->write("user/obj-desc.spo", "older\n");
+    std::string long_name;
+    while (long_name.size() < file_path_size) long_name += "./";
+    long_name += "obj-desc.spo";
+    restart();
+    run_to_end([&long_name] { write_spoiler_file(long_name.c_str(), [] { std::fputs("newer\n", spoiler_file); }); });
+    EXPECT_EQ(row(0), "Cannot create spoiler file.");
+    EXPECT_EQ(shipped->read("user/obj-desc.spo"), "older\n");
+    EXPECT_EQ(user_entries().size(), 1u);
     // The user directory a plain file: nothing can be made there.
     fs::remove_all(shipped->path("user"));
     shipped->write("user", "not a directory");
