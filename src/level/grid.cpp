@@ -16,7 +16,7 @@ GridCell& grid_in_dungeon(int y, int x) {
 }
 
 void allocate_dungeon_grid() {
-    // One block of memory keeps the rows contiguous; it is never freed.
-    GridCell* dungeon = mem_allocate_cleared<GridCell>(DUNGEON_ROWS * DUNGEON_COLUMNS);
+    // One block of memory keeps the rows contiguous; it lasts the run.
+    GridCell* dungeon = mem_allocate_cleared_for_run<GridCell>(DUNGEON_ROWS * DUNGEON_COLUMNS);
     for (int y = 0; y < DUNGEON_ROWS; ++y) dungeon_rows[y] = dungeon + y * DUNGEON_COLUMNS;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "terminal/quit.h"
 
@@ -56,7 +57,29 @@ bool unmap_fresh_block(void* memory) {
     return false;
 }
 
+// The blocks kept for the run. One made through a hook is the hook's owner's
+// to give back; the others go when the program ends, whatever hook is set then.
+struct RunBlocks {
+    std::vector<MappedBlock> blocks;
+    ~RunBlocks() {
+        for (const MappedBlock& block : blocks)
+            if (!unmap_fresh_block(block.memory)) std::free(block.memory);
+    }
+};
+
+RunBlocks& run_blocks() {
+    static RunBlocks kept;
+    return kept;
+}
+
 }  // namespace
+
+void* mem_allocate_zeroed_for_run(size_t size) {
+    const bool hooked = alloc_hook != nullptr;
+    void* memory = mem_allocate_zeroed(size);
+    if (memory && !hooked) run_blocks().blocks.push_back({memory, size});
+    return memory;
+}
 
 void* mem_allocate_zeroed(size_t size) {
     if (size == 0) return nullptr;

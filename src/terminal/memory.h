@@ -32,5 +32,14 @@ T* mem_allocate_cleared(size_t count) {
     return static_cast<T*>(mem_allocate_zeroed(count * sizeof(T)));
 }
 
+// The same, kept until the program ends: for the arrays a start-up makes for
+// the whole run. A later start-up makes new ones, and the older stay valid
+// for whatever still points to them; the run's end gives them all back.
+void* mem_allocate_zeroed_for_run(size_t size);
+template <typename T>
+T* mem_allocate_cleared_for_run(size_t count) {
+    return static_cast<T*>(mem_allocate_zeroed_for_run(count * sizeof(T)));
+}
+
 // Makes failures of operator new take the same fatal path as mem_allocate.
 void install_new_handler();

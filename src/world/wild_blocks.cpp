@@ -32,8 +32,8 @@ GridCell& grid_in_wilderness(int y, int x) {
 
 void allocate_wild_blocks(int32_t map_side) {
     // One block of memory per structure keeps the rows contiguous and the
-    // allocation count small; nothing here is ever freed.
-    GridCell* surface = mem_allocate_cleared<GridCell>(WINDOW_BLOCK_COUNT * BLOCK_SIZE * BLOCK_SIZE);
+    // allocation count small; each lasts the run.
+    GridCell* surface = mem_allocate_cleared_for_run<GridCell>(WINDOW_BLOCK_COUNT * BLOCK_SIZE * BLOCK_SIZE);
     for (int b = 0; b < WINDOW_BLOCK_COUNT; ++b) {
         for (int row = 0; row < BLOCK_SIZE; ++row)
             wild_block_pool[b].rows[row] = surface + (b * BLOCK_SIZE + row) * BLOCK_SIZE;
@@ -43,9 +43,9 @@ void allocate_wild_blocks(int32_t map_side) {
     if (map_side < 0) map_side = 0;
     wild_map_capacity = map_side;
     wild_size = map_side;
-    wild_map_rows = mem_allocate_cleared<WildernessCell*>(map_side > 0 ? map_side : 1);
+    wild_map_rows = mem_allocate_cleared_for_run<WildernessCell*>(map_side > 0 ? map_side : 1);
     if (map_side > 0) {
-        WildernessCell* cells = mem_allocate_cleared<WildernessCell>(static_cast<size_t>(map_side) * map_side);
+        WildernessCell* cells = mem_allocate_cleared_for_run<WildernessCell>(static_cast<size_t>(map_side) * map_side);
         for (int32_t y = 0; y < map_side; ++y) wild_map_rows[y] = cells + static_cast<size_t>(y) * map_side;
     }
 }

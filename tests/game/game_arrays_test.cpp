@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "data/array_limits.h"
 #include "level/grid.h"
 #include "object/item.h"
@@ -37,4 +41,19 @@ TEST_F(GameArrays, SizedFromTheLimits) {
     EXPECT_FALSE(option_mask[160 / 32] & (1u << (160 % 32)));
     EXPECT_EQ(window_flag_masks[0], window_flag_masks[7]);
     EXPECT_NE(window_flag_masks[0], 0u);
+}
+
+// A test, or a second start-up in one run, may put back the arrays it found:
+// the newer ones it gives up are still the run's, not lost memory.
+TEST_F(GameArrays, ArraysGivenUpForOlderOnesAreNotLost) {
+#ifndef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "only the leak checker sees memory nothing points to";
+#else
+    const std::array<GridCell*, DUNGEON_ROWS> rows = dungeon_rows;
+    allocate_dungeon_grid();
+    allocate_wild_blocks(8);
+    dungeon_rows = rows;
+    kept_surface.saved.restore();
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }

@@ -1,8 +1,8 @@
 // Which level the grids are read from, and the surface behind it, as one
 // value: the accessor, the level's bounds, the wilderness map, the block pool
 // with its cache and window, and the map's size, so that a test that starts
-// a game or builds a surface can put back what it found. Memory a test
-// allocated is not freed: the game never frees these either.
+// a game or builds a surface can put back what it found. The arrays a test
+// made stay until the program ends, as the game's own do.
 #pragma once
 
 #include <array>
