@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "data/temp_lib.h"
+#include "records/player_name.h"
+#include "records/savefile_game_fixture.h"
+#include "support/legacy_savefile.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -19,15 +22,27 @@ std::vector<uint8_t> bytes_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-// Plain byte k is stored byte k XOR stored byte k - 1, from offset 4 on.
-std::vector<uint8_t> plain_of(const std::vector<uint8_t>& stored) {
-    std::vector<uint8_t> plain = stored;
-    for (size_t k = 4; k < stored.size(); ++k) plain[k] = stored[k] ^ stored[k - 1];
-    return plain;
-}
-uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
-}
+// A living game of the savefile builder on dungeon level 3, named Tester, as
+// a file of an older version: made in-process with the savefile tests' own
+// set-up, and put back afterwards.
+class LegacyFileMaker : public SavefileGameTest {
+public:
+    Bytes make(LegacySavefileVersion version) {
+        SetUpTestSuite();
+        SetUp();
+        Bytes file;
+        if (build_savefile_game(*harness, 4242, SavefileGameKind::Living, 3).empty()) {
+            std::snprintf(player_name, player_name_size, "%s", "Tester");
+            file = write_legacy_savefile(version);
+        }
+        TearDown();
+        TearDownTestSuite();
+        return file;
+    }
+
+private:
+    void TestBody() override {}
+};
 
 class SaveSession : public testing::Test {
 protected:
@@ -95,7 +110,7 @@ protected:
     // Waits until the savefile holds the save count given (at 18 and 19).
     bool saved(int count) const {
         for (int waited = 0; waited < 10000; waited += 50) {
-            const std::vector<uint8_t> plain = plain_of(savefile());
+            const std::vector<uint8_t> plain = decode(savefile());
             if (plain.size() > 20 && (plain[18] | plain[19] << 8) == count) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -135,7 +150,7 @@ TEST_F(SaveSession, ASavedGameGoesOnAtTheNextStart) {
     std::vector<uint8_t> stored = savefile();
     ASSERT_GT(stored.size(), 450u);
     EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.begin() + 3), (std::vector<uint8_t>{3, 1, 0}));
-    std::vector<uint8_t> plain = plain_of(stored);
+    std::vector<uint8_t> plain = decode(stored);
     EXPECT_EQ(u32_at(plain, 4), 25u);
     EXPECT_EQ(plain[18] | plain[19] << 8, 1);
     uint32_t plain_sum = 0, stored_sum = 0;
@@ -158,7 +173,7 @@ TEST_F(SaveSession, ASavedGameGoesOnAtTheNextStart) {
     const size_t status = output.find("Saving game...");
     ASSERT_NE(status, std::string::npos);
     EXPECT_NE(output.find("done.", status), std::string::npos);
-    plain = plain_of(savefile());
+    plain = decode(savefile());
     EXPECT_EQ(plain[18] | plain[19] << 8, 3) << "^X saved once more";
 
     start();
@@ -168,6 +183,67 @@ TEST_F(SaveSession, ASavedGameGoesOnAtTheNextStart) {
     EXPECT_EQ(after.find("Please select"), std::string::npos);
     // A level starts with the map panel centred on the player, so the map may
     // stand shifted; what surrounds the cursor and the side panel are the same.
+    EXPECT_EQ(side_panel(after), side_panel(before));
+    EXPECT_EQ(around_cursor(after), around_cursor(before)) << after << before;
+    send("C-x");
+    ASSERT_TRUE(game->tmux().wait_for("Press Return (or Escape).")) << game->tmux().screen();
+    send("Escape");
+    EXPECT_TRUE(ended_with(0)) << game->tmux().screen();
+}
+
+TEST_F(SaveSession, A210FileAsksItsQuestionsOnceAndIsSavedInThePresentForm) {
+    const Bytes old = LegacyFileMaker().make({2, 1, 0, 0});
+    ASSERT_FALSE(old.empty());
+    lib.write("save/Tester", std::string(old.begin(), old.end()));
+    start();
+    ASSERT_TRUE(game->tmux().wait_for("Number of additional quest? (<50) ")) << game->tmux().screen();
+    std::vector<std::string> rows = rows_of(settled());
+    ASSERT_GT(rows.size(), 20u);
+    EXPECT_EQ(rows[20].substr(37, 2), "20") << rows[20];
+    for (const char* key : {"BSpace", "BSpace", "5", "Enter"}) send(key);
+    ASSERT_TRUE(game->tmux().wait_for("Use 'Hard quests'? (y/n/*) ")) << game->tmux().screen();
+    send("n");
+    ASSERT_TRUE(game->tmux().wait_for("Use 'wilderness'? (y/n/*) ")) << game->tmux().screen();
+    send("y");
+    ASSERT_TRUE(game->tmux().wait_for("Converted a 2.1.0 savefile.")) << game->tmux().screen();
+    EXPECT_EQ(top().rfind("Converted a 2.1.0 savefile.", 0), 0u) << top();
+    send("Enter");
+    ASSERT_TRUE(game->tmux().wait_for("150 ft")) << game->tmux().screen();
+    const std::string arrived = settled();
+    rows = rows_of(arrived);
+    ASSERT_EQ(rows.size(), 25u) << arrived;
+    int x = -1, y = -1;
+    std::sscanf(rows.back().c_str(), "%d %d", &x, &y);
+    ASSERT_TRUE(y >= 1 && y <= 21 && x >= 13 && x < 80) << arrived;
+    EXPECT_EQ(rows[size_t(y)][size_t(x)], '@') << arrived;
+    EXPECT_EQ(side_panel(arrived).rfind("Tester", 0), 0u) << side_panel(arrived);
+    const std::string bottom = rows[23].substr(0, rows[23].find_last_not_of(' ') + 1);
+    EXPECT_TRUE(bottom.size() >= 6 && bottom.substr(bottom.size() - 6) == "150 ft") << rows[23];
+    EXPECT_EQ(arrived.find("Use '"), std::string::npos) << "the questions' rows are gone";
+
+    // One save more than the file counted (a 2.1.0 file has no revision
+    // field, so its count stands four bytes earlier), in the present form.
+    send("C-s");
+    ASSERT_TRUE(saved(u16_at(decode(old), 14) + 1)) << game->tmux().screen();
+    const std::vector<uint8_t> saved_file = savefile();
+    EXPECT_EQ(std::vector<uint8_t>(saved_file.begin(), saved_file.begin() + 3), (std::vector<uint8_t>{3, 1, 0}));
+
+    const std::string before = settled();
+    send("C-x");
+    ASSERT_TRUE(game->tmux().wait_for("Press Return (or Escape).")) << game->tmux().screen();
+    send("Escape");
+    ASSERT_TRUE(ended_with(0)) << game->tmux().screen();
+    // The top row is drawn in changes: the status, then what it gains.
+    const std::string output = game->output();
+    const size_t status = output.find("Saving game...");
+    ASSERT_NE(status, std::string::npos);
+    EXPECT_NE(output.find("done.", status), std::string::npos);
+
+    start();
+    const std::string after = settled();
+    EXPECT_EQ(after.find("Number of additional quest?"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Use '"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Converted"), std::string::npos) << after;
     EXPECT_EQ(side_panel(after), side_panel(before));
     EXPECT_EQ(around_cursor(after), around_cursor(before)) << after << before;
     send("C-x");
