@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/artifact_file.h"
 #include "data/item_kind_file.h"
@@ -356,6 +357,10 @@ void object_workshop() {
         return;
     Item& chosen = slot >= 0 ? inventory[static_cast<size_t>(slot)] : item_list[-slot];
     push_screen();
+    // Thrown away, the copy leaves every artifact made or not as it found it:
+    // naming one that lies somewhere already must not let it be made twice.
+    std::vector<uint8_t> made(artifacts.count);
+    for (size_t a = 0; a < artifacts.count; ++a) made[a] = artifacts.records[a].created;
     Item copy = chosen;
     bool accepted = false;
     for (;;) {
@@ -373,8 +378,7 @@ void object_workshop() {
     }
     pop_screen();
     if (!accepted) {
-        // An artifact the thrown-away copy became stays to be found.
-        if (is_fixed_artifact(copy) && copy.activate != chosen.activate) unmake_fixed_artifact(copy);
+        for (size_t a = 0; a < made.size() && a < artifacts.count; ++a) artifacts.records[a].created = made[a];
         show_message("Changes ignored.");
         return;
     }

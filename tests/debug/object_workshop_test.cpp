@@ -172,7 +172,7 @@ TEST_F(Workshop, TheScreenDrawsEachFlagUnderTheColumnThatSpellsIt) {
     EXPECT_EQ(colour(13 + 10, 23), 1);
 }
 
-TEST_F(Workshop, AFixedArtifactIsNotRerolledAndAThrownAwayOneIsNotMade) {
+TEST_F(Workshop, AFixedArtifactIsNotRerolledAndAThrownAwayCopyLeavesTheArtifactsAsTheyWere) {
     artifacts.records[2].created = 1;
     Item& item = inventory[0];
     item.flags3 |= ITEM3_INSTA_ART;
@@ -181,16 +181,19 @@ TEST_F(Workshop, AFixedArtifactIsNotRerolledAndAThrownAwayOneIsNotMade) {
     workshop_reroll(item);
     EXPECT_EQ(item.pval, before.pval);
     EXPECT_EQ(artifacts.records[2].created, 1) << "the reroll of a fixed artifact does nothing";
-    // A copy that became an artifact the object was not is unmade when the
-    // changes are thrown away; accepted, it stays made.
-    for (const char* last : {"\x1b", "a"}) {
-        item = Item{};
-        init_item_from_kind(item, arrow);
-        item.number = 3;
-        item.flags3 |= ITEM3_INSTA_ART;
-        artifacts.records[2].created = 1;
-        play(std::string("t\r\r\r\r") + std::string(6, '\b') + "130\r" + last);
-        EXPECT_EQ(artifacts.records[2].created, last[0] == 'a' ? 1 : 0) << last;
+    // A copy tweaked into artifact 2 makes nothing: thrown away or accepted,
+    // artifact 2 stays made (the player may be carrying it) or not.
+    for (uint8_t made_before : {0, 1}) {
+        for (const char* last : {"\x1b", "a"}) {
+            item = Item{};
+            init_item_from_kind(item, arrow);
+            item.number = 3;
+            item.flags3 |= ITEM3_INSTA_ART;
+            artifacts.records[2].created = made_before;
+            play(std::string("t\r\r\r\r") + std::string(6, '\b') + "130\r" + last);
+            EXPECT_EQ(artifacts.records[2].created, made_before) << last;
+            EXPECT_EQ(inventory[0].activate, last[0] == 'a' ? ACTIVATE_FIXED_ARTIFACT + 2 : 0) << last;
+        }
     }
 }
 
