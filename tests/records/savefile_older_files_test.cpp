@@ -291,6 +291,7 @@ protected:
         option_byte(opt::terrain_streams) = 0;
         // The whole wilderness, which the stored generator draws.
         option_byte(opt::vanilla_town) = 0;
+        option_byte(opt::ironman_hard_quests) = 1;
         sync_option_table(0);
 
         clear_inventory();
@@ -400,12 +401,20 @@ protected:
         EXPECT_EQ(me.mutations[0], v206 ? 0u : 0x5u);
         EXPECT_EQ(me.patron, v206 ? derive_patron_index() : was.player.patron);
         const bool assigned = v206 || savefile_revision <= 4;
-        EXPECT_EQ(me.virtue_values[0], assigned ? 0 : 7);
+        for (int16_t value : me.virtue_values) EXPECT_EQ(value, assigned ? 0 : 7);
+        if (assigned) {
+            EXPECT_NE(me.virtue_ids[0], 0) << "as at birth";
+        } else {
+            EXPECT_TRUE(std::equal(std::begin(me.virtue_ids), std::end(me.virtue_ids), std::begin(was.player.virtue_ids)));
+        }
         if (player->depth > 0) {
             EXPECT_EQ(me.traps_detected, savefile_revision <= 17 ? 0 : 1);
         }
 
         EXPECT_EQ(option_byte(opt::terrain_streams), savefile_older_than(2, 2, 7) ? 1 : 0);
+        // Escape answered every question: no hard quests, no wilderness.
+        EXPECT_EQ(option_byte(opt::ironman_hard_quests), savefile_older_than(2, 2, 1) ? 0 : 1);
+        EXPECT_EQ(option_byte(opt::vanilla_town), savefile_older_than(2, 1, 2) ? 1 : 0);
         const bool v2 = savefile_version.major == 2;
         EXPECT_EQ(panel_scroll_x, v2 ? 0 : 2) << "absent: as it was";
         EXPECT_EQ(panel_scroll_y, v2 ? 0 : 3);
