@@ -71,6 +71,10 @@ TEST_F(DebugCommands, TheMessagesAndCountersOfTheSmallKeys) {
     EXPECT_EQ(player->exp, 2001) << "twice the experience and 1";
     debug('x', 9);
     EXPECT_EQ(player->exp, 2010);
+    // Doubling at the limit of experience stays there.
+    player->exp = player->max_exp = 99999999;
+    debug('x');
+    EXPECT_EQ(player->exp, 99999999);
 }
 
 TEST_F(DebugCommands, CureAllRestoresAndEndsTheNineEffects) {
@@ -166,9 +170,19 @@ TEST_F(DebugCommands, MonstersAreMadeNextToThePlayerAndZappedByDistance) {
     EXPECT_NE(made.sleep, 0);
     wipe_monster_list();
 
-    // 's' without a count calls one.
+    // 'n' walled in places nothing.
+    for (int d = 0; d < 8; ++d)
+        grid_at(player_y + ordered_row_step[d], player_x + ordered_column_step[d]).feature = FEAT_GRANITE;
+    debug('n', rat);
+    EXPECT_EQ(monsters_alive(), 0);
+    fresh_level();
+
+    // 's' without a count calls one, with a count that many times.
     debug('s');
     EXPECT_GE(monsters_alive(), 1);
+    wipe_monster_list();
+    debug('s', 3);
+    EXPECT_GE(monsters_alive(), 3);
     wipe_monster_list();
 
     const int near = place("cave rat", player_y, player_x + 20);
@@ -306,6 +320,13 @@ TEST_F(DebugCommands, TheTargetTeleportLandsOnTheTarget) {
     player->target_monster = -1;
     player->target_y = player_y + 4;
     player->target_x = player_x + 7;
+    debug('b');
+    EXPECT_EQ(player->y, player_y + 4);
+    EXPECT_EQ(player->x, player_x + 7);
+    // Without a target the player stays.
+    player->target_monster = 0;
+    player->target_y = player_y;
+    player->target_x = player_x;
     debug('b');
     EXPECT_EQ(player->y, player_y + 4);
     EXPECT_EQ(player->x, player_x + 7);
