@@ -484,6 +484,7 @@ protected:
             return;
         }
         EXPECT_EQ(player->depth, game_depth);
+        EXPECT_EQ(level_ready, savefile_older_than(2, 1, 3) ? 0 : 1) << "made anew at the start of play";
         EXPECT_EQ(base_level, savefile_older_than(2, 2, 3) ? game_depth : was.base_level);
         const bool half_screens = savefile_revision <= 11;
         EXPECT_EQ(panel_row_min, half_screens ? 11 * 2 : was.panel_row);
