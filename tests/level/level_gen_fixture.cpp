@@ -25,7 +25,7 @@
 #include "object/item.h"
 #include "object/item_placement.h"
 #include "player/player_record.h"
-#include "terminal/memory.h"
+#include "support/alloc_tables_release.h"
 #include "terminal/option_table.h"
 #include "terminal/quit.h"
 #include "terminal/rng.h"
@@ -119,13 +119,7 @@ void LevelGenFixture::SetUpTestSuite() {
 }
 
 void LevelGenFixture::TearDownTestSuite() {
-    monster_alloc_table =
-        static_cast<MonsterAllocEntry*>(mem_release(monster_alloc_table, monster_alloc_count * sizeof(MonsterAllocEntry)));
-    monster_alloc_count = 0;
-    item_alloc_table = static_cast<ItemAllocEntry*>(mem_release(item_alloc_table, item_alloc_count * sizeof(ItemAllocEntry)));
-    item_alloc_count = 0;
-    ego_alloc_table = static_cast<ItemAllocEntry*>(mem_release(ego_alloc_table, ego_alloc_count * sizeof(ItemAllocEntry)));
-    ego_alloc_count = 0;
+    release_alloc_tables();
     ego_item_kinds.release();
     artifacts.release();
     item_kinds.release();

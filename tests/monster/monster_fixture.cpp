@@ -18,7 +18,7 @@
 #include "monster/monster_list_checks.h"
 #include "monster/monster_placement.h"
 #include "monster/summoning.h"
-#include "terminal/memory.h"
+#include "support/alloc_tables_release.h"
 
 namespace {
 
@@ -58,13 +58,7 @@ void load_fixture_races() {
 }
 
 void release_fixture_races() {
-    monster_alloc_table =
-        static_cast<MonsterAllocEntry*>(mem_release(monster_alloc_table, monster_alloc_count * sizeof(MonsterAllocEntry)));
-    monster_alloc_count = 0;
-    item_alloc_table = static_cast<ItemAllocEntry*>(mem_release(item_alloc_table, item_alloc_count * sizeof(ItemAllocEntry)));
-    item_alloc_count = 0;
-    ego_alloc_table = static_cast<ItemAllocEntry*>(mem_release(ego_alloc_table, ego_alloc_count * sizeof(ItemAllocEntry)));
-    ego_alloc_count = 0;
+    release_alloc_tables();
     ego_item_kinds.release();
     item_kinds.release();
     monster_races.release();
