@@ -330,7 +330,9 @@ void draw_kind_rarity_chart(const Item& item, int row, int column, long long rol
         const int stars = static_cast<int>(band[i] * 10 / widest);
         put_text("|", row + i + 1, column);
         const bool own = kind_level >= i * object_levels / chart_bands && kind_level < (i + 1) * object_levels / chart_bands;
-        put_text_colour(own ? 4 : colour, std::string(static_cast<size_t>(stars), '*').c_str(), row + i + 1, column + 1);
+        // The row is blanked past the stars: the side panel drawn there
+        // before must not run into the chart.
+        put_line_colour(own ? 4 : colour, std::string(static_cast<size_t>(stars), '*').c_str(), row + i + 1, column + 1);
     }
     put_text_colour(colour, label, row, column);
     put_text("6", row + 2, column);

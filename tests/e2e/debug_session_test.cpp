@@ -197,6 +197,22 @@ TEST_F(DebugSession, ObjectsAreMadeAndWorkedOnAndTheOtherKeysAnswer) {
         EXPECT_EQ(s.top(), "[a]ccept [s]tatistics [r]eroll [t]weak [q]uantity?");
         EXPECT_TRUE(begins(row_text(s, 2).substr(13), first)) << first << "\n" << game->tmux().screen();
         EXPECT_TRUE(begins(row_text(s, 4).substr(13), "kind = ")) << game->tmux().screen();
+
+        // The rarity chart stands left of the object, where the side panel
+        // was: a band's row holds its mark and its stars and nothing else.
+        send("s");
+        ASSERT_TRUE(wait_until([](const Screen& t) { return begins(t.top(), "Enter number of items to roll:"); }))
+            << game->tmux().screen();
+        for (const char* key : {"5", "0", "Enter"}) send(key);
+        const std::string question = s.top();
+        ASSERT_TRUE(wait_until([&question](const Screen& t) { return t.top() == question && t.at(2, 0) == '+'; }, &s))
+            << game->tmux().screen();
+        for (int row = 3; row <= 22; ++row) {
+            const std::string band = (row_text(s, row) + std::string(11, ' ')).substr(0, 11);
+            EXPECT_NE(std::string("|6ALOC").find(band[0]), std::string::npos) << row << "\n" << game->tmux().screen();
+            const size_t stars_end = std::min(band.find_first_not_of('*', 1), band.size());
+            EXPECT_EQ(band.find_first_not_of(' ', stars_end), std::string::npos) << row << "\n" << game->tmux().screen();
+        }
         send("Escape");
         ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
         EXPECT_EQ(screen().top(), "Changes ignored.");
