@@ -302,10 +302,16 @@ void draw_kind_rarity_chart(const Item& item, int row, int column, long long rol
     terminal_refresh();
     std::array<int64_t, object_levels> hits{};
     std::array<int64_t, object_levels> total{};
+    // Millions of draws, and no chance changes between them: they go by the
+    // kept running sums, the kinds the table's walk would draw.
+    keep_theme_weights(true);
+    prepare_kind_selection();
     for (int level = 0; level < object_levels; ++level) {
         for (long long i = 0; i < rolls; ++i) hits[level] += pick_item_kind(level, 0) == item.kind;
         total[level] = rolls;
     }
+    keep_theme_weights(false);
+    prepare_kind_selection();
     const int64_t most_hits = std::max<int64_t>(1, *std::max_element(hits.begin(), hits.end()));
     const int64_t most_total = std::max<int64_t>(1, *std::max_element(total.begin(), total.end()));
     const int64_t ratio = most_total / most_hits;

@@ -39,15 +39,20 @@ int junk_share() {
 // Inside a level's build the theme's chances are worked out once, with
 // their running sums, and a draw under the theme finds its kind by them
 // without the table holding the chances at all: the table keeps its plain
-// chances, which the build asks for again after every object.
+// chances, which the build asks for again after every object. The plain
+// chances keep running sums of their own, so that a draw with no hook is
+// found by them too.
 struct KeptThemeWeights {
     bool on = false;
     bool held = false;
     uint32_t theme = 0;
     std::vector<int32_t> sums;  // sums[i]: the theme's chances of the entries before i
+    bool plain_held = false;
+    std::vector<int32_t> plain_sums;  // likewise of the plain chances
     std::array<size_t, 256> first_of_level{};  // the first entry of that level or deeper
     std::array<size_t, 256> end_of_level{};    // the entries of that level or below
-    bool drawing = false;      // the theme is the hook prepared last
+    bool drawing = false;      // the hook prepared last has running sums
+    bool drawing_plain = false;  // and those are the plain chances'
     bool table_plain = false;  // the table holds the plain chances
 };
 KeptThemeWeights kept_theme;
@@ -64,11 +69,11 @@ void fill_working_chances() {
     }
 }
 
-// The theme's chances come from the table's working chances, just filled.
-void keep_theme_chances() {
-    kept_theme.sums.assign(item_alloc_count + 1, 0);
-    for (size_t i = 0; i < item_alloc_count; ++i)
-        kept_theme.sums[i + 1] = kept_theme.sums[i] + item_alloc_table[i].working_probability;
+// The running sums of the table's working chances, just filled, and where
+// each level's entries begin and end.
+void keep_running_sums(std::vector<int32_t>& sums) {
+    sums.assign(item_alloc_count + 1, 0);
+    for (size_t i = 0; i < item_alloc_count; ++i) sums[i + 1] = sums[i] + item_alloc_table[i].working_probability;
     // The table is sorted by level, as the walk of pick_item_kind takes it.
     size_t first = 0;
     size_t end = 0;
@@ -78,6 +83,10 @@ void keep_theme_chances() {
         kept_theme.first_of_level[level] = first;
         kept_theme.end_of_level[level] = end;
     }
+}
+
+void keep_theme_chances() {
+    keep_running_sums(kept_theme.sums);
     kept_theme.theme = item_theme;
     kept_theme.held = true;
 }
@@ -92,20 +101,21 @@ int32_t draw_chance_value(int32_t total) {
 }
 
 // The same choice as the walk of the table, found by the running sums.
-int16_t pick_by_kept_theme(int level, int minimum_level) {
+int16_t pick_by_kept_sums(int level, int minimum_level) {
+    const std::vector<int32_t>& sums = kept_theme.drawing_plain ? kept_theme.plain_sums : kept_theme.sums;
     const size_t end = level < 0 ? 0 : kept_theme.end_of_level[level_slot(level)];
     const size_t first = minimum_level <= 0    ? 0
                          : minimum_level > 255 ? item_alloc_count
                                                : kept_theme.first_of_level[level_slot(minimum_level)];
     if (first >= end) return 0;
-    const int32_t below = kept_theme.sums[first];
-    const int32_t total = kept_theme.sums[end] - below;
+    const int32_t below = sums[first];
+    const int32_t total = sums[end] - below;
     if (total <= 0) return 0;
     const int32_t value = draw_chance_value(total);
     // The first entry whose chance with those before it reaches the value.
-    const auto reached = std::lower_bound(kept_theme.sums.begin() + static_cast<long>(first) + 1,
-                                          kept_theme.sums.begin() + static_cast<long>(end) + 1, below + value);
-    return item_alloc_table[reached - (kept_theme.sums.begin() + 1)].index;
+    const auto reached = std::lower_bound(sums.begin() + static_cast<long>(first) + 1,
+                                          sums.begin() + static_cast<long>(end) + 1, below + value);
+    return item_alloc_table[reached - (sums.begin() + 1)].index;
 }
 
 }  // namespace
@@ -119,6 +129,9 @@ void prepare_kind_selection() {
     if (kind_hook == nullptr) {
         if (!kept_theme.table_plain) fill_working_chances();
         kept_theme.table_plain = true;
+        if (!kept_theme.plain_held) keep_running_sums(kept_theme.plain_sums);
+        kept_theme.plain_held = true;
+        kept_theme.drawing = kept_theme.drawing_plain = true;
         return;
     }
     if (kind_hook == item_theme_hook) {
@@ -128,6 +141,7 @@ void prepare_kind_selection() {
             kept_theme.table_plain = false;
         }
         kept_theme.drawing = true;
+        kept_theme.drawing_plain = false;
         return;
     }
     fill_working_chances();
@@ -137,13 +151,14 @@ void prepare_kind_selection() {
 void keep_theme_weights(bool keep) {
     kept_theme.on = keep;
     kept_theme.held = false;
+    kept_theme.plain_held = false;
     kept_theme.drawing = false;
     kept_theme.table_plain = false;
 }
 
 int16_t pick_item_kind(int level, int minimum_level) {
     if (rng_below(boost_chance) == 0) level = 1 + level * boost_span / (1 + rng_below(boost_span));
-    if (kept_theme.on && kept_theme.drawing) return pick_by_kept_theme(level, minimum_level);
+    if (kept_theme.on && kept_theme.drawing) return pick_by_kept_sums(level, minimum_level);
     // The table is sorted by level: the first entry too deep ends the walk.
     size_t end = 0;
     int32_t total = 0;

@@ -20,9 +20,10 @@ std::map<int, int> working_by_kind() {
     return total;
 }
 
-// A build keeps its theme's chances and draws by running sums: the kinds
-// drawn must be the walk's, draw for draw, across two themes and floors of
-// level, and the table is left with its plain chances.
+// A build keeps its theme's chances and the plain ones and draws by running
+// sums: the kinds drawn must be the walk's, draw for draw, across two
+// themes, no hook and floors of level, and the table is left with its plain
+// chances.
 TEST_F(KindAllocation, KeptThemeDrawsWhatTheWalkDraws) {
     const auto run = [](bool keep) {
         keep_theme_weights(keep);
@@ -35,6 +36,7 @@ TEST_F(KindAllocation, KeptThemeDrawsWhatTheWalkDraws) {
             kinds.push_back(pick_item_kind(i % 60, i % 7 == 0 ? 10 : 0));
             kind_hook = nullptr;
             prepare_kind_selection();
+            kinds.push_back(pick_item_kind(i % 90, i % 11 == 0 ? 20 : 0));
         }
         keep_theme_weights(false);
         return kinds;
