@@ -102,6 +102,9 @@ TEST_F(SpoilerFiles, TheMenuWritesTheObjectListAndRingsForOtherKeys) {
     EXPECT_TRUE(user_entries().empty());
     EXPECT_EQ(menu("1"), "Successfully created a spoiler file. -more-");
     EXPECT_EQ(user_entries(), std::vector<std::string>{"obj-desc.spo"});
+    // Escape at that "-more-" still lets the next choice say what it did.
+    EXPECT_EQ(menu("1\x1b" "2"), "Successfully created a spoiler file. -more-");
+    EXPECT_TRUE(fs::exists(shipped->path("user/artifact.spo")));
     restart();
     put_text("the map", 3, 20);
     harness->type("\x1b");
