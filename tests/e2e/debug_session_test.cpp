@@ -1,12 +1,17 @@
 // The debug command in a real terminal, in both key sets: the confirmation
 // that the game will not be scored, the terrain query of 'W', the jump, the
 // light, monsters made and removed, objects made and worked on, experience,
-// the help page, and the keys the debug set does not know.
+// the help page, the spoiler files, and the keys the debug set does not know.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/debug_play.h"
@@ -239,6 +244,169 @@ TEST_F(DebugSession, ObjectsAreMadeAndWorkedOnAndTheOtherKeysAnswer) {
         s = debug_command("Escape");
         EXPECT_EQ(s.top(), "");
         EXPECT_TRUE(s.awaiting_command());
+        quit();
+    }
+}
+
+namespace {
+
+// The rows of the spoiler menu, as the screen shows them.
+const std::vector<std::pair<int, std::string>> spoiler_menu_rows = {
+    {2, "Create a spoiler file."},
+    {5, "     (1) Brief Object Info (obj-desc.spo)"},
+    {6, "     (2) Brief Artifact Info (artifact.spo)"},
+    {7, "     (3) Brief Monster Info (mon-desc.spo)"},
+    {8, "     (4) Full Monster Info (mon-info.spo)"},
+    {9, "     (5) Brief Mutation Info (mutation.spo)"},
+    {10, "     (6) Brief Racial Powers Info (rac-pow.spo)"},
+    {12, "Command:"},
+};
+
+const std::vector<std::string> spoiler_names = {"obj-desc.spo", "mon-desc.spo", "artifact.spo",
+                                                "mon-info.spo", "mutation.spo", "rac-pow.spo"};
+
+// Every row of the menu in place, and nothing else below the message line.
+bool shows_spoiler_menu(const Screen& s) {
+    for (int row = 1; row < 24; ++row) {
+        std::string wanted;
+        for (const auto& [at, text] : spoiler_menu_rows)
+            if (at == row) wanted = text;
+        if ((s.rows.size() > static_cast<size_t>(row) ? s.rows[static_cast<size_t>(row)] : "") != wanted) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+class SpoilerSession : public DebugPlay {
+protected:
+    // The menu waiting for its command, the message line empty.
+    void expect_spoiler_menu() {
+        EXPECT_TRUE(wait_until([](const Screen& s) { return s.top().empty() && shows_spoiler_menu(s); }, nullptr, 5000))
+            << game->tmux().screen();
+        const Screen s = screen();
+        EXPECT_EQ(s.x, 9) << "after \"Command: \"";
+        EXPECT_EQ(s.y, 12);
+    }
+    // From the map, through ^A and '"': the menu.
+    void open_spoiler_menu() {
+        const Screen asked = open_debug_prompt();
+        if (died) return;
+        EXPECT_EQ(asked.y, 0) << game->tmux().screen();
+        send("'\"'");
+        expect_spoiler_menu();
+    }
+    // The files of lib/user/ by name, with what they hold.
+    std::map<std::string, std::string> user_files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(lib->path("user"))) {
+            const std::string name = entry.path().filename().string();
+            files[name] = lib->read("user/" + name);
+        }
+        return files;
+    }
+};
+
+TEST_F(SpoilerSession, EachKeyWritesItsFileAndTheMapComesBack) {
+    for (const char* arguments : {"", "-o"}) {
+        SCOPED_TRACE(arguments);
+        start(arguments);
+        if (HasFatalFailure()) return;
+        // The two notes with their "-more-", the question, the prompt.
+        confirm_debug_commands();
+        if (HasFatalFailure()) return;
+        const Screen map = clear_top();
+        open_spoiler_menu();
+        if (HasFatalFailure() || died) return;
+        const std::map<std::string, std::string> before = user_files();
+
+        for (const char key : std::string("123456")) {
+            SCOPED_TRACE(key);
+            send(std::string(1, key));
+            Screen said;
+            EXPECT_TRUE(wait_until([](const Screen& s) { return s.more(); }, &said)) << game->tmux().screen();
+            EXPECT_EQ(said.top(), "Successfully created a spoiler file. -more-");
+            EXPECT_TRUE(shows_spoiler_menu(said)) << game->tmux().screen();
+            // Escape at the "-more-" as well as Enter: the next file's
+            // message shows either way.
+            send(key % 2 == 1 ? "Escape" : "Enter");
+            expect_spoiler_menu();
+        }
+        std::map<std::string, std::string> written = user_files();
+        for (const std::string& name : spoiler_names) EXPECT_EQ(written.count(name), 1u) << name;
+        for (const auto& [name, text] : written) {
+            EXPECT_FALSE(ends(name, ".new")) << name;
+            if (before.count(name) != 0) {
+                EXPECT_EQ(text, before.at(name)) << name;
+            }
+        }
+        EXPECT_EQ(written.size(), before.size() + spoiler_names.size());
+        EXPECT_TRUE(begins(written["obj-desc.spo"], "Spoiler File -- Basic Items (Pavrik 2.6.0)\n\n\nDescription "))
+            << written["obj-desc.spo"].substr(0, 200);
+        const std::vector<std::string> monsters = text_lines(written["mon-desc.spo"]);
+        ASSERT_GT(monsters.size(), 1u);
+        EXPECT_EQ(monsters[1], std::string(43, '-'));
+
+        // Keys outside the menu ring and leave it as it was.
+        for (const char* key : {"7", "x"}) send(key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        expect_spoiler_menu();
+
+        send("Escape");
+        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+        const Screen back = screen();
+        EXPECT_EQ(back.top(), "");
+        EXPECT_TRUE(back.awaiting_command()) << "'@' under the cursor";
+        EXPECT_TRUE(rows_agree(back, map, 1)) << game->tmux().screen();
+        EXPECT_EQ(back.x, map.x);
+        EXPECT_EQ(back.y, map.y);
+        EXPECT_EQ(user_files(), written) << "'7' and 'x' wrote nothing";
+
+        // Asked once: the next ^A goes straight to its prompt.
+        const Screen asked = open_debug_prompt();
+        EXPECT_EQ(asked.y, 0) << game->tmux().screen();
+        send("Escape");
+        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+        quit();
+    }
+}
+
+TEST_F(SpoilerSession, AUserDirectoryThatIsAFileRefusesTheFileAndPlayGoesOn) {
+    for (const char* arguments : {"", "-o"}) {
+        SCOPED_TRACE(arguments);
+        // A plain file stops everyone, root included, from making a file in it.
+        start(arguments, session_seed, [](TempLib& copy) {
+            std::filesystem::remove_all(copy.path("user"));
+            copy.write("user", "not a directory\n");
+        });
+        if (HasFatalFailure()) return;
+        if (died) continue;
+        const Screen map = clear_top();
+        open_spoiler_menu();
+        if (HasFatalFailure() || died) return;
+        send("1");
+        Screen said;
+        EXPECT_TRUE(wait_until([](const Screen& s) { return s.more(); }, &said)) << game->tmux().screen();
+        EXPECT_EQ(said.top(), "Cannot create spoiler file. -more-");
+        send("Enter");
+        expect_spoiler_menu();
+        send("Escape");
+        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
+        EXPECT_TRUE(rows_agree(screen(), map, 1)) << game->tmux().screen();
+        EXPECT_EQ(lib->read("user"), "not a directory\n");
+        // Play goes on: the character sheet, then the map, and a clean save.
+        send("C");
+        EXPECT_TRUE(wait_until([](const Screen& s) { return s.rows.size() > 2 && begins(s.rows[2], "Name     : Tester"); }))
+            << game->tmux().screen();
+        send("Escape");
+        ASSERT_TRUE(wait_for_player()) << game->tmux().screen();
         quit();
     }
 }

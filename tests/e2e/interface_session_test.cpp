@@ -192,31 +192,4 @@ TEST_F(InterfaceSession, InformationKnowledgeSymbolsAndLocate) {
     EXPECT_EQ(screen().y, before.y);
 }
 
-TEST_F(InterfaceSession, TheSpoilerMenuWritesTheObjectAndArtifactLists) {
-    start();
-    if (died) return;
-    back_to_map();
-    send("C-a");
-    for (int passed = 0; passed < 3 && !wait_until([](const Screen& t) {
-                             return t.top().find("Are you sure you want to use debug commands?") != std::string::npos;
-                         }, nullptr, 2000);
-         ++passed)
-        send("Space");
-    expect_row("y", 0, "Debug Command:");
-    expect_row("'\"'", 2, "Create a spoiler file.");
-    EXPECT_EQ(row_of(screen(), 5), "     (1) Brief Object Info (obj-desc.spo)");
-    EXPECT_EQ(row_of(screen(), 12), "Command:");
-    expect_row("1", 0, "Successfully created a spoiler file.");
-    const std::string list = lib->read("user/obj-desc.spo");
-    EXPECT_EQ(list.rfind("Spoiler File -- Basic Items (Pavrik 2.6.0)\n\n\n", 0), 0u);
-    EXPECT_FALSE(lib->exists("user/obj-desc.spo.new"));
-    // Escape would pass the next message without a wait as well.
-    send("Space");
-    expect_row("2", 0, "Successfully created a spoiler file.");
-    EXPECT_EQ(lib->read("user/artifact.spo").rfind("Artifact Spoilers for Pavrik Version 2.6.0\n", 0), 0u);
-    send("Escape");
-    send("Escape");
-    EXPECT_TRUE(wait_for_player()) << game->tmux().screen();
-}
-
 }  // namespace
