@@ -354,7 +354,9 @@ void workshop_quantity(Item& item) {
     if (!ask_debug_number("Quantity: ", item.number, 3, value)) return;
     const int old_number = item.number;
     const int new_number = static_cast<int>(std::clamp(value, 1LL, 99LL));
-    if (item.tval == TV_ROD && old_number > 0) item.pval = static_cast<int16_t>(item.pval * new_number / old_number);
+    // A tweaked value scaled up stays within the field.
+    if (item.tval == TV_ROD && old_number > 0)
+        item.pval = static_cast<int16_t>(std::clamp(item.pval * new_number / old_number, INT16_MIN, INT16_MAX));
     item.number = static_cast<uint8_t>(new_number);
 }
 

@@ -277,7 +277,7 @@ TEST_F(Workshop, ARodsTimeoutValueFollowsItsNumber) {
     ASSERT_NE(rod, 0);
     const struct {
         int number, pval, typed, scaled;
-    } cases[] = {{2, 40, 5, 100}, {3, 100, 2, 66}, {4, 0, 9, 0}};
+    } cases[] = {{2, 40, 5, 100}, {3, 100, 2, 66}, {4, 0, 9, 0}, {1, 30000, 2, 32767}, {1, -30000, 3, -32768}};
     for (const auto& c : cases) {
         carry(rod, c.number);
         inventory[0].pval = static_cast<int16_t>(c.pval);
