@@ -393,7 +393,8 @@ void object_workshop() {
         return;
     }
     show_message("Changes accepted.");
-    if (slot >= 0) player->pack_weight += (copy.number - chosen.number) * copy.wgt;
+    // A reroll remakes the copy at its kind's weight, which need not be the object's.
+    if (slot >= 0) player->pack_weight += copy.number * copy.wgt - chosen.number * chosen.wgt;
     chosen = copy;
     player->update |= UPDATE_BONUS;
     player->notice |= NOTICE_COMBINE | NOTICE_REORDER;

@@ -272,6 +272,20 @@ TEST_F(Workshop, AFloorStacksQuantityLeavesThePackWeight) {
     EXPECT_EQ(messages().back(), "Changes accepted.");
 }
 
+TEST_F(Workshop, ThePackWeightFollowsAWeightTheCopyChanged) {
+    // A carried fixed artifact heavier than its kind, its activation tweaked
+    // to none so that it may be rerolled, comes back at its kind's weight.
+    own_artifacts[1].weight = 300;
+    Item blade{};
+    ASSERT_TRUE(init_item_from_artifact(blade, 1));
+    inventory[0] = blade;
+    player->pack_weight = 300;
+    play("t\r\r\r\r" + std::string(6, '\b') + "0\r" + "rwa" + "a");
+    EXPECT_EQ(messages().back(), "Changes accepted.");
+    EXPECT_EQ(inventory[0].wgt, item_kinds.records[sword].weight);
+    EXPECT_EQ(player->pack_weight, inventory[0].wgt);
+}
+
 TEST_F(Workshop, ARodsTimeoutValueFollowsItsNumber) {
     const int rod = first_kind_of(TV_ROD);
     ASSERT_NE(rod, 0);
