@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -59,8 +58,7 @@ int64_t fixed_clock() { return 1766000000; }
 constexpr std::array<int, 10> entrance_kinds = {43, 44, 45, 46, 47, 48, 138, 139, 140, 141};
 constexpr size_t header = 6;
 
-std::array<OptionEntry, option_row_count> loaded_table;
-uint8_t loaded_options[player_option_count];
+StartOptions start_options;
 
 void prepare() {
     static bool ready = false;
@@ -72,8 +70,7 @@ void prepare() {
     load_vault_templates();
     quit_hook_release_windows(nullptr);
     current_terminal = nullptr;
-    loaded_table = option_table;
-    std::memcpy(loaded_options, player->options, sizeof loaded_options);
+    start_options.keep();
     seed_clock = fixed_clock;
 }
 
@@ -97,8 +94,7 @@ void carry(int tval, bool known, int slot = -1) {
 // generated level, standing on the entrance of the chosen building of
 // town 1.
 int16_t set_up(const uint8_t* data) {
-    option_table = loaded_table;
-    std::memcpy(player->options, loaded_options, sizeof loaded_options);
+    start_options.give_back();
     reset_key_and_message_state();
     random_state = RandomState{};
     wipe_player_record();

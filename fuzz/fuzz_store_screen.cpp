@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <array>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,8 +59,7 @@ constexpr int store_kinds[] = {99, 6, 5, BUILDING_KIND_HOME};
 constexpr int player_y = 10;
 constexpr int player_x = 20;
 
-std::array<OptionEntry, option_row_count> loaded_table;
-uint8_t loaded_options[player_option_count];
+StartOptions start_options;
 
 // A copy of the shipped lib with its data and field kinds loaded, once.
 void prepare() {
@@ -74,8 +71,7 @@ void prepare() {
     reset_visuals();
     quit_hook_release_windows(nullptr);
     current_terminal = nullptr;
-    loaded_table = option_table;
-    std::memcpy(loaded_options, player->options, sizeof loaded_options);
+    start_options.keep();
     if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
 }
 
@@ -90,8 +86,7 @@ void carry(int tval, int sval, int number) {
 // A floor level, one town with the store's entrance under the player, and
 // a warrior with gold and a few things to sell.
 void set_up(int kind) {
-    option_table = loaded_table;
-    std::memcpy(player->options, loaded_options, sizeof loaded_options);
+    start_options.give_back();
     reset_key_and_message_state();
     random_state = RandomState{};
     rng_seed(20261228);

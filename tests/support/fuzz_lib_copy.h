@@ -4,7 +4,10 @@
 // memory port, with quitting handed to `on_quit`.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -13,7 +16,9 @@
 #include "game/startup.h"
 #include "platform/ibm_display.h"
 #include "platform/port_memory.h"
+#include "player/player_record.h"
 #include "terminal/file_io.h"
+#include "terminal/option_table.h"
 #include "terminal/quit.h"
 
 inline void start_game_on_lib_copy(const char* name_prefix, void (*on_quit)(const char*)) {
@@ -32,3 +37,19 @@ inline void start_game_on_lib_copy(const char* name_prefix, void (*on_quit)(cons
     set_quit_hook(on_quit);
     init_game_data();
 }
+
+// The options as the start left them: kept once after it and given back
+// before each input, so that what one input sets does not reach the next.
+struct StartOptions {
+    std::array<OptionEntry, option_row_count> table{};
+    uint8_t options[player_option_count]{};
+
+    void keep() {
+        table = option_table;
+        std::memcpy(options, player->options, sizeof options);
+    }
+    void give_back() const {
+        option_table = table;
+        std::memcpy(player->options, options, sizeof options);
+    }
+};
