@@ -25,9 +25,8 @@
 #include "platform/ibm_display.h"
 #include "platform/port_memory.h"
 #include "player/player_record.h"
+#include "support/key_and_message_state.h"
 #include "terminal/key_input.h"
-#include "terminal/keymaps.h"
-#include "terminal/message_log.h"
 #include "terminal/option_table.h"
 #include "terminal/prompts.h"
 #include "terminal/quit.h"
@@ -121,15 +120,9 @@ void reset_state() {
     item_live_count = 0;
     for (int y = 0; y < DUNGEON_ROWS; ++y)
         for (int x = 0; x < DUNGEON_COLUMNS; ++x) dungeon_rows[y][x] = GridCell{0, FEAT_FLOOR, 0, 0, 0, 0, 0};
-    no_wait_read = command_wait = flush_requested = raw_read = false;
-    pending_keymap_text = nullptr;
-    macro_in_progress = skipping_trigger = false;
-    clear_message_log();
-    message_line_busy = 0;
-    message_column = 0;
-    screen_save_depth = 0;
-    screen_busy = 0;
-    repeat_queue = RepeatQueue{};
+    // The key reader and message line as a new program has them; no game is
+    // in play here.
+    reset_key_and_message_state();
     item_tester_class = 0;
     item_tester_hook = nullptr;
     item_tester_show_all = 0;
