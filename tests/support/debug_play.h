@@ -126,8 +126,9 @@ protected:
         return screen();
     }
 
-    // "n" with the race as the count: the offset (dy, dx) of the one cell of
-    // the eight around '@' that shows something new; none when no cell does.
+    // "n" with the race as the count: the offset (dy, dx) of the first cell
+    // of the eight around '@' (in reading order) that shows something new;
+    // none when no cell does. A race that comes with its group may fill more.
     std::optional<std::pair<int, int>> monster_beside_player(int race) {
         const Screen before = clear_top();
         if (died) return std::nullopt;
@@ -137,9 +138,9 @@ protected:
         std::optional<std::pair<int, int>> changed;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
-                if ((dy == 0 && dx == 0) || before.at(before.y + dy, before.x + dx) == after.at(after.y + dy, after.x + dx))
+                if (changed || (dy == 0 && dx == 0) ||
+                    before.at(before.y + dy, before.x + dx) == after.at(after.y + dy, after.x + dx))
                     continue;
-                EXPECT_FALSE(changed) << "two cells changed\n" << game->tmux().screen();
                 changed = std::make_pair(dy, dx);
             }
         return changed;
