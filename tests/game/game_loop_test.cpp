@@ -28,6 +28,7 @@
 #include "support/generator_snapshot.h"
 #include "support/savefile_games.h"
 #include "support/option_snapshot.h"
+#include "support/new_game_test.h"
 #include "support/shipped_game_data.h"
 #include "support/surface_snapshot.h"
 #include "terminal/quit.h"
@@ -237,52 +238,23 @@ TEST_F(GameTurn, LeavingAQuestLevelFreesItsRaceWhicheverWayTheDepthChanged) {
     allocate_field_list(16);
 }
 
-// The whole game in-process on a copy of the shipped lib, loaded once, with
-// a fixed clock so that every run makes the same character and levels.
-class GameRun : public ShippedGameTest {
+// The whole game in-process on a copy of the shipped lib, loaded once.
+class GameRun : public NewGameTest {
 protected:
     void SetUp() override {
-        saved_clock = seed_clock;
-        seed_clock = [] { return int64_t{1766000000}; };
-        loaded.restore();
-        reset_terminal_modules();
-        harness = std::make_unique<GameHarness>(lib->root());
-        wipe_player_record();
-        previous_character = PreviousCharacterRecord{};
-        player_name[0] = '\0';
-        savefile_base_name[0] = '\0';
-        savefile_path[0] = '\0';  // a new game each time, saved into the copy
-        wizard_requested = false;
         saved_generator = GeneratorSnapshot::take();
-        random_state = RandomState{};
         saved_surface = SurfaceSnapshot::take();
-        saved_turn = game_turn;
+        NewGameTest::SetUp();
+        previous_character = PreviousCharacterRecord{};
+        wizard_requested = false;
     }
     void TearDown() override {
-        harness.reset();
-        reset_terminal_modules();
-        seed_clock = saved_clock;
+        NewGameTest::TearDown();
         wizard_requested = false;
-        saved_generator.restore();
-        game_turn = saved_turn;
         leaving_quest = 0;
-        level_ready = 0;
-        wipe_player_record();
-        // A game leaves its level's lists full; later suites reload the races
-        // and must find no monster counted on them.
-        wipe_level_lists();
-        // A started game loads the field kinds and list; other suites start without them.
-        allocate_field_kinds(0);
-        allocate_field_list(0);
+        saved_generator.restore();
         // A game ends where it stood, often on the surface.
         saved_surface.restore();
-    }
-
-    static void wipe_level_lists() {
-        wipe_item_list();
-        wipe_monster_list();
-        field_wipe_all();
-        for (size_t race = 0; race < monster_races.count; ++race) monster_races.records[race].now_alive = 0;
     }
 
     // Birth of a human warrior named Tester, then the keys given; the game
@@ -292,19 +264,12 @@ protected:
         harness->type(keys, 1);
         return harness->run([] { run_game(false); });
     }
-    std::string row(int y) {
-        std::string text = harness->row(y);
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    }
     static bool logged(const std::string& text) {
         for (int age = 0; age < count_messages(); ++age)
             if (text == message_text_by_age(age)) return true;
         return false;
     }
 
-    std::unique_ptr<GameHarness> harness;
-    ClockSource saved_clock = nullptr;
-    int32_t saved_turn = 0;
     GeneratorSnapshot saved_generator{};
     SurfaceSnapshot saved_surface{};
 };

@@ -22,6 +22,7 @@
 #include "records/player_name.h"
 #include "records/save_state.h"
 #include "support/option_snapshot.h"
+#include "support/new_game_test.h"
 #include "support/shipped_game_data.h"
 #include "terminal/colours.h"
 #include "terminal/message_log.h"
@@ -67,41 +68,20 @@ int place_building(int) {
     return 0;
 }
 
-class BuildingVisit : public ShippedGameTest {
+class BuildingVisit : public NewGameTest {
 protected:
     void SetUp() override {
-        saved_clock = seed_clock;
-        seed_clock = [] { return int64_t{1766000000}; };
-        loaded.restore();
-        reset_terminal_modules();
-        harness = std::make_unique<GameHarness>(lib->root());
-        wipe_player_record();
-        player_name[0] = '\0';
-        savefile_base_name[0] = '\0';
-        savefile_path[0] = '\0';
-        random_state = RandomState{};
-        saved_turn = game_turn;
+        NewGameTest::SetUp();
         saved_coins = coin_ring;
         saved_coin_index = coin_index;
         building_kind = 109;
         field_kind = 140;
     }
     void TearDown() override {
-        harness.reset();
-        reset_terminal_modules();
-        seed_clock = saved_clock;
+        NewGameTest::TearDown();
         random_state = RandomState{};
-        game_turn = saved_turn;
         coin_ring = saved_coins;
         coin_index = saved_coin_index;
-        level_ready = 0;
-        wipe_player_record();
-        wipe_item_list();
-        wipe_monster_list();
-        field_wipe_all();
-        for (size_t race = 0; race < monster_races.count; ++race) monster_races.records[race].now_alive = 0;
-        allocate_field_kinds(0);
-        allocate_field_list(0);
     }
     // A new human warrior, the building placed by '!', then the keys; the
     // game is left waiting for the next key.
@@ -114,10 +94,6 @@ protected:
         standard_keys_requested = false;
         ASSERT_EQ(outcome.end, RunEnd::WaitingForKey) << outcome.quit_text;
     }
-    std::string row(int y) {
-        std::string text = harness->row(y);
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    }
     // Logged, alone or repeated ("text <2x>").
     static bool logged(const std::string& text) {
         for (int age = 0; age < count_messages(); ++age) {
@@ -127,9 +103,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<GameHarness> harness;
-    ClockSource saved_clock = nullptr;
-    int32_t saved_turn = 0;
     std::array<uint8_t, coin_ring_size> saved_coins{};
     uint8_t saved_coin_index = 0;
 };
