@@ -15,7 +15,6 @@
 #include "object/item.h"
 #include "object/item_names.h"
 #include "object/item_value.h"
-#include "player/player_record.h"
 #include "terminal/file_io.h"
 #include "terminal/format.h"
 #include "terminal/key_input.h"
@@ -212,10 +211,7 @@ void spoiler_menu() {
         put_text("Create a spoiler file.", 2, 0);
         for (int i = 0; i < 6; ++i) put_text(spoiler_entries[i].line, 5 + i, 5);
         put_text("Command: ", 12, 0);
-        // Each choice starts afresh, as the next command of play does: an
-        // Escape at the last "-more-" must not hide what this one says.
-        player->skip_more = 0;
-        const uint8_t key = read_key();
+        const uint8_t key = read_menu_key();
         if (key == key_escape) break;
         if (key >= '1' && key <= '6') {
             const SpoilerEntry& entry = spoiler_entries[key - '1'];

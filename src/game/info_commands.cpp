@@ -326,8 +326,7 @@ void knowledge_command() {
             put_text(knowledge_lines[i], 4 + i, 5);
         }
         put_text("Command: ", 14, 0);
-        player->skip_more = 0;
-        const uint8_t key = read_key();
+        const uint8_t key = read_menu_key();
         if (key == key_escape) break;
         switch (key) {
             case '1': browse_known_monsters(); break;

@@ -297,7 +297,7 @@ void options_command(int mask) {
         put_text("Command: ", 20, 0);
         place_cursor(20, 9);
 
-        uint8_t key = read_key();
+        uint8_t key = read_menu_key();
         if (key == key_escape) break;
         if (key >= '1' && key <= '8') {
             int page = key - '0';

@@ -90,13 +90,6 @@ void show_command(int row, const char* name) {
     put_line(line, row, 0);
 }
 
-// The menu's next choice. Like the next command of play, it starts afresh:
-// an Escape at the last "-more-" does not hide what this choice says.
-uint8_t read_menu_key() {
-    player->skip_more = 0;
-    return read_key();
-}
-
 void show_menu_lines(const char* const* lines, int count, int first_row) {
     for (int i = 0; i < count; ++i) put_text(lines[i], first_row + i, 5);
 }

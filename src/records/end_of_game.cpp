@@ -40,9 +40,10 @@ constexpr int dump_name_max = 60;
 constexpr int home_page_size = 12;
 constexpr int magnificent_above_level = 50;
 
-uint8_t read_menu_key() {
+// A choice of the death screens, with the keys typed ahead dropped.
+uint8_t read_flushed_menu_key() {
     request_input_flush();
-    return read_key();
+    return read_menu_key();
 }
 
 // One line of the tombstone, centred at its row.
@@ -86,7 +87,7 @@ bool list_page(void (*draw)(), const char* title) {
     draw();
     item_tester_show_all = 0;
     put_text(title, 0, 0);
-    return read_menu_key() != key_escape;
+    return read_flushed_menu_key() != key_escape;
 }
 
 // The pages of one home: false when Escape ended the pages.
@@ -106,7 +107,7 @@ bool show_home_pages(const StoreRecord& store) {
         char title[64];
         format_into(title, sizeof title, "Your home contains (page %d): -more-", page);
         put_text(title, 0, 0);
-        if (read_menu_key() == key_escape) return false;
+        if (read_flushed_menu_key() == key_escape) return false;
     }
     return true;
 }
@@ -197,7 +198,7 @@ void run_death_menu() {
     terminal_snapshot_screen();
     for (;;) {
         terminal_restore_snapshot();
-        const uint8_t key = read_menu_key();
+        const uint8_t key = read_flushed_menu_key();
         switch (key) {
             case 'D':
             case 'd': ask_for_dump(); break;
@@ -273,7 +274,7 @@ void show_final_possessions() {
     run_pending_updates_and_redraws();
     show_character_sheet(0);
     put_text("Hit any key to see more information (ESC to abort): ", 23, 0);
-    if (read_menu_key() == key_escape) return;
+    if (read_flushed_menu_key() == key_escape) return;
 
     if (player->equip_count != 0 && !list_page(show_equipment_list, "You are using: -more-")) return;
     if (player->pack_count != 0 && !list_page(show_pack_list, "You are carrying: -more-")) return;

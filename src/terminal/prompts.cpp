@@ -96,6 +96,11 @@ void flow_text(const char* text) { flow_text_colour(colour_white, text); }
 
 static void clear_top_row() { put_line("", 0, 0); }
 
+uint8_t read_menu_key() {
+    *message_line_hooks.skip_more = 0;
+    return read_key();
+}
+
 bool ask_yes_no(const char* prompt) {
     *message_line_hooks.skip_more = 0;
     show_message(nullptr);

@@ -19,6 +19,9 @@ void flow_text(const char* text);
 void clear_rows_from(int row);
 void place_cursor(int row, int column);
 
+// A menu's next choice. Like the next command of play it starts afresh: an
+// Escape at the last "-more-" does not hide what this choice says.
+uint8_t read_menu_key();
 // True for "y" or "Y".
 bool ask_yes_no(const char* prompt);
 // The key pressed; 0 without asking for a null or empty key list.

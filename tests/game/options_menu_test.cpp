@@ -33,6 +33,7 @@ protected:
         std::memcpy(saved_windows, window_flags, sizeof saved_windows);
         sync_option_table(OPTION_SYNC_ALL);
         message_line_busy = 0;
+        player->skip_more = 0;
         player->not_scored = 0;
         player->window = 0;
         player->redraw = 0;
@@ -43,6 +44,7 @@ protected:
         screen_save_depth = 0;
         screen_busy = 0;
         message_line_busy = 0;
+        player->skip_more = 0;
         flush_requested = false;
         saved_options.restore();
         std::memcpy(window_flags, saved_windows, sizeof saved_windows);
@@ -258,6 +260,10 @@ TEST_F(OptionsMenu, WindowEditorAsksForEveryDisplay) {
 
 TEST_F(OptionsMenu, DumpWritesTheOptionFile) {
     ASSERT_EQ(run("|"), RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "Saved default options. -more-");
+    message_line_busy = 0;  // that run stopped inside the message's wait
+    // Escape at that "-more-" still lets the next choice say what it did.
+    ASSERT_EQ(run("|\x1b|"), RunEnd::WaitingForKey);
     EXPECT_EQ(row(0), "Saved default options. -more-");
     std::string text = lib.read("user/pref-opt.prf");
     EXPECT_EQ(text.rfind("# File: pref-opt.prf\n\n# Allow user specification of various options\n\nY:rogue_like_commands\n", 0),

@@ -58,6 +58,7 @@ protected:
         notes_clock = saved_notes_clock;
         save_is_current = 0;
         character_loaded = false;
+        player->skip_more = 0;
         SavefileGameTest::TearDown();
     }
 
@@ -203,7 +204,14 @@ TEST_F(EndOfGame, TheDeathMenusDumpWritesTheShortDumpAndTheMenuComesBack) {
         EXPECT_NE(row(15).find("by a test."), std::string::npos) << "the tombstone again: " << row(15);
         EXPECT_EQ(std::filesystem::exists(dump), keys[1] != '\r') << "an empty name writes nothing";
     }
+    // Escape at that "-more-" still lets the next dump say it was written.
+    const std::string other = lib->path("user/other.txt");
+    ASSERT_EQ(play(run_death_menu, "Dlast.txt\r\x1b" "Dother.txt\r").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "Character dump successful. -more-");
+    EXPECT_TRUE(std::filesystem::exists(other));
+    message_line_busy = 0;
     std::filesystem::remove(dump);
+    std::filesystem::remove(other);
 }
 
 TEST_F(EndOfGame, TheLivingCharacterIsSavedAndOfferedThePreview) {
