@@ -22,7 +22,6 @@
 #include "world/stores.h"
 #include "world/towns.h"
 
-TempLib* StoreTest::lib = nullptr;
 std::vector<int> StoreTest::sounds;
 
 namespace {
@@ -32,22 +31,15 @@ int recording_control(int code, int argument) {
     return kept_control ? kept_control(code, argument) : 0;
 }
 }  // namespace
-OptionSnapshot StoreTest::saved_options{};
 
 void StoreTest::SetUpTestSuite() {
-    saved_options = OptionSnapshot::take();
-    RunOutcome outcome{};
-    lib = load_shipped_game_data(&outcome);
-    ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
+    ShippedGameTest::SetUpTestSuite();
     // The glyphs the stock lines show, as a new game has them.
     reset_visuals();
 }
 
 void StoreTest::TearDownTestSuite() {
-    saved_options.restore();
-    delete lib;
-    lib = nullptr;
-    allocate_field_kinds(0);
+    ShippedGameTest::TearDownTestSuite();
     allocate_field_list(0);
 }
 
@@ -134,7 +126,7 @@ void StoreTest::TearDown() {
     object_level = saved_object_level_;
     special_artifact_flag = saved_special_artifact_;
     cheat_peek = 0;
-    saved_options.restore();
+    saved.restore();
     harness.reset();
     reset_terminal_modules();
 }

@@ -10,15 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "data/temp_lib.h"
 #include "support/game_harness.h"
-#include "support/option_snapshot.h"
+#include "support/shipped_game_data.h"
 #include "terminal/rng.h"
 
 struct Item;
 struct StoreRecord;
 
-class StoreTest : public testing::Test {
+class StoreTest : public ShippedGameTest {
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
@@ -48,8 +47,6 @@ public:
     std::unique_ptr<GameHarness> harness;
 
 private:
-    static TempLib* lib;
-    static OptionSnapshot saved_options;
     RandomState saved_random_{};
     std::vector<uint8_t> saved_aware_;
     std::vector<uint8_t> saved_created_;

@@ -43,10 +43,7 @@ char feature_glyph(int feature) {
 }  // namespace
 
 void WildernessFixture::SetUpTestSuite() {
-    saved_options = OptionSnapshot::take();
-    RunOutcome outcome{};
-    lib = load_shipped_game_data(&outcome);
-    ASSERT_EQ(outcome.end, RunEnd::Returned) << outcome.quit_text;
+    ShippedGameTest::SetUpTestSuite();
     GameHarness loader(lib->root());
     ASSERT_EQ(loader.run([] {
                         load_wilderness_types();
@@ -56,10 +53,7 @@ void WildernessFixture::SetUpTestSuite() {
 }
 
 void WildernessFixture::TearDownTestSuite() {
-    saved_options.restore();
-    delete lib;
-    lib = nullptr;
-    allocate_field_kinds(0);
+    ShippedGameTest::TearDownTestSuite();
     allocate_field_list(0);
 }
 

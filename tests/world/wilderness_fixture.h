@@ -10,17 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "data/temp_lib.h"
 #include "player/player_record.h"
 #include "support/generator_snapshot.h"
-#include "support/option_snapshot.h"
+#include "support/shipped_game_data.h"
 #include "support/surface_snapshot.h"
 #include "terminal/rng.h"
 #include "terminal/terminal.h"
 #include "world/towns.h"
 #include "world/wild_blocks.h"
 
-class WildernessFixture : public testing::Test {
+class WildernessFixture : public ShippedGameTest {
 public:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
@@ -41,9 +40,6 @@ protected:
     static std::string render_plan(int town);
     // The town whose stairs the player stands on.
     static int start_town();
-
-    static inline TempLib* lib = nullptr;
-    static inline OptionSnapshot saved_options;
 
 private:
     GeneratorSnapshot saved_generator_{};
