@@ -75,7 +75,8 @@ bool entrance_group_fits(const FieldKind& kind, int group);
 bool field_kinds_name_known_keepers();
 
 // A new store of the kind in the town's slot, made the current store, with
-// its keeper drawn and no stock.
+// its keeper drawn and no stock. The slot must hold no array (a fresh slot,
+// or one whose stock was released): the record forgets it.
 void init_store_record(int town, int slot, int kind);
 
 // ---- The stock cache. Stores that are not homes stand in a list, oldest

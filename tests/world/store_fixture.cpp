@@ -132,6 +132,9 @@ void StoreTest::TearDown() {
 }
 
 StoreRecord& StoreTest::open_store(int building_kind, int slot) {
+    // A slot opened again gives its array back first: the new record forgets
+    // the array while the cache would still list the store.
+    release_store_stock(towns[town].stores[slot]);
     init_store_record(town, slot, building_kind);
     StoreRecord& store = *current_store;
     field_remove_list(&grid_at(player_y, player_x).field_head);

@@ -6,6 +6,10 @@
 #include <random>
 #include <vector>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "data/alloc_tables.h"
 #include "data/field_kind_file.h"
 #include "data/item_kind_file.h"
@@ -372,6 +376,21 @@ TEST_F(Stock, HomesInEveryTownLeaveRoomForStores) {
     EXPECT_EQ(stock_cache_count, 1);
     empty_stock_cache();
     for (int i = 1; i <= 102; ++i) EXPECT_EQ(towns[i].stores[0].stock, nullptr) << i;
+}
+
+// The fixture's own store, opened again as many tests do in a loop, gives
+// its array back: the cache lists it once and no array is lost.
+TEST_F(Stock, AStoreOpenedAgainKeepsOneArray) {
+    for (int kind : {general_store, BUILDING_KIND_HOME}) {
+        SCOPED_TRACE(kind);
+        for (int round = 0; round < 3; ++round) open_store(kind);
+        EXPECT_EQ(stock_cache_count, kind == BUILDING_KIND_HOME ? 0 : 1);
+        empty_stock_cache();
+        EXPECT_EQ(towns[town].stores[0].stock, nullptr);
+    }
+#ifdef __SANITIZE_ADDRESS__
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 TEST_F(Stock, EntranceKindsNameOnlyKeeperGroupsThatExist) {
