@@ -548,7 +548,7 @@ void character_sheet_command() {
     for (;;) {
         show_character_sheet(mode);
         put_text("['c' to change name, 'f' to file, 'p' for previous, 'n' for next, or ESC]", 23, 2);
-        const uint8_t key = read_key();
+        const uint8_t key = read_menu_key();
         if (key == key_escape) break;
         if (key == 'c') {
             edit_name_on_sheet();

@@ -274,7 +274,7 @@ int browse_text_file(const char* name_and_tag, const char* caption, int first_li
             footer = index.menu ? "[Press a Number, or ESC to exit.]" : "[Press ESC to exit.]";
         put_text(footer, last_row, 0);
 
-        uint8_t key = read_key();
+        uint8_t key = read_menu_key();
         if (key == '<') return 1;
         if (key == '?' && std::strcmp(name, viewer_help_file) != 0) browse_text_file(viewer_help_file, nullptr, 0, mode);
         if (key == '=') {

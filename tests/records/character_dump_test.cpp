@@ -102,6 +102,11 @@ TEST_F(CharacterDump, TheFileHoldsTheSheetThePossessionsAndTheLog) {
     EXPECT_NE(dump.find("  [Message Log (last 3 messages)]\n\none\ntwo\nthree\n\n\n"), std::string::npos);
     EXPECT_EQ(dump.find("[Mutations]"), std::string::npos);
     EXPECT_FALSE(lib.exists("user/Tester.txt.new"));
+    // Escape at that "-more-" still lets the next file say it was written.
+    fresh();
+    ASSERT_EQ(run("fOne.txt\r\x1b" "fTwo.txt\r", character_sheet_command), RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "Character dump successful. -more-");
+    EXPECT_TRUE(lib.exists("user/Two.txt"));
 }
 
 TEST_F(CharacterDump, AnExistingFileIsReplacedOnlyWhenThePlayerAgrees) {

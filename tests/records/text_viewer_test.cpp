@@ -210,6 +210,9 @@ TEST_F(TextViewer, GotoLineAndGotoFile) {
     EXPECT_EQ(row(0), "Cannot open 'nosuch.txt'. -more-");
     view("%nosuch.txt\r ");
     EXPECT_EQ(row(0), fixture_header(0));
+    // Escape at that "-more-" still lets the next failure be read.
+    view("%nosuch.txt\r\x1b%other.txt\r");
+    EXPECT_EQ(row(0), "Cannot open 'other.txt'. -more-");
 
     // Escape in the file gone to leaves both; "<" comes back.
     int result = -1;
