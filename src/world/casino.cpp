@@ -224,7 +224,7 @@ bool settle_gambling_bet(bool won, int odds, int32_t wager) {
     put_text(text, 22, 2);
     put_text("Again(Y/N)?", 18, result_column);
     place_cursor(18, 49);
-    const uint8_t key = read_key();
+    const uint8_t key = read_menu_key();
     if (key != 'y' && key != 'Y') return false;
     if (wager <= player->gold) return true;
     show_message("Hey! You don't have the gold - get out of here!");

@@ -97,7 +97,7 @@ TEST_F(Casino, CherryCherryLemonPaysTwiceTheWager) {
     clock_seconds = clock_for([] {
         return rng_below(6) == SLOT_CHERRY && rng_below(6) == SLOT_CHERRY && rng_below(6) == SLOT_LEMON;
     });
-    play(play_dice_slots, "10\rn");
+    play(play_dice_slots, "10\rn ");
     EXPECT_EQ(player->gold, 520);
     EXPECT_TRUE(said("You came out a winner! We'll win next time, I'm sure."));
     EXPECT_EQ(random_state.rng_quick_mode, 0);
@@ -132,9 +132,19 @@ TEST_F(Casino, TheSlotMachineOnTheGoldenScreen) {
     expect_golden_file("buildings/dice_slots.txt", screen);
 }
 
+TEST_F(Casino, TheAnswerToAgainStartsAfresh) {
+    // An Escape at an earlier "-more-" does not hide how the game ended.
+    clock_seconds = clock_for([] { return rng_below(10) == 3 && rng_below(10) == 3; });
+    harness->type("10\rn", 1);
+    player->skip_more = 1;
+    run_to_wait(play_in_between);
+    EXPECT_EQ(row(0), "You lost gold! Haha, better head home. -more-");
+    message_line_busy = 0;  // the run stopped inside the message's wait
+}
+
 TEST_F(Casino, InBetweenWithEqualBlackDiceNeverWins) {
     clock_seconds = clock_for([] { return rng_below(10) == 3 && rng_below(10) == 3; });
-    play(play_in_between, "10\rn");
+    play(play_in_between, "10\rn ");
     EXPECT_EQ(player->gold, 490);
     EXPECT_TRUE(said("You lost gold! Haha, better head home."));
     EXPECT_EQ(random_state.rng_quick_mode, 0);
@@ -145,7 +155,7 @@ TEST_F(Casino, AWheelPickOfNothingNeverWins) {
     for (int64_t seconds : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
         clock_seconds = seconds;
         player->gold = 500;
-        play(play_wheel, "10\r0\rn");
+        play(play_wheel, "10\r0\rn ");
         EXPECT_EQ(player->gold, 490);
     }
     EXPECT_EQ(random_state.rng_quick_mode, 0);
@@ -168,7 +178,7 @@ TEST_F(Casino, CrapsRollsUntilThePointOrASeven) {
         return rng_below(6) == 1 && rng_below(6) == 1 && rng_below(6) == 5 && rng_below(6) == 4 &&
                rng_below(6) == 1 && rng_below(6) == 1;
     });
-    play(play_craps, "10\r  n");
+    play(play_craps, "10\r  n ");
     EXPECT_EQ(player->gold, 510);
     int rolls = 0;
     for (const std::string& line : expanded_messages()) rolls += line == "Hit any key to roll again";
@@ -180,7 +190,7 @@ TEST_F(Casino, EndingWithTheGoldOneBeganWithIsAWin) {
     clock_seconds = clock_for([] {
         return rng_below(6) + rng_below(6) + 2 == 7 && rng_below(6) == 0 && rng_below(6) == 0;
     });
-    play(play_craps, "10\ryn");
+    play(play_craps, "10\ryn ");
     EXPECT_EQ(player->gold, 500);
     EXPECT_TRUE(said("You came out a winner! We'll win next time, I'm sure."));
 }
@@ -188,7 +198,7 @@ TEST_F(Casino, EndingWithTheGoldOneBeganWithIsAWin) {
 TEST_F(Casino, AnotherBetNeedsTheGoldForTheWager) {
     clock_seconds = clock_for([] { return rng_below(10) == 3 && rng_below(10) == 3; });
     player->gold = 15;
-    play(play_in_between, "10\ry");
+    play(play_in_between, "10\ry  ");
     EXPECT_EQ(player->gold, 5);
     EXPECT_TRUE(said("Hey! You don't have the gold - get out of here!"));
 }
