@@ -119,6 +119,7 @@ bool choose_spell(int* out, const char* verb, int book_sval, bool for_casting, b
         const int spell = list[static_cast<size_t>(index)];
         if (!check_spell_usable(spell, for_casting, realm_index)) {
             ring_alert_bell();
+            start_menu_choice();
             show_message_formatted("You may not %s that %s.", verb, word);
             continue;
         }

@@ -96,8 +96,10 @@ void flow_text(const char* text) { flow_text_colour(colour_white, text); }
 
 static void clear_top_row() { put_line("", 0, 0); }
 
+void start_menu_choice() { *message_line_hooks.skip_more = 0; }
+
 uint8_t read_menu_key() {
-    *message_line_hooks.skip_more = 0;
+    start_menu_choice();
     return read_key();
 }
 

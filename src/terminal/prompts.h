@@ -22,6 +22,8 @@ void place_cursor(int row, int column);
 // A menu's next choice. Like the next command of play it starts afresh: an
 // Escape at the last "-more-" does not hide what this choice says.
 uint8_t read_menu_key();
+// The same start for a choice whose key was read another way.
+void start_menu_choice();
 // True for "y" or "Y".
 bool ask_yes_no(const char* prompt);
 // The key pressed; 0 without asking for a null or empty key list.

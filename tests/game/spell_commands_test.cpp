@@ -275,6 +275,9 @@ TEST_F(SpellCommands, TheSpellPromptAndItsList) {
     command_waiting('m', "ac");
     EXPECT_EQ(bells(), 1);
     EXPECT_EQ(last_message(), "You may not cast that spell.");
+    // Escape at its "-more-" still lets the next refusal be read.
+    command_waiting('m', "ac\x1b" "c");
+    EXPECT_EQ(row(0), "You may not cast that spell. -more-");
     command_waiting('m', "aC");
     EXPECT_EQ(bells(), 1) << "no question for an unusable spell";
     EXPECT_EQ(row(0).find("mana"), std::string::npos);
