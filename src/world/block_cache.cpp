@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "level/grid.h"
+#include "player/deferred_work.h"
 #include "player/player_record.h"
 #include "world/block_builder.h"
 #include "world/wild_blocks.h"
@@ -88,7 +89,12 @@ void recentre_wild_cache() {
     const int last = std::max(wild_size - WINDOW_BLOCKS, 0);
     const int nx = std::min(std::max(bx - 4, 0), last);
     const int ny = std::min(std::max(by - 4, 0), last);
-    player->town_index = wild_map_rows[by][bx].town;
+    // Every way onto a new grid passes here, a jump as well as a step, so the
+    // status line learns of a town left or entered here.
+    if (player->town_index != wild_map_rows[by][bx].town) {
+        player->town_index = wild_map_rows[by][bx].town;
+        player->redraw |= REDRAW_DEPTH;
+    }
     if (!wild_cache_unbuilt && nx == wild_block_cache.x_offset && ny == wild_block_cache.y_offset) return;
     const int dx = nx - wild_block_cache.x_offset;
     const int dy = ny - wild_block_cache.y_offset;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 #include "game/game_loop.h"
 #include "game/movement.h"
@@ -16,6 +17,7 @@
 #include "level/field_pool.h"
 #include "level/grid.h"
 #include "monster/monster_list.h"
+#include "player/deferred_work.h"
 #include "object/item.h"
 #include "world/block_builder.h"
 #include "world/wild_blocks.h"
@@ -177,6 +179,31 @@ TEST_F(BlockCache, TheWindowKeepsToTheMapNearItsEdges) {
         EXPECT_NE(wild_map_rows[c.by][c.bx].flags & WILD_KNOWN, 0);
         EXPECT_EQ(player->town_index, wild_map_rows[c.by][c.bx].town);
     }
+}
+
+// A jump out of the town (a teleport, a swap) asks for the status line's
+// place name as a step does, and so does the way back in.
+TEST_F(BlockCache, LeavingOrEnteringATownRedrawsThePlaceName) {
+    const int town = player->town_index;
+    ASSERT_NE(town, 0);
+    const int home_x = player->wild_x, home_y = player->wild_y;
+    int wx = -1, wy = -1;
+    for (int y = 0; y < wild_size && wx < 0; ++y)
+        for (int x = 0; x < wild_size; ++x)
+            if (wild_map_rows[y][x].town == 0 && std::abs(x - home_x / BLOCK_SIZE) > 4) {
+                wx = x;
+                wy = y;
+                break;
+            }
+    ASSERT_GE(wx, 0);
+    player->redraw = 0;
+    move_to(BLOCK_SIZE * wx + 7, BLOCK_SIZE * wy + 7);
+    EXPECT_EQ(player->town_index, 0);
+    EXPECT_NE(player->redraw & REDRAW_DEPTH, 0u) << "into the wilderness";
+    player->redraw = 0;
+    move_to(home_x, home_y);
+    EXPECT_EQ(player->town_index, town);
+    EXPECT_NE(player->redraw & REDRAW_DEPTH, 0u) << "back into the town";
 }
 
 // Which blocks a move builds: none inside a block, a row and a column for a
