@@ -77,7 +77,7 @@ void edit_yes_no_rows(const char* title_format, const char* title, const YesNoRo
             show_entry(i, i == cursor, rows.entry_format, rows.description(i), rows.value(i), rows.key(i));
         if (rows.draw_more) rows.draw_more();
         place_cursor(cursor + entry_first_row, entry_value_column);
-        uint8_t key = read_key();
+        uint8_t key = read_menu_key();
         if (key == key_escape) return;
         if (is_next_key(key)) {
             cursor = wrap(cursor + 1, rows.count);

@@ -139,6 +139,15 @@ TEST_F(OptionsMenu, HelpOnAnEntryOpensItsPlaceInTheOptionHelp) {
     EXPECT_EQ(row(0), "User Interface Options (RET to advance, y/n to set, ESC to accept)");
 }
 
+TEST_F(OptionsMenu, AMissingOptionHelpSaysSoAtEachAsking) {
+    ASSERT_EQ(run("1?"), RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "Cannot open 'option.txt'. -more-");
+    message_line_busy = 0;  // that run stopped inside the message's wait
+    // Escape at that "-more-" still lets the next asking say so.
+    ASSERT_EQ(run("1?\x1b" "2?"), RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "Cannot open 'option.txt'. -more-");
+}
+
 TEST_F(OptionsMenu, PageKeysMoveWrapAndSet) {
     // Page 7 has one entry; page 1: back from the first wraps to the last.
     ASSERT_EQ(run("1-y"), RunEnd::WaitingForKey);
