@@ -386,7 +386,7 @@ uint8_t run_birth_menu(const BirthMenuEntry* entries, int count, int column, int
         place_cursor(12 + current - first, column);
         if (chosen || count == 1) return static_cast<uint8_t>(current);
 
-        uint8_t key = read_key();
+        uint8_t key = read_menu_key();
         if (key == '\r' || key == '\n') return static_cast<uint8_t>(current);
         if (key == key_ctrl_x) quit_with_message(nullptr);
         if (key == key_escape) return birth_menu_escape;
@@ -529,7 +529,7 @@ int choose_realm_from_mask(uint8_t mask) {
         format_into(prompt, sizeof prompt, "Choose a realm (%c-%c), * for random, or = for options: ", 'a',
                     'a' + count - 1);
         put_line(prompt, 20, 2);
-        uint8_t key = read_key();
+        uint8_t key = read_menu_key();
         if (key == key_ctrl_x) quit_with_message(nullptr);
         if (key == key_escape) return realm_escape;
         if (key == '*') chosen = listed[rng_below(count)];
@@ -756,7 +756,7 @@ bool roll_character() {
             format_into(keys, sizeof keys, "['r' to reroll%s, 'h' for history, 'S' to restart or ESC to accept]",
                         have_previous ? ", 'p' for prev" : "");
             put_line(keys, 23, have_previous ? 0 : 2);
-            uint8_t key = read_key();
+            uint8_t key = read_menu_key();
             if (key == key_ctrl_x || key == 'Q') quit_with_message(nullptr);
             if (key == key_escape) {
                 clear_row(23);

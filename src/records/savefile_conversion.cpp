@@ -188,7 +188,7 @@ Answer ask_old_option(std::initializer_list<const char*> lines, const char* ques
     for (const char* line : lines) put_line(line, row++, 2);
     for (;;) {
         put_line(question, QUESTION_ROW, 2);
-        const uint8_t key = read_key();
+        const uint8_t key = read_menu_key();
         switch (key) {
         case 'y': return Answer::yes;
         case 'n':

@@ -21,7 +21,9 @@
 #include "records/player_name.h"
 #include "terminal/format.h"
 #include "terminal/keymaps.h"
+#include "terminal/message_log.h"
 #include "terminal/rng.h"
+#include "support/hidden_file.h"
 #include "support/option_snapshot.h"
 #include "support/shipped_game_data.h"
 #include "terminal/screen_fixture.h"
@@ -745,6 +747,15 @@ TEST_F(Birth, HelpShowsTheEntryAndGivesTheScreenBack) {
     ASSERT_EQ(run([] { choose_character_and_quests(); }), RunEnd::WaitingForKey);
     EXPECT_EQ(row(1), "  Please select your character from the menu below.");
     EXPECT_EQ(row(12).substr(0, 11), "  a) Female");
+}
+
+TEST_F(Birth, AMissingHelpSaysSoAtEachAsking) {
+    const HiddenFile help(lib->path("help/birth.txt"));
+    // Escape at the first "-more-" still lets the second asking say so.
+    type("?\x1b?");
+    ASSERT_EQ(run([] { choose_character_and_quests(); }), RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "Cannot open 'birth.txt'. -more-");
+    message_line_busy = 0;  // the run stopped inside the message's wait
 }
 
 // The screen offers Ctrl-X as the way out: from the menus and from the three

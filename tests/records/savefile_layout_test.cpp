@@ -6,6 +6,8 @@
 
 #include "monster/race_selection.h"
 #include "records/savefile_game_fixture.h"
+#include "support/hidden_file.h"
+#include "terminal/message_log.h"
 #include "world/stores.h"
 
 namespace {
@@ -690,6 +692,14 @@ TEST_F(SavefileOldQuestions, AFileBefore220AsksForTheQuestsAndThenForHardQuests)
         EXPECT_EQ(option_byte(opt::ironman_hard_quests), 0);
         for (int r = 14; r <= 20; ++r) EXPECT_EQ(row(r), "") << r;
     }
+}
+
+TEST_F(SavefileOldQuestions, AMissingHelpSaysSoAtEachAsking) {
+    const HiddenFile help(lib->path("help/birth.txt"));
+    // Escape at the first "-more-" still lets the second asking say so.
+    ASSERT_EQ(answer(2, 0, "?\x1b?").end, RunEnd::WaitingForKey);
+    EXPECT_EQ(row(0), "Cannot open 'birth.txt'. -more-");
+    message_line_busy = 0;  // the run stopped inside the message's wait
 }
 
 TEST_F(SavefileOldQuestions, TheOptionQuestionsTakeTheirKeys) {
