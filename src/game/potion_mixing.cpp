@@ -192,13 +192,16 @@ void show_potion_mixes(int kind) {
     head_mix_page();
     int row = 2;
     for (size_t n = 0; n < lines.size(); ++n) {
+        // Each line starts on a row of its own, as after a newline, so that
+        // nothing of the screen below shows behind a short one.
+        put_line("", row, 0);
         place_cursor(row, 0);
         flow_text(lines[n].c_str());
         int x = 0;
         terminal_cursor_position(&x, &row);
         ++row;
         if (row > last_mix_row && n + 1 < lines.size()) {
-            put_text("-- more --", row, 0);
+            put_line("-- more --", row, 0);
             read_key();
             pop_screen();
             push_screen();

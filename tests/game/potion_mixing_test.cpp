@@ -12,6 +12,7 @@
 #include "game/item_use_fixture.h"
 #include "level/field_pool.h"
 #include "player/virtues.h"
+#include "terminal/prompts.h"
 
 namespace {
 
@@ -258,24 +259,52 @@ TEST_F(PotionMixing, TheInformationScreenListsWhatIsKnown) {
     EXPECT_EQ(row(3), makes);
 }
 
-TEST_F(PotionMixing, ALongListIsPagedAndEveryLineFits) {
-    // Sixty potions of one kind each, all known by cheating.
-    std::vector<ItemKind> kinds(70, fixture_kind(CURE_LIGHT_WOUNDS));
-    InfoArray<ItemKind> saved = item_kinds;
-    for (int k = 1; k < 61; ++k) {
-        kinds[static_cast<size_t>(k)].sval = static_cast<uint8_t>(k - 1);
-        kinds[static_cast<size_t>(k)].cost = 10 * k;
+// Sixty potions of one kind each, all known by cheating, while it lives; the
+// fixture puts the mixing state and the cheat back.
+struct SixtyKnownPotions {
+    SixtyKnownPotions() : kinds(70, fixture_kind(CURE_LIGHT_WOUNDS)), saved(item_kinds) {
+        for (int k = 1; k < 61; ++k) {
+            kinds[static_cast<size_t>(k)].sval = static_cast<uint8_t>(k - 1);
+            kinds[static_cast<size_t>(k)].cost = 10 * k;
+        }
+        item_kinds.records = kinds.data();
+        item_kinds.count = 61;
+        build_potion_mix_table();
+        cheat_know = 1;
     }
-    item_kinds.records = kinds.data();
-    item_kinds.count = 61;
-    build_potion_mix_table();
-    cheat_know = 1;
+    ~SixtyKnownPotions() { item_kinds = saved; }
+    SixtyKnownPotions(const SixtyKnownPotions&) = delete;
+    SixtyKnownPotions& operator=(const SixtyKnownPotions&) = delete;
+
+    std::vector<ItemKind> kinds;
+    InfoArray<ItemKind> saved;
+};
+
+TEST_F(PotionMixing, ALongListIsPagedAndEveryLineFits) {
+    const SixtyKnownPotions potions;
     harness->type("", 1);
     run_to_wait([] { show_potion_mixes(1); });
     EXPECT_EQ(row(12).substr(0, 10), "-- more --");
     harness->type(std::string(40, ' '), 1);
     run_to_end([] { show_potion_mixes(1); });
-    item_kinds = saved;
+}
+
+TEST_F(PotionMixing, TheInformationScreenCoversTheScreenBelowIt) {
+    // Lines shorter than the rows under them, over a screen full of marks,
+    // on the first page and on the next one.
+    const SixtyKnownPotions potions;
+    const auto over_marks = [] {
+        const std::string marks(79, '#');
+        for (int y = 0; y < 24; ++y) put_line(marks.c_str(), y, 0);
+        show_potion_mixes(1);
+    };
+    for (const std::string& keys : {std::string(), std::string(" ")}) {
+        harness->type(keys, 1);
+        run_to_wait(over_marks);
+        EXPECT_EQ(row(12), "-- more --") << "after '" << keys << "'";
+        for (int y = 0; y <= 12; ++y) EXPECT_EQ(row(y).find('#'), std::string::npos) << "row " << y;
+        restart();
+    }
 }
 
 }  // namespace
