@@ -37,6 +37,7 @@
 #include "player/player_tables.h"
 #include "player/timed_effects.h"
 #include "records/end_of_game.h"
+#include "records/notes_file.h"
 #include "records/player_name.h"
 #include "records/save_load.h"
 #include "terminal/format.h"
@@ -311,6 +312,7 @@ void start_game(bool new_game) {
     }
 
     check_player_name(savefile_path[0] == '\0');
+    if (!new_game && option_on(opt::take_notes)) write_notes_banner(4);
 
     put_line("Please wait...", 0, 0);
     terminal_refresh();

@@ -318,6 +318,13 @@ TEST_F(GameRun, TheNextStartWithTheSameNameGoesOnWhereThePlayerStopped) {
     EXPECT_GE(game_turn, turn);
     EXPECT_EQ(row(y - panel_row_offset), map_row);
     EXPECT_FALSE(logged("Savefile does not exist."));
+    // The diary marks the new session between the two session ends.
+    const std::string notes = lib->read("save/Tester.txt");
+    const size_t first_end = notes.find("\nSession end: ");
+    const size_t start = notes.find("================================================\nNew session start: ");
+    ASSERT_NE(start, std::string::npos) << notes;
+    EXPECT_LT(first_end, start) << notes;
+    EXPECT_NE(notes.find("\nSession end: ", start), std::string::npos) << notes;
 }
 
 // A new game makes its wilderness and towns and stands the character's
