@@ -41,7 +41,7 @@ test: test-plain test-asan fuzz
 # The sessions that play the real game in a terminal, each in a process of
 # its own. They fix the game's seed and wait for every screen they read, so
 # like everything else they must pass the first time.
-TERMINAL_SUITES := PlaySession StoreSession InterfaceSession SaveSession DungeonSession EndSession ItemSession TerminalSession ScoreListTest MonsterSession DebugSession
+TERMINAL_SUITES := PlaySession StoreSession InterfaceSession SaveSession DungeonSession EndSession ItemSession TerminalSession ScoreListTest MonsterSession DebugSession SpoilerSession HorrorSession SpellSession PowerSession MutationSession ActivationSession SurfaceSession
 empty :=
 space := $(empty) $(empty)
 TERMINAL_FILTER := -$(subst $(space),:,$(addsuffix .*,$(TERMINAL_SUITES)))

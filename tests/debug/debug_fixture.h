@@ -19,12 +19,16 @@
 #include "monster/monster_list.h"
 #include "object/inventory.h"
 #include "object/item.h"
+#include "support/generator_snapshot.h"
 #include "terminal/string_pool_mark.h"
 
 class DebugCommands : public MonsterTest {
 protected:
     void SetUp() override {
         MonsterTest::SetUp();
+        // Some keys draw (objects made, grids picked): the same draws in any test order.
+        generator = GeneratorSnapshot::take();
+        seed_generator_afresh(20261228);
         terrain.install();
         saved_quests = quest_records;
         saved_leaving_quest = leaving_quest;
@@ -46,6 +50,7 @@ protected:
         quest_records = saved_quests;
         leaving_quest = saved_leaving_quest;
         terrain.restore();
+        generator.restore();
         MonsterTest::TearDown();
     }
 
@@ -96,6 +101,7 @@ protected:
     InfoArray<ArtifactRecord> saved_artifacts{};
     // Artifact and ego names go into the pool.
     StringPoolMark pool_mark;
+    GeneratorSnapshot generator{};
 };
 
 class Workshop : public DebugCommands {
