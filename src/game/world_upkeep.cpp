@@ -76,15 +76,19 @@ const GridCell& player_grid() { return grid_at(player->y, player->x); }
 
 bool by_day() { return (game_turn / half_day) % 2 == 0; }
 
+void light_surface_for_hour() {
+    relight_wild_cache();
+    player->update |= UPDATE_MONSTERS;
+    player->redraw |= REDRAW_MAP;
+    player->window |= WINDOW_OVERHEAD | WINDOW_DUNGEON;
+}
+
 namespace {
 
 void announce_day_and_night() {
     if (player->depth != 0 || player->quest_index != 0 || game_turn % half_day != 0) return;
     show_message(game_turn % whole_day == 0 ? "The sun has risen." : "The sun has fallen.");
-    relight_wild_cache();
-    player->update |= UPDATE_MONSTERS;
-    player->redraw |= REDRAW_MAP;
-    player->window |= WINDOW_OVERHEAD | WINDOW_DUNGEON;
+    light_surface_for_hour();
 }
 
 void scorch_the_undead(UpkeepPass& pass) {

@@ -9,6 +9,10 @@ void run_world_upkeep();
 // The first half of every day of 100000 game turns.
 bool by_day();
 
+// Lights or darkens the surface's window for the hour of game_turn and asks
+// for the map to be drawn again; for a change of hour that skips the upkeep.
+void light_surface_for_hour();
+
 // The share of spell-point regeneration that count pets whose races' levels
 // sum to level_sum take: 0 when the character can keep them for free, else
 // held to 5..95 percent.

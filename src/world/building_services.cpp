@@ -9,6 +9,7 @@
 #include "game/game_loop.h"
 #include "game/item_commands.h"
 #include "game/melee_damage.h"
+#include "game/world_upkeep.h"
 #include "data/item_kind_file.h"
 #include "monster/race_selection.h"
 #include "object/inventory.h"
@@ -130,6 +131,9 @@ bool rent_inn_room() {
         return false;
     }
     game_turn = (game_turn / night_start + 1) * night_start;
+    // Leaving the building takes no energy, so the player may act again
+    // before the dawn's upkeep comes round: the town must be lit already.
+    light_surface_for_hour();
     player->hp = player->max_hp;
     if (option_on(opt::ironman_nightmare)) {
         sleep_through_nightmares();

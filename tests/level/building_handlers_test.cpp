@@ -10,6 +10,7 @@
 #include "level/geometry.h"
 #include "object/inventory.h"
 #include "player/horror.h"
+#include "support/surface_snapshot.h"
 #include "terminal/colours.h"
 #include "world/building_fixture.h"
 #include "world/wild_blocks.h"
@@ -121,6 +122,8 @@ TEST_F(BuildingHandlers, EachServiceAnswersOnlyItsKeys) {
 }
 
 TEST_F(BuildingHandlers, TheInnFeedsAndRents) {
+    const SurfaceKept surface;  // the night's rest lights the town
+    allocate_wild_blocks(20);
     entrance(5);
     game_turn = 10000;
     player->food = 2000;

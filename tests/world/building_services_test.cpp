@@ -11,6 +11,7 @@
 #include "object/inventory.h"
 #include "object/item_knowledge.h"
 #include "support/golden_file.h"
+#include "support/surface_snapshot.h"
 #include "terminal/colours.h"
 #include "world/building_fixture.h"
 
@@ -46,6 +47,8 @@ protected:
 };
 
 TEST_F(BuildingServices, ARoomIsRentedOnlyAtNightToTheHealthy) {
+    const SurfaceKept surface;  // the night's rest lights the town
+    allocate_wild_blocks(20);
     struct Case {
         const char* what;
         int32_t turn;

@@ -10,6 +10,7 @@
 #include "monster/race_selection.h"
 #include "player/horror.h"
 #include "player/player_record.h"
+#include "support/surface_snapshot.h"
 #include "terminal/message_log.h"
 #include "terminal/option_table.h"
 #include "world/building_services.h"
@@ -20,6 +21,8 @@ class InnNightmares : public MonsterTest {
 protected:
     void SetUp() override {
         MonsterTest::SetUp();
+        saved_surface = SurfaceSnapshot::take();
+        allocate_wild_blocks(20);  // the night's rest lights the town
         set_option(opt::ironman_nightmare, true);
         player->level = 1;
         player->hp = 1;
@@ -29,8 +32,10 @@ protected:
     void TearDown() override {
         set_option(opt::ironman_nightmare, false);
         prepare_monster_selection(nullptr, nullptr);
+        saved_surface.restore();
         MonsterTest::TearDown();
     }
+    SurfaceSnapshot saved_surface;
     // The lines of horrors faced: a dream, or a visage beheld.
     static int horrors_faced() {
         int faced = 0;

@@ -11,7 +11,9 @@
 #include "level/field_actions.h"
 #include "level/field_pool.h"
 #include "player/player_tables.h"
+#include "support/surface_snapshot.h"
 #include "terminal/colours.h"
+#include "world/wild_blocks.h"
 #include "world/building_fixture.h"
 
 namespace {
@@ -175,6 +177,24 @@ TEST_F(TownBuildings, NoSlotAtTheGridIsNoBuilding) {
     EXPECT_TRUE(said("Could not locate building!"));
     EXPECT_EQ(menu_draws, 0);
     EXPECT_EQ(screen_busy, 0);
+}
+
+// Leaving a building costs no energy, so the player can act before the
+// dawn's upkeep: a night at the inn must leave the town lit at once.
+TEST_F(TownBuildings, TheTownIsLitOnLeavingTheInnAtDawn) {
+    const SurfaceKept surface;
+    allocate_wild_blocks(20);
+    player->depth = 0;
+    game_turn = 160000;
+    GridCell& open = wild_block_cache.blocks[0]->rows[0][0];
+    open.feature = FEAT_GRASS;
+    place_entrance(field_action_inn1, field_action_inn2);
+    // The first Escape passes the waking message.
+    visit("R\x1b\x1b");
+    EXPECT_EQ(game_turn, 200000);
+    EXPECT_NE(open.info & GRID_GLOW, 0);
+    EXPECT_NE(wild_map_rows[0][0].flags & WILD_KNOWN, 0);
+    EXPECT_NE(player->redraw & REDRAW_MAP, 0u);
 }
 
 }  // namespace
