@@ -333,8 +333,8 @@ TEST_F(DeviceUse, RodsChargeByStackAndAskForADirectionByKind) {
 
 // Every sub-class of the three tables, in an empty lit room, every
 // direction '6': the energy, the charge, and whether the kind was learned,
-// as each effect answers in that state. Effects still standing in answer as
-// their stand-ins do (nothing hit, found, lifted or shaken; no item chosen).
+// as each effect answers in that state. With nothing in the room to act on,
+// an effect finds, hits, lifts or shakes nothing, and no item is chosen.
 TEST_F(DeviceUse, EverySubClassOfTheThreeTables) {
     struct Table {
         const DeviceClass* device;

@@ -593,7 +593,7 @@ TEST_F(MeleeTest, ConfusingTouchChaosAndTheGhoulsSleep) {
     races[4].level = 100;
     strike_until("The kobold resists!", 4, 30000, 2000);
     races[4].level = 1;
-    strike_until("The kobold is unaffected.", 4, 30000, 2000);  // the stand-in polymorph changes nothing
+    strike_until("The kobold is unaffected.", 4, 30000, 2000);  // the polymorph finds no race to change it into
 
     // The Ghoul's bare touch puts the awake to sleep.
     inventory[INVEN_WIELD] = Item{};
