@@ -13,6 +13,7 @@
 #include "records/save_load.h"
 #include "records/savefile_game_fixture.h"
 #include "terminal/option_table.h"
+#include "support/savefile_path_kept.h"
 
 namespace {
 
@@ -20,15 +21,11 @@ class DebugJumpSave : public SavefileGameTest {
 protected:
     void SetUp() override {
         SavefileGameTest::SetUp();
-        saved_path = savefile_path;
-        std::snprintf(savefile_path, sizeof savefile_path, "%s", lib->path("save/Jumper").c_str());
-        std::filesystem::remove(savefile_path);
+        savefile.point_at(lib->path("save/Jumper"));
         build(67);
     }
     void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove(savefile_path, ignored);
-        std::snprintf(savefile_path, sizeof savefile_path, "%s", saved_path.c_str());
+        savefile.give_back();
         save_is_current = 0;
         character_loaded = false;
         SavefileGameTest::TearDown();
@@ -48,7 +45,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    std::string saved_path;
+    SavefilePathKept savefile;
 };
 
 TEST_F(DebugJumpSave, WithAutosaveOnTheSavefileHoldsTheDepthLeft) {

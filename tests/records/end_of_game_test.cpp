@@ -20,6 +20,7 @@
 #include "records/scores.h"
 #include "terminal/file_io.h"
 #include "world/stores.h"
+#include "support/savefile_path_kept.h"
 
 namespace {
 
@@ -30,11 +31,9 @@ class EndOfGame : public SavefileGameTest {
 protected:
     void SetUp() override {
         SavefileGameTest::SetUp();
-        saved_path = savefile_path;
         saved_notes_clock = notes_clock;
         std::memcpy(saved_name, player_name, sizeof saved_name);
-        std::snprintf(savefile_path, sizeof savefile_path, "%s", lib->path("save/Tester").c_str());
-        std::filesystem::remove(savefile_path);
+        savefile.point_at(lib->path("save/Tester"));
         build(41);
         std::snprintf(player_name, sizeof player_name, "%s", "Tester");
         std::snprintf(savefile_base_name, sizeof savefile_base_name, "%s", "Tester");
@@ -50,10 +49,9 @@ protected:
         game_end_begun = false;
         last_score_rank = -1;
         std::error_code ignored;
-        std::filesystem::remove(savefile_path, ignored);
         std::filesystem::remove(lib->path("apex/scores.raw"), ignored);
         std::filesystem::remove(notes_file_path(), ignored);
-        std::snprintf(savefile_path, sizeof savefile_path, "%s", saved_path.c_str());
+        savefile.give_back();
         std::memcpy(player_name, saved_name, sizeof saved_name);
         notes_clock = saved_notes_clock;
         save_is_current = 0;
@@ -94,7 +92,7 @@ protected:
         std::snprintf(player->death_cause, sizeof player->death_cause, "%s", cause);
     }
 
-    std::string saved_path;
+    SavefilePathKept savefile;
     NotesClock saved_notes_clock = nullptr;
     char saved_name[player_name_size];
 };

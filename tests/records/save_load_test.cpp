@@ -18,6 +18,7 @@
 #include "records/savefile_game_fixture.h"
 #include "terminal/file_io.h"
 #include "terminal/key_input.h"
+#include "support/savefile_path_kept.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ class SaveLoad : public SavefileGameTest {
 protected:
     void SetUp() override {
         SavefileGameTest::SetUp();
-        saved_path = savefile_path;
-        std::snprintf(savefile_path, sizeof savefile_path, "%s", lib->path("save/Tester").c_str());
-        std::filesystem::remove(savefile_path);
+        savefile.point_at(lib->path("save/Tester"));
         std::filesystem::remove(std::string(savefile_path) + ".new");
         build(41);
     }
@@ -49,9 +48,7 @@ protected:
             fail_file_operation(op, 0);
         if (watched != nullptr) terminal_windows[0]->control_hook = real_control;
         watched = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove(savefile_path, ignored);
-        std::snprintf(savefile_path, sizeof savefile_path, "%s", saved_path.c_str());
+        savefile.give_back();
         wizard_requested = false;
         save_is_current = 0;
         character_loaded = false;
@@ -99,7 +96,7 @@ protected:
         return plain;
     }
 
-    std::string saved_path;
+    SavefilePathKept savefile;
 };
 
 TEST_F(SaveLoad, TheSaveCommandAndAutosaveShowTheirStatusLines) {

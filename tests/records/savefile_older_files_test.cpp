@@ -22,6 +22,7 @@
 #include "world/towns.h"
 #include "world/wild_blocks.h"
 #include "world/wilderness_map.h"
+#include "support/savefile_path_kept.h"
 
 namespace {
 
@@ -32,16 +33,12 @@ class OlderFiles : public SavefileGameTest {
 protected:
     void SetUp() override {
         SavefileGameTest::SetUp();
-        saved_path = savefile_path;
-        std::snprintf(savefile_path, sizeof savefile_path, "%s", lib->path("save/Tester").c_str());
-        std::filesystem::remove(savefile_path);
+        savefile.point_at(lib->path("save/Tester"));
         saved_quests = quest_records;
         saved_races = std::vector<MonsterRace>(monster_races.records, monster_races.records + monster_races.count);
     }
     void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove(savefile_path, ignored);
-        std::snprintf(savefile_path, sizeof savefile_path, "%s", saved_path.c_str());
+        savefile.give_back();
         character_loaded = false;
         quest_records = saved_quests;
         std::copy(saved_races.begin(), saved_races.end(), monster_races.records);
@@ -84,7 +81,7 @@ protected:
     }
 
     RandomState generator_at_write{};
-    std::string saved_path;
+    SavefilePathKept savefile;
     std::vector<QuestRecord> saved_quests;
     std::vector<MonsterRace> saved_races;
 };

@@ -20,6 +20,7 @@
 #include "records/signals.h"
 #include "terminal/key_input.h"
 #include "terminal/terminal.h"
+#include "support/savefile_path_kept.h"
 
 // The actions of every signal the game handles.
 class KeptSignalActions {
@@ -41,9 +42,7 @@ class SignalsTest : public SavefileGameTest {
 protected:
     void SetUp() override {
         SavefileGameTest::SetUp();
-        saved_path = savefile_path;
-        std::snprintf(savefile_path, sizeof savefile_path, "%s", lib->path("save/Tester").c_str());
-        std::filesystem::remove(savefile_path);
+        savefile.point_at(lib->path("save/Tester"));
         build(43);
         std::snprintf(player_name, sizeof player_name, "%s", "Tester");
         saved_actions.keep();
@@ -65,9 +64,8 @@ protected:
         close_score_file();
         last_score_rank = -1;
         std::error_code ignored;
-        std::filesystem::remove(savefile_path, ignored);
         std::filesystem::remove(lib->path("apex/scores.raw"), ignored);
-        std::snprintf(savefile_path, sizeof savefile_path, "%s", saved_path.c_str());
+        savefile.give_back();
         save_is_current = 0;
         character_in_play = 0;
         character_loaded = false;
@@ -92,6 +90,6 @@ protected:
         return player->panic_saved == 1;
     }
 
-    std::string saved_path;
+    SavefilePathKept savefile;
     KeptSignalActions saved_actions;
 };
