@@ -16,6 +16,7 @@
 #include "game/floor_hooks.h"
 #include "game/map_panel.h"
 #include "game/startup.h"
+#include "level/grid.h"
 #include "level/level_gen.h"
 #include "platform/ibm_display.h"
 #include "platform/port_memory.h"
@@ -62,4 +63,19 @@ inline void start_on_a_fixed_level(const char* tag) {
     character_in_play = 1;
     option_byte(opt::fresh_after) = 1;
     resize_map_buffers();
+}
+
+// The shipped lib with every option off and the whole dungeon grid an open
+// floor, for the benchmarks that make objects or stock on it. Once per program.
+inline void start_on_an_open_floor(const char* tag) {
+    start_on_a_lib_copy(tag);
+    load_field_kinds();
+    for (int row = 0; row < option_row_count; ++row) option_byte(row) = 0;
+    if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
+    grid_at = grid_in_dungeon;
+    level_min_y = level_min_x = 0;
+    level_max_y = DUNGEON_ROWS;
+    level_max_x = DUNGEON_COLUMNS;
+    for (int y = 0; y < DUNGEON_ROWS; ++y)
+        for (int x = 0; x < DUNGEON_COLUMNS; ++x) dungeon_rows[y][x] = GridCell{0, FEAT_FLOOR, 0, 0, 0, 0, 0};
 }

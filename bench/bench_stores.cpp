@@ -29,16 +29,7 @@ constexpr int store_x = 20;
 
 void prepare_store() {
     static const bool ready = [] {
-        start_on_a_lib_copy("stores");
-        load_field_kinds();
-        for (int row = 0; row < option_row_count; ++row) option_byte(row) = 0;
-        if (dungeon_rows[0] == nullptr) allocate_dungeon_grid();
-        grid_at = grid_in_dungeon;
-        level_min_y = level_min_x = 0;
-        level_max_y = DUNGEON_ROWS;
-        level_max_x = DUNGEON_COLUMNS;
-        for (int y = 0; y < DUNGEON_ROWS; ++y)
-            for (int x = 0; x < DUNGEON_COLUMNS; ++x) dungeon_rows[y][x] = GridCell{0, FEAT_FLOOR, 0, 0, 0, 0, 0};
+        start_on_an_open_floor("stores");
         player->y = store_y;
         player->x = store_x;
         allocate_towns(2);
