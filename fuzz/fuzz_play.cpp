@@ -24,11 +24,9 @@
 // seeds reach every realm. Wherever the keys end, the pack must hold
 // together, and the monster list and the object chains must agree with the
 // level.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,8 +81,7 @@ void throw_instead_of_quitting(const char*) { throw GameEnded{}; }
 
 int64_t fixed_clock() { return 1766000000; }
 
-std::array<OptionEntry, option_row_count> loaded_table;
-uint8_t loaded_options[player_option_count];
+StartOptions start_options;
 
 // A copy of the shipped lib with its data loaded, once.
 void prepare() {
@@ -94,8 +91,7 @@ void prepare() {
     start_game_on_lib_copy("dremoor-fuzz-play", throw_instead_of_quitting);
     quit_hook_release_windows(nullptr);
     current_terminal = nullptr;
-    loaded_table = option_table;
-    std::memcpy(loaded_options, player->options, sizeof loaded_options);
+    start_options.keep();
     seed_clock = fixed_clock;
 }
 
@@ -109,8 +105,7 @@ void reset_for_a_game() {
         wipe_monster_list();
         field_wipe_all();
     }
-    option_table = loaded_table;
-    std::memcpy(player->options, loaded_options, sizeof loaded_options);
+    start_options.give_back();
     reset_key_and_message_state();
     random_state = RandomState{};
     previous_character = PreviousCharacterRecord{};
